@@ -1,0 +1,204 @@
+#include "db/connection.h"
+
+#include "db/error.h"
+#include "db/statement.h"
+
+#include <QDateTime>
+#include <libpq-fe.h>
+#include <vector>
+
+namespace db {
+
+namespace {
+
+constexpr unsigned kByteaOid = 17;
+
+// The raw text of a server error as "SEVERITY:  SQLSTATE: message", then DETAIL and HINT lines:
+// the form the message catalogue of the database reads.
+QString describe(PGresult *res) {
+    auto field = [res](int code) { return QString::fromUtf8(PQresultErrorField(res, code)); };
+    const QString primary = field(PG_DIAG_MESSAGE_PRIMARY);
+    if (primary.isEmpty())
+        return QString::fromUtf8(PQresultErrorMessage(res)).trimmed();
+    QString severity = field(PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (severity.isEmpty())
+        severity = QStringLiteral("ERROR");
+    QString text = severity + QStringLiteral(":  ") + field(PG_DIAG_SQLSTATE) + QStringLiteral(": ") + primary;
+    if (const QString detail = field(PG_DIAG_MESSAGE_DETAIL); !detail.isEmpty())
+        text += QStringLiteral("\nDETAIL:  ") + detail;
+    if (const QString hint = field(PG_DIAG_MESSAGE_HINT); !hint.isEmpty())
+        text += QStringLiteral("\nHINT:  ") + hint;
+    return text;
+}
+
+[[noreturn]] void raise(PGconn *conn, PGresult *res) {
+    QString message;
+    QString state;
+    if (res) {
+        message = describe(res);
+        state = QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE));
+        PQclear(res);
+    }
+    if (message.isEmpty() && conn)
+        message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    const bool lost = !conn || PQstatus(conn) != CONNECTION_OK;
+    if (message.isEmpty())
+        message = QStringLiteral("Conexão com o banco de dados perdida.");
+    if (lost && state.isEmpty())
+        state = QStringLiteral("08006");
+    throw Error(message, state, lost);
+}
+
+} // namespace
+
+QByteArray toServerText(const QVariant &value) {
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::Bool:
+        return value.toBool() ? "1" : "0";
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate).toLatin1();
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+    case QMetaType::QByteArray:
+        return value.toByteArray();
+    default:
+        return value.toString().toUtf8();
+    }
+}
+
+std::unique_ptr<Connection> Connection::adopt(pg_conn *handle) {
+    return std::unique_ptr<Connection>(new Connection(handle, false));
+}
+
+std::unique_ptr<Connection> Connection::open(const QMap<QString, QString> &keywords) {
+    std::vector<QByteArray> keys, values;
+    for (auto it = keywords.begin(); it != keywords.end(); ++it) {
+        if (it.value().isEmpty())
+            continue;
+        keys.push_back(it.key().toUtf8());
+        values.push_back(it.value().toUtf8());
+    }
+    std::vector<const char *> k, v;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    PGconn *conn = PQconnectdbParams(k.data(), v.data(), 0);
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        QString message = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed()
+                               : QStringLiteral("Sem memória para a conexão.");
+        if (conn)
+            PQfinish(conn);
+        throw Error(message, QStringLiteral("08001"), true);
+    }
+    return std::unique_ptr<Connection>(new Connection(conn, true));
+}
+
+Connection::~Connection() {
+    if (owned_ && conn_)
+        PQfinish(conn_);
+}
+
+bool Connection::isOk() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+
+Result Connection::exec(const QString &sql, const Params &params) {
+    const ParsedStatement parsed = parseNamedParameters(sql);
+    QVariantList values;
+    values.reserve(parsed.paramNames.size());
+    for (const QString &name : parsed.paramNames)
+        values << params.value(name);
+    return run(parsed.text, values);
+}
+
+Result Connection::execPositional(const QString &sql, const QVariantList &values) {
+    return run(sql, values);
+}
+
+Result Connection::run(const QString &text, const QVariantList &values) {
+    if (!conn_)
+        throw Error(QStringLiteral("Conexão com o banco de dados não estabelecida."), QStringLiteral("08003"),
+                    true);
+    const int n = int(values.size());
+    std::vector<QByteArray> storage(static_cast<size_t>(n));
+    std::vector<const char *> pointers(size_t(n), nullptr);
+    std::vector<int> lengths(size_t(n), 0), formats(size_t(n), 0);
+    std::vector<unsigned> types(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        const QVariant &v = values[i];
+        if (v.isNull())
+            continue;
+        storage[size_t(i)] = toServerText(v);
+        pointers[size_t(i)] = storage[size_t(i)].constData();
+        lengths[size_t(i)] = int(storage[size_t(i)].size());
+        if (v.typeId() == QMetaType::QByteArray) {
+            formats[size_t(i)] = 1;
+            types[size_t(i)] = kByteaOid;
+        }
+    }
+    const QByteArray sql = text.toUtf8();
+    ++statements_;
+    PGresult *res = PQexecParams(conn_, sql.constData(), n, n ? types.data() : nullptr,
+                                 n ? pointers.data() : nullptr, n ? lengths.data() : nullptr,
+                                 n ? formats.data() : nullptr, 0);
+    const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        raise(conn_, res);
+    return Result(res);
+}
+
+Result Connection::execGuarded(const QString &sql, const Params &params) {
+    if (!inTransaction())
+        return exec(sql, params);
+    const QString name = QStringLiteral("kavro_sp_%1").arg(++savepoints_);
+    exec(QStringLiteral("SAVEPOINT ") + name);
+    try {
+        Result r = exec(sql, params);
+        exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
+        --savepoints_;
+        return r;
+    } catch (const Error &) {
+        --savepoints_;
+        if (isOk()) {
+            try {
+                exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+                exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
+            } catch (const Error &) {
+            }
+        }
+        throw;
+    }
+}
+
+bool Connection::inTransaction() const {
+    if (!conn_)
+        return false;
+    const PGTransactionStatusType s = PQtransactionStatus(conn_);
+    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+}
+
+void Connection::begin() { exec(QStringLiteral("BEGIN")); }
+void Connection::commit() {
+    // A transaction in which a statement failed would be rolled back by COMMIT without an error:
+    // report that as the failure it is.
+    if (conn_ && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+        rollback();
+        throw Error(QStringLiteral("A transação foi desfeita por um erro anterior."), QStringLiteral("25P02"));
+    }
+    exec(QStringLiteral("COMMIT"));
+}
+
+void Connection::rollback() {
+    if (!isOk() || !inTransaction())
+        return;
+    try {
+        exec(QStringLiteral("ROLLBACK"));
+    } catch (const Error &) {
+    }
+}
+
+} // namespace db

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "db/params.h"
+#include "db/result.h"
+
+#include <QMap>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+struct pg_conn;
+
+namespace db {
+
+// A libpq connection: either adopted from the host (never closed here) or opened by the module
+// from keyword/value pairs (closed on destruction). Every value from outside travels as a bound
+// parameter; statements use ":name" placeholders (see parseNamedParameters).
+class Connection {
+public:
+    static std::unique_ptr<Connection> adopt(pg_conn *handle);
+    // Opens a connection from libpq keywords ("host", "dbname", "user", "password", ...).
+    // Empty values are left out, so libpq's environment defaults apply to them.
+    static std::unique_ptr<Connection> open(const QMap<QString, QString> &keywords);
+
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    pg_conn *handle() const { return conn_; }
+    bool owned() const { return owned_; }
+    bool isOk() const;
+
+    Result exec(const QString &sql, const Params &params = {});
+    Result execPositional(const QString &sql, const QVariantList &values);
+    // Runs the statement inside a savepoint when a transaction is open, so that a failure the
+    // caller means to handle does not abort the surrounding transaction.
+    Result execGuarded(const QString &sql, const Params &params = {});
+
+    bool inTransaction() const;
+    void begin();
+    void commit();
+    void rollback(); // never throws: a rollback on a lost connection is a no-op
+
+    // Number of statements sent since the connection was wrapped (benchmarks and tests count them).
+    qint64 statementCount() const { return statements_; }
+
+private:
+    Connection(pg_conn *conn, bool owned) : conn_(conn), owned_(owned) {}
+    Result run(const QString &text, const QVariantList &values);
+
+    pg_conn *conn_ = nullptr;
+    bool owned_ = false;
+    qint64 statements_ = 0;
+    int savepoints_ = 0;
+};
+
+// Text form of a value as the server reads it (numbers without exponent noise, ISO dates).
+QByteArray toServerText(const QVariant &value);
+
+} // namespace db

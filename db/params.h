@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+namespace db {
+
+// Named parameter values for a statement. Names compare without regard to case, as the
+// statements of the registries write them in either case.
+class Params {
+public:
+    Params() = default;
+    Params(std::initializer_list<std::pair<QString, QVariant>> values);
+
+    void set(const QString &name, const QVariant &value);
+    bool contains(const QString &name) const;
+    QVariant value(const QString &name) const; // invalid QVariant (Null) when absent
+    int size() const { return int(items_.size()); }
+    const std::vector<std::pair<QString, QVariant>> &items() const { return items_; }
+    void clear() { items_.clear(); }
+
+private:
+    std::vector<std::pair<QString, QVariant>> items_;
+};
+
+} // namespace db

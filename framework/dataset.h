@@ -1,0 +1,211 @@
+#pragma once
+
+#include "db/params.h"
+#include "db/result.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace framework {
+
+class Dataset;
+
+enum class DatasetState { Inactive, Browse, Edit, Insert };
+enum class UpdateKind { Insert, Modify, Delete };
+
+// One column of a dataset. Values are read and written on the dataset's current record (the edit
+// buffer while editing or inserting).
+class Field {
+public:
+    Field(Dataset *owner, int index, QString name, db::FieldType type, int size);
+
+    Dataset *dataset() const { return owner_; }
+    int index() const { return index_; }
+    const QString &name() const { return name_; }
+    db::FieldType type() const { return type_; }
+    int size() const { return size_; }
+    bool isNumeric() const;
+    bool isDate() const;
+
+    QVariant value() const;
+    QVariant oldValue() const; // as read from the database, before any cached change
+    void setValue(const QVariant &value);
+    // Parses text typed by the user for the field's type; refuses what it cannot read.
+    void setText(const QString &text);
+    void clear() { setValue(QVariant()); }
+    bool isNull() const;
+    QString asString() const;
+    double asFloat() const;
+    int asInteger() const;
+    // The value formatted for display (displayFormat, dates as dd/mm/yyyy).
+    QString displayText() const;
+
+    QString displayLabel;
+    QString displayFormat;
+    bool required = false;
+    bool blobModified = false;
+
+private:
+    Dataset *owner_;
+    int index_;
+    QString name_;
+    db::FieldType type_;
+    int size_;
+};
+
+// A statement with named parameters opened on a connection, browsed one current record at a time,
+// with cached updates: Post and Delete change only the cache; ApplyUpdates sends the cached
+// changes through the insert, modify and delete statements (":FIELD" new values, ":OLD_FIELD" the
+// values read); CommitUpdates forgets them after the commit; CancelUpdates throws them away.
+//
+// Rows are read a page at a time as they are needed (fetchMore), so a list over a very large
+// table reads only what is looked at.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    explicit Dataset(QObject *parent = nullptr, db::Connection *connection = nullptr);
+    ~Dataset() override;
+
+    // --- statement and parameters
+    void setSql(const QString &sql);
+    const QString &sql() const { return sql_; }
+    db::Params &params() { return params_; }
+    const db::Params &params() const { return params_; }
+    void setParam(const QString &name, const QVariant &value) { params_.set(name, value); }
+    QStringList paramNames() const; // in order of first use in the statement
+    db::Connection &connection() const;
+    void setConnection(db::Connection *connection) { connection_ = connection; }
+    void setPageSize(int rows) { pageSize_ = rows; }
+    int pageSize() const { return pageSize_; }
+
+    // --- opening
+    void open();
+    void close();
+    bool isOpen() const { return state_ != DatasetState::Inactive; }
+    // Re-reads the statement keeping the current record when its key is still there.
+    void refresh(const QString &keyField = {});
+
+    // --- rows
+    int recordCount() const { return int(rows_.size()); } // rows read so far (plus cached inserts)
+    bool allFetched() const { return allFetched_; }
+    bool fetchMore(); // reads the next page; false when there was nothing more
+    void fetchAll();
+    int currentRow() const { return current_; }
+    void setCurrentRow(int row);
+    bool isEmpty() const { return rows_.empty(); }
+    bool first();
+    bool next(); // moves on, reading more rows when needed; false at the end
+    bool eof() const { return eof_; }
+    bool locate(const QString &fieldName, const QVariant &value);
+
+    // --- fields
+    const std::vector<std::unique_ptr<Field>> &fields() const { return fields_; }
+    int fieldCount() const { return int(fields_.size()); }
+    Field *findField(const QString &name) const; // case-insensitive
+    Field &field(const QString &name) const;     // throws when absent
+    Field &operator[](const QString &name) const { return field(name); }
+    QVariant value(const QString &name) const { return field(name).value(); }
+    void setValue(const QString &name, const QVariant &v) { field(name).setValue(v); }
+    // Value of any row read so far (the edit buffer for the current row while editing).
+    QVariant rowValue(int row, int fieldIndex) const;
+
+    // --- editing
+    DatasetState state() const { return state_; }
+    bool isEditing() const { return state_ == DatasetState::Edit || state_ == DatasetState::Insert; }
+    void insert(); // a new record before the current one
+    void append(); // a new record at the end
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord();
+    // Controls bound to fields write pending text before a post.
+    void updateRecord();
+
+    // --- cached updates
+    void setUpdateSql(const QString &insertSql, const QString &modifySql, const QString &deleteSql);
+    QString insertSql, modifySql, deleteSql;
+    bool updatesPending() const;
+    void applyUpdates();
+    void commitUpdates();
+    void cancelUpdates();
+    // Whether the current record carries changes (new value differs from the old one in edit,
+    // not Null in insert, a modified large object in any state).
+    bool currentRecordChanged() const;
+
+    // --- hooks (the registry's rules)
+    std::function<void(Dataset &)> afterOpen, afterInsert, beforeEdit, beforePost, afterPost, afterCancel,
+        beforeDelete, afterDelete, afterScroll;
+    // Replaces the statement of one cached change; return true when handled.
+    std::function<bool(Dataset &, UpdateKind, const db::Params &)> onUpdateRecord;
+
+    // Display format applied to a field every time the dataset opens (fields are rebuilt then).
+    void setDisplayFormat(const QString &fieldName, const QString &format);
+
+Q_SIGNALS:
+    void opened();
+    void closed();
+    void stateChanged();
+    void currentChanged(int row);
+    void fieldChanged(int fieldIndex); // a value of the current record changed
+    void rowChanged(int row);          // a row's displayed values changed (post, cancel, revert)
+    void aboutToInsertRows(int first, int last);
+    void rowsInserted(int first, int last);
+    void aboutToRemoveRows(int first, int last);
+    void rowsRemoved(int first, int last);
+    void aboutToReset();
+    void reset();
+    void flushRequested(); // bound controls: write your pending text now
+
+private:
+    friend class Field;
+    enum class Status { Unchanged, Modified, Inserted, Deleted };
+    struct Row {
+        QVector<QVariant> values;
+        QVector<QVariant> original;
+        Status status = Status::Unchanged;
+        quint64 seq = 0;      // order of the cached change
+        int position = -1;    // where a deleted row stood
+    };
+
+    QVariant currentValue(int index) const;
+    QVariant currentOriginal(int index) const;
+    void setCurrentValue(int index, const QVariant &value);
+    void buildFields(const db::Result &r);
+    int appendRows(const db::Result &r);
+    QString pagedStatement(int offset, int limit) const;
+    void setState(DatasetState s);
+    void requireBrowse(const char *what) const;
+    void applyOne(UpdateKind kind, const Row &row);
+    db::Params updateParams(const Row &row) const;
+    void scrolled();
+
+    db::Connection *connection_ = nullptr;
+    QString sql_;
+    db::Params params_;
+    std::vector<std::unique_ptr<Field>> fields_;
+    std::vector<std::unique_ptr<Row>> rows_;
+    std::vector<std::unique_ptr<Row>> deleted_;
+    QVector<QVariant> buffer_;
+    QList<QPair<QString, QString>> displayFormats_;
+    DatasetState state_ = DatasetState::Inactive;
+    int current_ = -1;
+    int serverFetched_ = 0;
+    int pageSize_ = 200;
+    bool allFetched_ = true;
+    bool eof_ = true;
+    quint64 seq_ = 0;
+    int registration_ = 0;
+    bool insertedWasAppend_ = false;
+};
+
+} // namespace framework

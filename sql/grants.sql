@@ -1,0 +1,14 @@
+-- Re-applied by scripts/db-init after every upgrade: kavro_user may use every object of the
+-- module's schemas (PUBLIC keeps what single files grant it).
+GRANT USAGE ON SCHEMA kavro, kavro_mat, kavro_fis, kavro_ven, kavro_fin, kavro_ger, kavro_pcp,
+    kavro_agr, kavro_pec, kavro_pdv, kavro_rh, tavrolin$aud TO kavro_user;
+GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA kavro, kavro_mat, kavro_fis, kavro_ven,
+    kavro_fin, kavro_ger, kavro_pcp, kavro_agr, kavro_pec, kavro_pdv, kavro_rh, tavrolin$aud TO kavro_user;
+GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA kavro, kavro_mat, kavro_fis, kavro_ven, kavro_fin,
+    kavro_ger, kavro_pcp, kavro_agr, kavro_pec, kavro_pdv, kavro_rh, tavrolin$aud TO kavro_user;
+GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA kavro, kavro_mat, kavro_fis, kavro_ven, kavro_fin, kavro_ger,
+    kavro_pcp, kavro_agr, kavro_pec, kavro_pdv, kavro_rh, tavrolin$aud TO kavro_user;
+
+-- Settings and rights are read, never changed, by the module's users.
+REVOKE INSERT, UPDATE, DELETE ON kavro.config_kavro, kavro.usuario_restricao, kavro.usuario_empresa,
+    kavro.erro_catalogo, kavro.erro_restricao FROM kavro_user;
