@@ -1,0 +1,432 @@
+#include "framework/detail_grid.h"
+
+#include "db/transaction.h"
+#include "framework/dataset.h"
+#include "framework/entry_grid.h"
+#include "framework/forms.h"
+#include "framework/keyboard.h"
+#include "shell/errors.h"
+#include "shell/messages.h"
+#include "shell/modal.h"
+#include "shell/module.h"
+#include "shell/services.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QShowEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace framework {
+
+namespace {
+
+struct Translation {
+    const char *id;
+    const char *pt, *es, *en;
+};
+
+// Texts of the second generation in the three languages (1 Portuguese, 2 Spanish, 3 English).
+const Translation kTexts[] = {
+    {"IDS_0", "Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?"},
+    {"IDS_1", "Dados alterados. Deseja gravar o registro?", "Desea gravar el registro?", "Do you save record?"},
+    {"B_Novo", "&Novo", "&Nuevo", "&New"},
+    {"B_Sair", "&Sair", "&Salir", "E&xit"},
+    {"Adiciona1", "&Adiciona", "&Añade", "&Adds"},
+    {"Exclui1", "&Exclui", "&Borra", "&Delete"},
+};
+
+QString translated(const char *id, int language) {
+    for (const Translation &t : kTexts)
+        if (qstrcmp(t.id, id) == 0)
+            return QString::fromUtf8(language == 2 ? t.es : language == 3 ? t.en : t.pt);
+    return QString::fromUtf8(id);
+}
+
+int activeLanguage() {
+    auto *dm = shell::Module::dataModule();
+    return dm ? dm->language() : 1;
+}
+
+} // namespace
+
+TF_DetailBase::TF_DetailBase(QWidget *parent, Dataset *source, bool secondGeneration)
+    : QDialog(parent), DataSource(source), OnCommit([](bool) {}), secondGeneration_(secondGeneration) {
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    outer->addWidget(ToolBar1);
+    const int lang = activeLanguage();
+    B_Novo = addToolButton(ToolBar1, QStringLiteral("B_Novo"), translated("B_Novo", lang),
+                           secondGeneration ? QStringLiteral("Gravar e inserir um registro")
+                                            : QStringLiteral("Grava e insere um novo registro"));
+    B_Grava = addToolButton(ToolBar1, QStringLiteral("B_Grava"), QStringLiteral("&Grava"),
+                            secondGeneration ? QStringLiteral("Gravar e fechar a tela") : QStringLiteral("Grava e fecha a tela"));
+    B_Sair = addToolButton(ToolBar1, QStringLiteral("B_Sair"), translated("B_Sair", lang),
+                           secondGeneration ? QStringLiteral("Fechar a janela") : QStringLiteral("Fechar a tela"));
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Novo1 = addMenuItem(this, PopupMenu1, QStringLiteral("Novo1"), translated("B_Novo", lang), QKeySequence(Qt::Key_Insert), B_Novo);
+    Grava1 = addMenuItem(this, PopupMenu1, QStringLiteral("Grava1"), QStringLiteral("&Grava"),
+                         QKeySequence(Qt::CTRL | Qt::Key_S), B_Grava);
+    Sair1 = addMenuItem(this, PopupMenu1, QStringLiteral("Sair1"), translated("B_Sair", lang), QKeySequence(Qt::Key_Escape), B_Sair);
+    // The child grids' menu: descendants attach it to their grids and wire its items.
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    Adiciona1 = PopupMenu2->addAction(translated("Adiciona1", lang));
+    Adiciona1->setObjectName(QStringLiteral("Adiciona1"));
+    Adiciona1->setShortcut(QKeySequence(Qt::Key_Insert));
+    Modifica1 = PopupMenu2->addAction(QStringLiteral("&Modifica"));
+    Modifica1->setObjectName(QStringLiteral("Modifica1"));
+    Modifica1->setShortcut(secondGeneration ? QKeySequence(Qt::Key_Return) : QKeySequence(Qt::ALT | Qt::Key_Return));
+    Exclui1 = PopupMenu2->addAction(translated("Exclui1", lang));
+    Exclui1->setObjectName(QStringLiteral("Exclui1"));
+    Exclui1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    for (QAction *a : {Adiciona1, Modifica1, Exclui1})
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+
+    auto *bodyWidget = new QWidget(this);
+    Body = new QVBoxLayout(bodyWidget);
+    Body->setContentsMargins(8, 8, 8, 8);
+    auto *formWidget = new QWidget(bodyWidget);
+    form_ = new QGridLayout(formWidget);
+    form_->setContentsMargins(0, 0, 0, 0);
+    form_->setColumnStretch(1, 1);
+    Body->addWidget(formWidget);
+    outer->addWidget(bodyWidget, 1);
+
+    connect(B_Novo, &QToolButton::clicked, this, shell::guard([this] {
+                if (secondGeneration_)
+                    ExecutaOnExit();
+                Grava();
+                Novo();
+                prepareForShow();
+            }));
+    connect(B_Grava, &QToolButton::clicked, this, shell::guard([this] {
+                if (secondGeneration_)
+                    ExecutaOnExit();
+                Grava();
+                close();
+            }));
+    connect(B_Sair, &QToolButton::clicked, this, &QWidget::close);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) { PopupMenu1->popup(mapToGlobal(p)); });
+    installEnterHandling(this, EnterMode::GridNextColumnMemoOwn);
+}
+
+TF_DetailBase::~TF_DetailBase() = default;
+
+QString TF_DetailBase::text(const char *id) const { return translated(id, secondGeneration_ ? activeLanguage() : 1); }
+
+// ---------------------------------------------------------------- declarations of controls
+
+void TF_DetailBase::addRow(const QString &label, QWidget *control) {
+    if (!label.isEmpty()) {
+        auto *l = new QLabel(label, control->parentWidget());
+        l->setObjectName(QStringLiteral("lbl_") + control->objectName());
+        l->setBuddy(control);
+        form_->addWidget(l, formRow_, 0);
+        labels_.insert(control, l);
+        form_->addWidget(control, formRow_, 1);
+    } else {
+        form_->addWidget(control, formRow_, 0, 1, 2);
+    }
+    ++formRow_;
+}
+
+QLabel *TF_DetailBase::labelFor(QWidget *control) const { return labels_.value(control); }
+
+DbEdit *TF_DetailBase::addEdit(const QString &label, const QString &objectName, const QString &field, CharCase charCase,
+                               int maxLength) {
+    auto *e = new DbEdit(form_->parentWidget(), DataSource, field, objectName);
+    e->setCharCase(charCase);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    addRow(label, e);
+    return e;
+}
+
+DbMemo *TF_DetailBase::addMemo(const QString &label, const QString &objectName, const QString &field) {
+    auto *m = new DbMemo(form_->parentWidget(), DataSource, field, objectName);
+    addRow(label, m);
+    return m;
+}
+
+DbCheckBox *TF_DetailBase::addCheck(const QString &caption, const QString &objectName, const QString &field,
+                                    const QVariant &checkedValue, const QVariant &uncheckedValue) {
+    auto *c = new DbCheckBox(form_->parentWidget(), DataSource, field, caption, objectName, checkedValue, uncheckedValue);
+    addRow({}, c);
+    return c;
+}
+
+DbComboBox *TF_DetailBase::addCombo(const QString &label, const QString &objectName, const QString &field,
+                                    const QList<Choice> &choices) {
+    auto *c = new DbComboBox(form_->parentWidget(), DataSource, field, choices, objectName);
+    addRow(label, c);
+    return c;
+}
+
+DbRadioGroup *TF_DetailBase::addRadio(const QString &label, const QString &objectName, const QString &field,
+                                      const QList<Choice> &choices, int columns) {
+    auto *r = new DbRadioGroup(form_->parentWidget(), DataSource, field, label, choices, columns, objectName);
+    addRow({}, r);
+    return r;
+}
+
+DbEdit *TF_DetailBase::addCode(const QString &label, const QString &objectName, const QString &field,
+                               const QString &buttonName, std::function<void()> lookup, const QString &descriptionField,
+                               const QString &descriptionName) {
+    auto *row = new QWidget(form_->parentWidget());
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto *e = new DbEdit(row, DataSource, field, objectName);
+    e->setMaximumWidth(120);
+    auto *b = new QToolButton(row);
+    b->setObjectName(buttonName);
+    b->setText(QStringLiteral("..."));
+    h->addWidget(e);
+    h->addWidget(b);
+    bindLookup(e, b, std::move(lookup));
+    if (!descriptionField.isEmpty()) {
+        auto *d = new DbText(row, DataSource, descriptionField, descriptionName);
+        QFont f = d->font();
+        f.setBold(true);
+        d->setFont(f);
+        QPalette p = d->palette();
+        p.setColor(QPalette::WindowText, QColor(0, 0, 128));
+        d->setPalette(p);
+        h->addWidget(d, 1);
+    } else {
+        h->addStretch(1);
+    }
+    addRow(label, row);
+    labels_.insert(e, labels_.value(row));
+    return e;
+}
+
+// ---------------------------------------------------------------- the protocol
+
+void TF_DetailBase::NovoRegistro(Dataset *MTable) {
+    TF_EntryGrid2::readRestrictions(NO_Insert, NO_Update, NO_Delete);
+    undoReadOnly();
+    MainTable = MTable;
+    Novo();
+    showModal();
+    if (MainTable && MainTable->isEditing())
+        MainTable->cancel();
+}
+
+void TF_DetailBase::AlteraRegistro(Dataset *MTable) {
+    MainTable = MTable;
+    TF_EntryGrid2::readRestrictions(NO_Insert, NO_Update, NO_Delete);
+    showHandlerRemoved_ = false;
+    SaveObjectsNow = NO_Update;
+    MainTable->edit();
+    showModal();
+    if (MainTable && MainTable->isEditing())
+        MainTable->cancel();
+}
+
+int TF_DetailBase::showModal() {
+    const int r = shell::execModal(this);
+    if (isVisible()) // a test driver that returned without closing
+        QDialog::done(r);
+    return r;
+}
+
+void TF_DetailBase::Novo() { MainTable->insert(); }
+
+void TF_DetailBase::Cancela() {
+    if (MainTable)
+        MainTable->cancelUpdates();
+}
+
+void TF_DetailBase::ExecutaOnExit() {
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || focused->window() != this)
+        return;
+    auto *handled = dynamic_cast<ExitHandled *>(focused);
+    if (!handled) {
+        if (secondGeneration_) {
+            focused->clearFocus();
+            if (focused->isEnabled() && focused->focusPolicy() != Qt::NoFocus)
+                focused->setFocus();
+        }
+        return;
+    }
+    // Clear the focus without the handler firing by itself, run it once, then give the focus back.
+    auto *edit = qobject_cast<DbEdit *>(focused);
+    std::function<void()> saved;
+    if (edit)
+        std::swap(saved, edit->onExit);
+    focused->clearFocus();
+    if (edit)
+        std::swap(saved, edit->onExit);
+    handled->runExit();
+    if (focused->isEnabled() && focused->isVisible())
+        focused->setFocus(Qt::OtherFocusReason);
+}
+
+void TF_DetailBase::Grava() {
+    if (!secondGeneration_)
+        ExecutaOnExit();
+    db::Transaction transaction(MainTable->connection());
+    try {
+        MainTable->post();
+        MainTable->applyUpdates();
+        OnCommit(false);
+        transaction.commit();
+    } catch (...) {
+        // Roll back (the guard does), and keep the user's values in an edit.
+        MainTable->connection().rollback();
+        if (MainTable->isOpen() && !MainTable->isEditing() && MainTable->currentRow() >= 0)
+            MainTable->edit();
+        throw;
+    }
+    MainTable->commitUpdates();
+}
+
+void excluiRegistro(Dataset *table, const std::function<void(bool)> &onCommit) {
+    db::Transaction transaction(table->connection());
+    try {
+        table->deleteRecord();
+        table->applyUpdates();
+        if (onCommit)
+            onCommit(true);
+        transaction.commit();
+    } catch (...) {
+        table->connection().rollback();
+        table->cancelUpdates();
+        throw;
+    }
+    table->commitUpdates();
+}
+
+// ---------------------------------------------------------------- showing, closing, read-only view
+
+void TF_DetailBase::prepareForShow() {
+    if (showHandlerRemoved_)
+        return;
+    if (FirstTabField && FirstTabField->isEnabled() && FirstTabField->isVisible() &&
+        FirstTabField->focusPolicy() != Qt::NoFocus)
+        FirstTabField->setFocus(Qt::OtherFocusReason);
+    FormShow();
+}
+
+void TF_DetailBase::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    if (e->spontaneous())
+        return;
+    shell::guarded([this] { prepareForShow(); });
+    if (SaveObjectsNow)
+        readOnly();
+}
+
+void TF_DetailBase::readOnly() {
+    showHandlerRemoved_ = true;
+    savedStates_.clear();
+    for (QToolButton *b : findChildren<QToolButton *>()) {
+        if (b == B_Sair)
+            continue;
+        savedStates_ << SavedState{b, b->isEnabled(), 0};
+        b->setEnabled(false);
+    }
+    for (QAction *a : findChildren<QAction *>()) {
+        if (a == Sair1 || a->isSeparator())
+            continue;
+        savedStates_ << SavedState{a, a->isEnabled(), 0};
+        a->setEnabled(false);
+    }
+    for (QAbstractItemView *g : findChildren<QAbstractItemView *>()) {
+        savedStates_ << SavedState{g, g->isEnabled(), int(g->editTriggers())};
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    }
+    SaveObjectsNow = false;
+}
+
+void TF_DetailBase::undoReadOnly() {
+    showHandlerRemoved_ = false;
+    for (const SavedState &s : savedStates_) {
+        if (auto *g = qobject_cast<QAbstractItemView *>(s.object))
+            g->setEditTriggers(QAbstractItemView::EditTriggers(s.editTriggers));
+        else if (auto *a = qobject_cast<QAction *>(s.object))
+            a->setEnabled(s.enabled);
+        else if (auto *w = qobject_cast<QWidget *>(s.object))
+            w->setEnabled(s.enabled);
+    }
+    savedStates_.clear();
+}
+
+bool TF_DetailBase::canClose() {
+    if (!FormCloseQuery())
+        return false;
+    if (!MainTable || NO_Update || !MainTable->isOpen())
+        return true;
+    if (secondGeneration_ && MainTable->isEditing()) {
+        bool ok = true;
+        shell::guarded([&] {
+            ok = false;
+            ExecutaOnExit();
+            ok = true;
+        });
+        if (!ok)
+            return false;
+    }
+    if (!MainTable->updatesPending() && !RegistroAlterado(MainTable))
+        return true;
+    const int answer = shell::Messages::question(text("IDS_1"), shell::MB_Yes | shell::MB_No | shell::MB_Cancel);
+    if (answer == shell::MB_Yes) {
+        bool saved = false;
+        shell::guarded([&] {
+            Grava();
+            saved = true;
+        });
+        return saved;
+    }
+    if (answer == shell::MB_No) {
+        Cancela();
+        return true;
+    }
+    return false;
+}
+
+void TF_DetailBase::done(int r) {
+    if (closing_)
+        return;
+    closing_ = true;
+    const bool ok = canClose();
+    closing_ = false;
+    if (ok)
+        QDialog::done(r);
+}
+
+// ---------------------------------------------------------------- the two generations
+
+TF_DetailGrid2::TF_DetailGrid2(QWidget *parent, Dataset *source) : TF_DetailBase(parent, source, false) {}
+
+void TF_DetailGrid2::ExcluiRegistro(Dataset *MTable) {
+    if (shell::Messages::question(QStringLiteral("Deseja excluir registro?")) != shell::MB_Yes)
+        return;
+    MainTable = MTable;
+    excluiRegistro(MainTable, OnCommit);
+}
+
+TF_DetailGrid5::TF_DetailGrid5(QWidget *parent, Dataset *source) : TF_DetailBase(parent, source, true) {}
+
+void TF_DetailGrid5::ExcluiRegistro(Dataset *MTable, bool Pergunta, int Retorno) {
+    const int answer = Pergunta ? shell::Messages::question(text("IDS_0")) : Retorno;
+    if (answer != shell::MB_Yes)
+        return;
+    MainTable = MTable;
+    excluiRegistro(MainTable, OnCommit);
+}
+
+} // namespace framework

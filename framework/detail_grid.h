@@ -1,0 +1,132 @@
+#pragma once
+
+#include "framework/controls.h"
+
+#include <QDialog>
+#include <QList>
+#include <QVariant>
+#include <functional>
+
+class QAction;
+class QFormLayout;
+class QGridLayout;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+
+namespace framework {
+
+class Dataset;
+
+// The protocol every detail window shares: the list hands its dataset over (NovoRegistro,
+// AlteraRegistro, ExcluiRegistro); a save posts into the cache, applies it, runs the commit hook and
+// commits, all in one transaction; closing with unsaved changes asks; a user who may not change
+// records gets a read-only view.
+class TF_DetailBase : public QDialog {
+    Q_OBJECT
+public:
+    // Controls declared by the window show the fields of `source`, the dataset its opener browses.
+    TF_DetailBase(QWidget *parent, Dataset *source, bool secondGeneration);
+    ~TF_DetailBase() override;
+
+    Dataset *MainTable = nullptr;
+    Dataset *DataSource; // the dataset the declared controls are bound to
+    QWidget *FirstTabField = nullptr;
+    bool NO_Insert = false;
+    bool NO_Update = false;
+    bool NO_Delete = false;
+    bool SaveObjectsNow = false;
+    // The commit hook: runs inside the save's transaction after the dataset's statements
+    // (true for a deletion). The base hook does nothing.
+    std::function<void(bool)> OnCommit;
+
+    QToolBar *ToolBar1;
+    QToolButton *B_Novo, *B_Grava, *B_Sair;
+    QMenu *PopupMenu1, *PopupMenu2;
+    QAction *Novo1, *Grava1, *Sair1, *Adiciona1, *Modifica1, *Exclui1;
+    QVBoxLayout *Body;
+
+    void NovoRegistro(Dataset *MTable);
+    void AlteraRegistro(Dataset *MTable);
+    virtual void ExcluiRegistro(Dataset *MTable) = 0;
+    virtual void Novo();
+    virtual void Grava();
+    void Cancela();
+    void ExecutaOnExit();
+
+    // The window's own preparation when it is shown, after the base show (focus FirstTabField).
+    virtual void FormShow() {}
+    // Checks a descendant runs before the base close question; returning false keeps it open.
+    virtual bool FormCloseQuery() { return true; }
+
+    // Declarations of the form's controls, laid out in rows of label + control.
+    DbEdit *addEdit(const QString &label, const QString &objectName, const QString &field,
+                    CharCase charCase = CharCase::Normal, int maxLength = 0);
+    DbMemo *addMemo(const QString &label, const QString &objectName, const QString &field);
+    DbCheckBox *addCheck(const QString &caption, const QString &objectName, const QString &field,
+                         const QVariant &checkedValue = 1, const QVariant &uncheckedValue = 0);
+    DbComboBox *addCombo(const QString &label, const QString &objectName, const QString &field,
+                         const QList<Choice> &choices);
+    DbRadioGroup *addRadio(const QString &label, const QString &objectName, const QString &field,
+                           const QList<Choice> &choices, int columns = 1);
+    // A code edit with its lookup button (F3) and the description beside it.
+    DbEdit *addCode(const QString &label, const QString &objectName, const QString &field,
+                    const QString &buttonName, std::function<void()> lookup, const QString &descriptionField = {},
+                    const QString &descriptionName = {});
+    void addRow(const QString &label, QWidget *control);
+    QGridLayout *formLayout() const { return form_; }
+    QLabel *labelFor(QWidget *control) const;
+
+    bool secondGeneration() const { return secondGeneration_; }
+    bool readOnlyView() const { return !savedStates_.isEmpty(); }
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void done(int r) override;
+    // The close question; true when the window may close.
+    bool canClose();
+    // Translated texts of the second generation.
+    QString text(const char *id) const;
+
+private:
+    void readOnly();
+    void undoReadOnly();
+    void prepareForShow();
+    int showModal();
+
+    struct SavedState {
+        QObject *object;
+        bool enabled;
+        int editTriggers;
+    };
+    QList<SavedState> savedStates_;
+    bool showHandlerRemoved_ = false;
+    bool secondGeneration_;
+    bool closing_ = false;
+    QGridLayout *form_;
+    int formRow_ = 0;
+    QMap<QWidget *, QLabel *> labels_;
+};
+
+class TF_DetailGrid2 : public TF_DetailBase {
+    Q_OBJECT
+public:
+    TF_DetailGrid2(QWidget *parent, Dataset *source);
+    void ExcluiRegistro(Dataset *MTable) override;
+};
+
+class TF_DetailGrid5 : public TF_DetailBase {
+    Q_OBJECT
+public:
+    TF_DetailGrid5(QWidget *parent, Dataset *source);
+    void ExcluiRegistro(Dataset *MTable) override { ExcluiRegistro(MTable, true, 0); }
+    // Asks only when Pergunta is set; otherwise Retorno stands for the answer (shell::MB_Yes deletes).
+    void ExcluiRegistro(Dataset *MTable, bool Pergunta, int Retorno);
+};
+
+// Deletes the current record in one transaction: delete into the cache, apply, commit hook,
+// commit; a failure rolls back and brings the record back.
+void excluiRegistro(Dataset *table, const std::function<void(bool)> &onCommit);
+
+} // namespace framework

@@ -1,0 +1,272 @@
+#include "framework/entry_grid.h"
+
+#include "framework/dataset.h"
+#include "framework/detail_grid.h"
+#include "framework/forms.h"
+#include "framework/keyboard.h"
+#include "shell/errors.h"
+#include "shell/services.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace framework {
+
+namespace {
+const QString kOrderMarker = QStringLiteral("/* Clausula ORDER BY */");
+
+// Every list window that browses a dataset, so that a sort can tell the filter which ordering it set.
+TF_EntryGrid2 *listOwning(Dataset *dataset) {
+    for (QObject *o = dataset; o; o = o->parent())
+        if (auto *list = qobject_cast<TF_EntryGrid2 *>(o))
+            return list;
+    return nullptr;
+}
+} // namespace
+
+QString quotedField(const QString &fieldName) {
+    QString inner = fieldName;
+    inner.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + inner + u'"';
+}
+
+QString sortStatement(const QString &sql, const QString &fieldName, bool toggleDirection) {
+    const QString f = quotedField(fieldName);
+    QString suffix;
+    if (toggleDirection)
+        suffix = sql.contains(QStringLiteral("ORDER BY ") + f + QStringLiteral(" ASC /* ORDER ASC */"))
+                     ? QStringLiteral(" DESC /* ORDER DESC */")
+                     : QStringLiteral(" ASC /* ORDER ASC */");
+    QString s;
+    const int marker = sql.indexOf(kOrderMarker);
+    if (marker >= 0) {
+        s = sql.left(marker);
+        if (!s.endsWith(u'\n'))
+            s += u'\n';
+    } else {
+        s = QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") X\n");
+    }
+    return s + kOrderMarker + QStringLiteral("\nORDER BY ") + f + suffix;
+}
+
+namespace {
+void sortDataset(Dataset *d, const QString &fieldName, bool toggle) {
+    WaitCursor wait;
+    d->setSql(sortStatement(d->sql(), fieldName, toggle));
+    d->open();
+    if (TF_EntryGrid2 *list = listOwning(d); list && list->MainTableFiltro == d)
+        list->ULTIMO_ORDER_BY_Filtro = quotedField(fieldName);
+}
+
+DatasetModel *modelOf(QTableView *grid) { return grid ? qobject_cast<DatasetModel *>(grid->model()) : nullptr; }
+} // namespace
+
+void OrdenaPorColuna(QTableView *grid, int column) {
+    DatasetModel *model = modelOf(grid);
+    if (!model || model->fieldNameOfColumn(column).isEmpty())
+        return;
+    sortDataset(model->dataset(), model->fieldNameOfColumn(column), false);
+}
+
+TF_EntryGrid2::TF_EntryGrid2(QWidget *parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("<Inserir um Título>"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setSizeGripEnabled(true);
+    resize(760, 480);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    Panel_ToolBar = new QWidget(this);
+    Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
+    Panel_ToolBar->setAutoFillBackground(true);
+    QPalette white = Panel_ToolBar->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Panel_ToolBar->setPalette(white);
+    auto *panel = new QVBoxLayout(Panel_ToolBar);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->setSpacing(0);
+    Panel_TopToolBar = new QWidget(Panel_ToolBar);
+    Panel_TopToolBar->setObjectName(QStringLiteral("Panel_TopToolBar"));
+    Panel_TopToolBar->setFixedHeight(4);
+    panel->addWidget(Panel_TopToolBar);
+    ToolBar1 = new QToolBar(Panel_ToolBar);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    panel->addWidget(ToolBar1);
+    Bevel_Panel = new QFrame(Panel_ToolBar);
+    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
+    Bevel_Panel->setFrameShape(QFrame::HLine);
+    panel->addWidget(Bevel_Panel);
+    outer->addWidget(Panel_ToolBar);
+    auto *bodyWidget = new QWidget(this);
+    Body = new QVBoxLayout(bodyWidget);
+    Body->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(bodyWidget, 1);
+
+    B_Novo = addToolButton(ToolBar1, QStringLiteral("B_Novo"), QStringLiteral("&Novo"), QStringLiteral("Cria um novo registro"));
+    B_Altera = addToolButton(ToolBar1, QStringLiteral("B_Altera"), QStringLiteral("&Altera"), QStringLiteral("Altera o registro corrente"));
+    B_Exclui = addToolButton(ToolBar1, QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"), QStringLiteral("Exclui o registro corrente"));
+    ToolBar1->addSeparator()->setObjectName(QStringLiteral("ToolButton5"));
+    B_Filtro = addToolButton(ToolBar1, QStringLiteral("B_Filtro"), QStringLiteral("&Filtro"), QStringLiteral("Filtra os dados"));
+    B_Print = addToolButton(ToolBar1, QStringLiteral("B_Print"), QStringLiteral("&Imprime"), QStringLiteral("Imprime relatório de conferência"));
+    ToolBar1->addSeparator()->setObjectName(QStringLiteral("ToolButton6"));
+    B_Sair = addToolButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
+    B_Print->setEnabled(false);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Novo1 = addMenuItem(this, PopupMenu1, QStringLiteral("Novo1"), QStringLiteral("&Novo"), QKeySequence(Qt::Key_Insert), B_Novo);
+    Altera1 = addMenuItem(this, PopupMenu1, QStringLiteral("Altera1"), QStringLiteral("&Altera"),
+                          QKeySequence(Qt::ALT | Qt::Key_Return), B_Altera);
+    Exclui1 = addMenuItem(this, PopupMenu1, QStringLiteral("Exclui1"), QStringLiteral("&Exclui"),
+                          QKeySequence(Qt::CTRL | Qt::Key_Delete), B_Exclui);
+    PopupMenu1->addSeparator();
+    Filtro1 = addMenuItem(this, PopupMenu1, QStringLiteral("Filtro1"), QStringLiteral("&Filtro"),
+                          QKeySequence(Qt::CTRL | Qt::Key_F), B_Filtro);
+    Imprime1 = addMenuItem(this, PopupMenu1, QStringLiteral("Imprime1"), QStringLiteral("&Imprime"),
+                           QKeySequence(Qt::CTRL | Qt::Key_P), B_Print);
+    PopupMenu1->addSeparator();
+    Permisses1 = addMenuItem(this, PopupMenu1, QStringLiteral("Permisses1"), QStringLiteral("Permissões"), {}, nullptr);
+    PopupMenu1->addSeparator();
+    Sair1 = addMenuItem(this, PopupMenu1, QStringLiteral("Sair1"), QStringLiteral("&Sair"),
+                        QKeySequence(Qt::ALT | Qt::Key_F4), B_Sair);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) { PopupMenu1->popup(mapToGlobal(p)); });
+
+    connect(B_Novo, &QToolButton::clicked, this, shell::guard([this] { B_NovoClick(); }));
+    connect(B_Altera, &QToolButton::clicked, this, shell::guard([this] { B_AlteraClick(); }));
+    connect(B_Exclui, &QToolButton::clicked, this, shell::guard([this] { B_ExcluiClick(); }));
+    connect(B_Filtro, &QToolButton::clicked, this, shell::guard([this] { B_FiltroClick(); }));
+    connect(B_Print, &QToolButton::clicked, this, shell::guard([this] { B_PrintClick(); }));
+    connect(B_Sair, &QToolButton::clicked, this, &QWidget::close);
+    installEnterHandling(this, EnterMode::NextControl);
+}
+
+TF_EntryGrid2::~TF_EntryGrid2() {
+    if (MainTable)
+        MainTable->close();
+    delete Detail;
+}
+
+QTableView *TF_EntryGrid2::createGrid(const QString &objectName, Dataset *dataset, const QList<Column> &columns) {
+    auto *grid = new QTableView(this);
+    grid->setObjectName(objectName);
+    auto *model = new DatasetModel(dataset, grid);
+    model->setColumns(columns);
+    grid->setModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->setDefaultSectionSize(20);
+    grid->horizontalHeader()->setSectionsClickable(true);
+    grid->horizontalHeader()->setHighlightSections(false);
+    for (int i = 0; i < columns.size(); ++i)
+        grid->setColumnWidth(i, columns[i].width);
+    // The grid's selection is the dataset's current record, and the other way round.
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, dataset,
+            [dataset](const QModelIndex &cur) {
+                if (cur.isValid() && cur.row() != dataset->currentRow())
+                    shell::guarded([dataset, row = cur.row()] { dataset->setCurrentRow(row); });
+            });
+    connect(dataset, &Dataset::currentChanged, grid, [grid, model](int row) {
+        if (row >= 0 && row < model->rowCount() && grid->currentIndex().row() != row)
+            grid->setCurrentIndex(model->index(row, std::max(0, grid->currentIndex().column())));
+    });
+    connect(model, &QAbstractItemModel::modelReset, grid, [grid, model, dataset] {
+        if (dataset->currentRow() >= 0 && model->rowCount() > 0)
+            grid->setCurrentIndex(model->index(dataset->currentRow(), 0));
+    });
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this, grid](int section) { shell::guarded([this, grid, section] { OnCliqueTitulo(grid, section); }); });
+    connect(grid, &QTableView::doubleClicked, this, [this] {
+        if (B_Altera->isEnabled())
+            B_Altera->click();
+    });
+    Body->addWidget(grid);
+    return grid;
+}
+
+void TF_EntryGrid2::readRestrictions(bool &noInsert, bool &noUpdate, bool &noDelete) {
+    const db::Result r = shell::moduleConnection().exec(
+        QStringLiteral("SELECT coalesce(kavro.pkg_kavro__get_no_insert(), 0), coalesce(kavro.pkg_kavro__get_no_update(), 0),"
+                       " coalesce(kavro.pkg_kavro__get_no_delete(), 0)"));
+    noInsert = r.value(0, 0).toInt() == 1;
+    noUpdate = r.value(0, 1).toInt() == 1;
+    noDelete = r.value(0, 2).toInt() == 1;
+}
+
+void TF_EntryGrid2::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    if (shown_)
+        return;
+    shown_ = true;
+    shell::guarded([this] { FormShow(); });
+}
+
+void TF_EntryGrid2::FormShow() {
+    if (!MainTableFiltro)
+        MainTableFiltro = MainTable;
+    if (MainTableFiltro)
+        SQL_INICIAL_Filtro = MainTableFiltro->sql();
+    readRestrictions(NO_Insert, NO_Update, NO_Delete);
+    B_Novo->setEnabled(!NO_Insert);
+    B_Altera->setText(NO_Update ? QStringLiteral("&Visualiza") : QStringLiteral("&Altera"));
+    B_Exclui->setEnabled(!NO_Delete);
+    Novo1->setEnabled(B_Novo->isEnabled());
+    Altera1->setEnabled(B_Altera->isEnabled());
+    Exclui1->setEnabled(B_Exclui->isEnabled());
+    if (MainTable) {
+        WaitCursor wait;
+        MainTable->open();
+    }
+}
+
+void TF_EntryGrid2::OnCliqueTitulo(QTableView *grid, int column) {
+    DatasetModel *model = modelOf(grid);
+    if (!model || model->fieldNameOfColumn(column).isEmpty())
+        return;
+    sortDataset(model->dataset(), model->fieldNameOfColumn(column), true);
+}
+
+void TF_EntryGrid2::B_NovoClick() {
+    if (Detail && MainTable)
+        Detail->NovoRegistro(MainTable);
+}
+
+void TF_EntryGrid2::B_AlteraClick() {
+    if (Detail && MainTable && MainTable->currentRow() >= 0)
+        Detail->AlteraRegistro(MainTable);
+}
+
+void TF_EntryGrid2::B_ExcluiClick() {
+    if (Detail && MainTable && MainTable->currentRow() >= 0)
+        Detail->ExcluiRegistro(MainTable);
+}
+
+void TF_EntryGrid2::B_FiltroClick() { runFilter(ULTIMA_CONDICAO_EXTRA, false); }
+void TF_EntryGrid2::AplicaFiltro(const QString &condicao) { runFilter(condicao, true); }
+
+void TF_EntryGrid2::runFilter(const QString &condicao, bool hidden) {
+    Q_UNUSED(condicao);
+    Q_UNUSED(hidden);
+}
+
+void TF_EntryGrid2::enablePrint(QTableView *grid) {
+    printGrid_ = grid;
+    B_Print->setEnabled(true);
+    Imprime1->setEnabled(true);
+}
+
+void TF_EntryGrid2::B_PrintClick() {
+    if (printGrid_)
+        Grid = printGrid_;
+    if (!Grid)
+        return;
+}
+
+} // namespace framework
