@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace framework {
 
@@ -340,7 +341,7 @@ void TF_DetailBase::readOnly() {
         b->setEnabled(false);
     }
     for (QAction *a : findChildren<QAction *>()) {
-        if (a == Sair1 || a->isSeparator())
+        if (a == Sair1 || a->isSeparator() || qobject_cast<QWidgetAction *>(a))
             continue;
         savedStates_ << SavedState{a, a->isEnabled(), 0};
         a->setEnabled(false);

@@ -1,0 +1,343 @@
+// The brands registry end to end: the list window, its detail window and the save protocol.
+#include "framework/dataset.h"
+#include "framework/entry_grid.h"
+#include "registries/marca.h"
+#include "shell/erro.h"
+#include "shell/errors.h"
+#include "shell/messages.h"
+#include "shell/modal.h"
+#include "shell/module.h"
+#include "support/testdb.h"
+
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace testing;
+using registries::TF_Marca;
+
+class TestMarca : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+
+    template <class T = QToolButton> static T *child(QWidget *w, const char *name) {
+        T *c = w->findChild<T *>(QString::fromLatin1(name));
+        if (!c)
+            qFatal("no child %s in %s", name, qPrintable(w->objectName()));
+        return c;
+    }
+    QString brand(int code) {
+        return db->adminValue(QStringLiteral("SELECT descricao FROM kavro_mat.marca WHERE codigo_marca = %1").arg(code));
+    }
+    // Answers the next questions with the given buttons, in order.
+    static void answer(QList<int> buttons) {
+        shell::Messages::setResponder([buttons](const shell::Messages::Shown &s) mutable {
+            if (s.icon == shell::MsgIcon::Confirmation && !buttons.isEmpty())
+                return buttons.takeFirst();
+            return int(shell::MB_Ok);
+        });
+    }
+    static QStringList questions() {
+        QStringList q;
+        for (const auto &s : shell::Messages::history())
+            if (s.icon == shell::MsgIcon::Confirmation)
+                q << s.text;
+        return q;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { db = std::make_unique<TestDatabase>(QStringLiteral("marca")); }
+    void cleanupTestCase() { db.reset(); }
+    void init() { shell::Messages::clearHistory(); }
+
+    void restrictionsShapeTheToolBar_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("novo");
+        QTest::addColumn<QString>("altera");
+        QTest::addColumn<bool>("exclui");
+        QTest::newRow("no restriction") << "ana" << true << "&Altera" << true;
+        QTest::newRow("looks only") << "bruno" << false << "&Visualiza" << false;
+        QTest::newRow("changes only") << "carla" << false << "&Altera" << false;
+    }
+    void restrictionsShapeTheToolBar() {
+        QFETCH(QString, user);
+        QFETCH(bool, novo);
+        QFETCH(QString, altera);
+        QFETCH(bool, exclui);
+        ModuleSession session(*db, user);
+        TF_Marca list;
+        list.show();
+        QCOMPARE(child(&list, "B_Novo")->isEnabled(), novo);
+        QCOMPARE(child(&list, "B_Altera")->text(), altera);
+        QVERIFY(child(&list, "B_Altera")->isEnabled());
+        QCOMPARE(child(&list, "B_Exclui")->isEnabled(), exclui);
+        QCOMPARE(list.findChild<QAction *>(QStringLiteral("Novo1"))->isEnabled(), novo);
+        QCOMPARE(list.Q_Marca->recordCount(), 10);
+    }
+
+    void titleClickSortCycles() {
+        ModuleSession session(*db);
+        TF_Marca list;
+        list.show();
+        QHeaderView *header = list.DBGrid1->horizontalHeader();
+        auto first = [&] { return list.Q_Marca->rowValue(0, 0).toInt(); };
+        Q_EMIT header->sectionClicked(0);
+        QVERIFY(list.Q_Marca->sql().endsWith(QStringLiteral("ORDER BY \"codigo_marca\" ASC /* ORDER ASC */")));
+        QCOMPARE(first(), 1);
+        Q_EMIT header->sectionClicked(0);
+        QVERIFY(list.Q_Marca->sql().endsWith(QStringLiteral("ORDER BY \"codigo_marca\" DESC /* ORDER DESC */")));
+        QCOMPARE(first(), 10);
+        Q_EMIT header->sectionClicked(0);
+        QVERIFY(list.Q_Marca->sql().endsWith(QStringLiteral(" ASC /* ORDER ASC */")));
+        Q_EMIT header->sectionClicked(0);
+        Q_EMIT header->sectionClicked(1); // another title: ascending again
+        QVERIFY(list.Q_Marca->sql().endsWith(QStringLiteral("ORDER BY \"descricao\" ASC /* ORDER ASC */")));
+        QCOMPARE(list.Q_Marca->value(QStringLiteral("descricao")).toString(), QStringLiteral("3M"));
+        QCOMPARE(list.Q_Marca->sql().count(QStringLiteral("/* Clausula ORDER BY */")), 1);
+        QCOMPARE(list.ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"descricao\""));
+    }
+
+    void sortStatementRewriting() {
+        // Without the marker the statement is wrapped once; with it, cut at the marker.
+        const QString wrapped = framework::sortStatement(QStringLiteral("SELECT a FROM t"), QStringLiteral("a"), true);
+        QCOMPARE(wrapped, QStringLiteral("SELECT * FROM (SELECT a FROM t) X\n/* Clausula ORDER BY */\nORDER BY \"a\" ASC /* ORDER ASC */"));
+        const QString again = framework::sortStatement(wrapped, QStringLiteral("a"), true);
+        QCOMPARE(again.count(QStringLiteral("SELECT * FROM (")), 1);
+        QVERIFY(again.endsWith(QStringLiteral("ORDER BY \"a\" DESC /* ORDER DESC */")));
+        QVERIFY(framework::sortStatement(QStringLiteral("SELECT 1 AS \"x\"\"y\""), QStringLiteral("x\"y"), true)
+                    .endsWith(QStringLiteral("ORDER BY \"x\"\"y\" ASC /* ORDER ASC */")));
+        QVERIFY(framework::sortStatement(wrapped, QStringLiteral("a"), false).endsWith(QStringLiteral("ORDER BY \"a\"")));
+    }
+
+    void newBrandIsSavedWithProposedCode() {
+        ModuleSession session(*db);
+        TF_Marca list;
+        list.show();
+        QString proposed;
+        shell::setModalDriver([&](QDialog *d) {
+            d->show();
+            auto *code = child<QLineEdit>(d, "DBEdit1");
+            proposed = code->text();
+            auto *name = child<QLineEdit>(d, "DBEdit2");
+            name->setFocus();
+            QTest::keyClicks(name, QStringLiteral("BOSCH"));
+            child(d, "B_Grava")->click();
+            return 0;
+        });
+        child(&list, "B_Novo")->click();
+        QCOMPARE(proposed, QStringLiteral("11"));
+        QCOMPARE(brand(11), QStringLiteral("BOSCH"));
+        QVERIFY(questions().isEmpty());
+        QVERIFY(list.Q_Marca->locate(QStringLiteral("codigo_marca"), 11));
+        db->admin(QStringLiteral("DELETE FROM kavro_mat.marca WHERE codigo_marca = 11"));
+    }
+
+    void firstBrandEverGetsOne() {
+        ModuleSession session(*db);
+        db->admin(QStringLiteral("CREATE TABLE kavro_mat.marca_copia AS SELECT * FROM kavro_mat.marca; DELETE FROM kavro_mat.marca"));
+        TF_Marca list;
+        list.show();
+        QString proposed;
+        shell::setModalDriver([&](QDialog *d) {
+            d->show();
+            proposed = child<QLineEdit>(d, "DBEdit1")->text();
+            answer({shell::MB_No});
+            d->close();
+            return 0;
+        });
+        child(&list, "B_Novo")->click();
+        QCOMPARE(proposed, QStringLiteral("1"));
+        QCOMPARE(list.Q_Marca->recordCount(), 0);
+        db->admin(QStringLiteral("INSERT INTO kavro_mat.marca SELECT * FROM kavro_mat.marca_copia; DROP TABLE kavro_mat.marca_copia"));
+    }
+
+    void closeQuestion() {
+        ModuleSession session(*db);
+        TF_Marca list;
+        list.show();
+        // Typed back to the value it was opened with: nothing is asked.
+        shell::setModalDriver([&](QDialog *d) {
+            d->show();
+            auto *name = child<QLineEdit>(d, "DBEdit2");
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("OUTRA"));
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("3M"));
+            child(d, "B_Sair")->click();
+            return 0;
+        });
+        child(&list, "B_Altera")->click();
+        QVERIFY(questions().isEmpty());
+
+        // Cancel keeps the window open; No discards and closes.
+        bool stillOpenAfterCancel = false;
+        shell::setModalDriver([&](QDialog *d) {
+            d->show();
+            auto *name = child<QLineEdit>(d, "DBEdit2");
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("3M DO BRASIL"));
+            answer({shell::MB_Cancel, shell::MB_No});
+            child(d, "B_Sair")->click();
+            stillOpenAfterCancel = d->isVisible();
+            child(d, "B_Sair")->click();
+            return 0;
+        });
+        child(&list, "B_Altera")->click();
+        QVERIFY(stillOpenAfterCancel);
+        QCOMPARE(questions(), QStringList(2, QStringLiteral("Dados alterados. Deseja gravar o registro?")));
+        QCOMPARE(brand(1), QStringLiteral("3M"));
+        QCOMPARE(list.Q_Marca->value(QStringLiteral("descricao")).toString(), QStringLiteral("3M"));
+
+        // Yes saves.
+        shell::setModalDriver([&](QDialog *d) {
+            d->show();
+            auto *name = child<QLineEdit>(d, "DBEdit2");
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("3M DO BRASIL"));
+            answer({shell::MB_Yes});
+            d->close();
+            return 0;
+        });
+        child(&list, "B_Altera")->click();
+        QCOMPARE(brand(1), QStringLiteral("3M DO BRASIL"));
+        db->admin(QStringLiteral("UPDATE kavro_mat.marca SET descricao = '3M' WHERE codigo_marca = 1"));
+    }
+
+    void readOnlyViewForRestrictedUser() {
+        ModuleSession session(*db, QStringLiteral("bruno"));
+        TF_Marca list;
+        list.show();
+        bool gravaEnabled = true, novoEnabled = true, sairEnabled = false;
+        shell::setModalDriver([&](QDialog *d) {
+            d->show();
+            gravaEnabled = child(d, "B_Grava")->isEnabled();
+            novoEnabled = child(d, "B_Novo")->isEnabled();
+            sairEnabled = child(d, "B_Sair")->isEnabled();
+            QTest::keyClicks(child<QLineEdit>(d, "DBEdit2"), QStringLiteral("XYZ"));
+            d->close();
+            return 0;
+        });
+        child(&list, "B_Altera")->click();
+        QVERIFY(!gravaEnabled && !novoEnabled && sairEnabled);
+        QVERIFY(questions().isEmpty());
+        QCOMPARE(brand(1), QStringLiteral("3M"));
+        QVERIFY(!list.Q_Marca->isEditing());
+        QVERIFY(!list.Q_Marca->updatesPending());
+        // A new record afterwards shows the buttons as they were.
+        shell::setModalDriver([&](QDialog *d) {
+            d->show();
+            gravaEnabled = child(d, "B_Grava")->isEnabled();
+            answer({shell::MB_No});
+            d->close();
+            return 0;
+        });
+        list.Detail->NovoRegistro(list.Q_Marca);
+        QVERIFY(gravaEnabled);
+    }
+
+    void failedSaveWritesNothingAndKeepsValues() {
+        ModuleSession session(*db);
+        TF_Marca list;
+        list.show();
+        list.Detail->OnCommit = [](bool) { shell::fail(QStringLiteral("Falha ao publicar a marca.")); };
+        QString shownError;
+        bool openAfterFailure = false;
+        QString typedAfter;
+        bool editing = false;
+        shell::setModalDriver([&](QDialog *d) {
+            if (d->objectName() == QLatin1String("F_Erro")) {
+                shownError = shell::Module::erro()->Memo1->toPlainText();
+                return 0;
+            }
+            d->show();
+            QTest::keyClicks(child<QLineEdit>(d, "DBEdit2"), QStringLiteral("FALHA"));
+            child(d, "B_Grava")->click();
+            openAfterFailure = d->isVisible();
+            typedAfter = child<QLineEdit>(d, "DBEdit2")->text();
+            editing = list.Q_Marca->isEditing();
+            answer({shell::MB_No});
+            d->close();
+            return 0;
+        });
+        child(&list, "B_Novo")->click();
+        QCOMPARE(shownError, QStringLiteral("Falha ao publicar a marca."));
+        QVERIFY(openAfterFailure);
+        QCOMPARE(typedAfter, QStringLiteral("FALHA"));
+        QVERIFY(editing);
+        QCOMPARE(db->adminValue(QStringLiteral("SELECT count(*) FROM kavro_mat.marca WHERE descricao = 'FALHA'")), QStringLiteral("0"));
+        QCOMPARE(list.Q_Marca->recordCount(), 10);
+        QVERIFY(!list.Q_Marca->updatesPending());
+    }
+
+    void duplicateCodeShowsTheDatabaseRefusal() {
+        ModuleSession session(*db);
+        TF_Marca list;
+        list.show();
+        QString shownError;
+        shell::setModalDriver([&](QDialog *d) {
+            if (d->objectName() == QLatin1String("F_Erro")) {
+                shownError = shell::Module::erro()->Memo1->toPlainText();
+                return 0;
+            }
+            d->show();
+            auto *code = child<QLineEdit>(d, "DBEdit1");
+            code->setFocus();
+            code->selectAll();
+            QTest::keyClicks(code, QStringLiteral("2"));
+            QTest::keyClicks(child<QLineEdit>(d, "DBEdit2"), QStringLiteral("REPETIDA"));
+            child(d, "B_Grava")->click();
+            answer({shell::MB_No});
+            d->close();
+            return 0;
+        });
+        child(&list, "B_Novo")->click();
+        QVERIFY2(shownError.startsWith(QStringLiteral("Registro já cadastrado!")), qPrintable(shownError));
+        QCOMPARE(brand(2), QStringLiteral("TRAMONTINA"));
+    }
+
+    void novoWithFailingValidationKeepsTheRecord() {
+        ModuleSession session(*db);
+        TF_Marca list;
+        list.show();
+        list.Q_Marca->beforePost = [](framework::Dataset &d) {
+            if (d.value(QStringLiteral("descricao")).toString().isEmpty()) {
+                shell::Messages::warning(QStringLiteral("Informe a descrição!"));
+                shell::abortSilently();
+            }
+        };
+        int rowsWhileOpen = -1;
+        shell::setModalDriver([&](QDialog *d) {
+            d->show();
+            child(d, "B_Novo")->click();
+            rowsWhileOpen = list.Q_Marca->recordCount();
+            answer({shell::MB_No});
+            d->close();
+            return 0;
+        });
+        child(&list, "B_Novo")->click();
+        QCOMPARE(rowsWhileOpen, 11); // the one new record, still open
+        QCOMPARE(list.Q_Marca->recordCount(), 10);
+        QCOMPARE(shell::Messages::history().first().text, QStringLiteral("Informe a descrição!"));
+    }
+
+    void deleteAsksAndDeletes() {
+        ModuleSession session(*db);
+        db->admin(QStringLiteral("INSERT INTO kavro_mat.marca VALUES (90, 'APAGAR')"));
+        TF_Marca list;
+        list.show();
+        QVERIFY(list.Q_Marca->locate(QStringLiteral("codigo_marca"), 90));
+        answer({shell::MB_No});
+        child(&list, "B_Exclui")->click();
+        QCOMPARE(brand(90), QStringLiteral("APAGAR"));
+        answer({shell::MB_Yes});
+        child(&list, "B_Exclui")->click();
+        QCOMPARE(questions(), QStringList(2, QStringLiteral("Deseja excluir registro?")));
+        QCOMPARE(brand(90), QString());
+        QVERIFY(!list.Q_Marca->locate(QStringLiteral("codigo_marca"), 90));
+    }
+};
+
+QTEST_MAIN(TestMarca)
+#include "test_marca.moc"
