@@ -27,25 +27,25 @@ namespace framework {
 
 namespace {
 
-struct Translation {
+// Texts of the detail windows' translation table; Spanish and English come from the module's
+// Qt translation files (translations/), chosen by the active language.
+const char *const kContext = "TF_DetailBase";
+const struct {
     const char *id;
-    const char *pt, *es, *en;
-};
-
-// Texts of the second generation in the three languages (1 Portuguese, 2 Spanish, 3 English).
-const Translation kTexts[] = {
-    {"IDS_0", "Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?"},
-    {"IDS_1", "Dados alterados. Deseja gravar o registro?", "Desea gravar el registro?", "Do you save record?"},
-    {"B_Novo", "&Novo", "&Nuevo", "&New"},
-    {"B_Sair", "&Sair", "&Salir", "E&xit"},
-    {"Adiciona1", "&Adiciona", "&Añade", "&Adds"},
-    {"Exclui1", "&Exclui", "&Borra", "&Delete"},
+    const char *text;
+} kTexts[] = {
+    {"IDS_0", QT_TRANSLATE_NOOP("TF_DetailBase", "Deseja excluir registro?")},
+    {"IDS_1", QT_TRANSLATE_NOOP("TF_DetailBase", "Dados alterados. Deseja gravar o registro?")},
+    {"B_Novo", QT_TRANSLATE_NOOP("TF_DetailBase", "&Novo")},
+    {"B_Sair", QT_TRANSLATE_NOOP("TF_DetailBase", "&Sair")},
+    {"Adiciona1", QT_TRANSLATE_NOOP("TF_DetailBase", "&Adiciona")},
+    {"Exclui1", QT_TRANSLATE_NOOP("TF_DetailBase", "&Exclui")},
 };
 
 QString translated(const char *id, int language) {
-    for (const Translation &t : kTexts)
+    for (const auto &t : kTexts)
         if (qstrcmp(t.id, id) == 0)
-            return QString::fromUtf8(language == 2 ? t.es : language == 3 ? t.en : t.pt);
+            return language == 1 ? QString::fromUtf8(t.text) : QCoreApplication::translate(kContext, t.text);
     return QString::fromUtf8(id);
 }
 

@@ -337,6 +337,24 @@ private Q_SLOTS:
         QCOMPARE(brand(90), QString());
         QVERIFY(!list.Q_Marca->locate(QStringLiteral("codigo_marca"), 90));
     }
+
+    void secondGenerationFollowsTheLanguage() {
+        ModuleSession session(*db, QStringLiteral("ana"), {QStringLiteral("LANGUAGE=3")});
+        TF_Marca list;
+        list.show();
+        framework::TF_DetailGrid5 detail(&list, list.Q_Marca);
+        QCOMPARE(child(&detail, "B_Novo")->text(), QStringLiteral("&New"));
+        QCOMPARE(child(&detail, "B_Sair")->text(), QStringLiteral("E&xit"));
+        QCOMPARE(child(&detail, "B_Grava")->text(), QStringLiteral("&Grava"));
+        answer({shell::MB_No});
+        detail.ExcluiRegistro(list.Q_Marca);
+        QCOMPARE(questions(), QStringList{QStringLiteral("Do you delete record?")});
+        // Without the question, only a Yes standing in for the answer deletes.
+        detail.ExcluiRegistro(list.Q_Marca, false, shell::MB_No);
+        QCOMPARE(questions().size(), 1);
+        QCOMPARE(list.Q_Marca->recordCount(), 10);
+        QCOMPARE(brand(1), QStringLiteral("3M"));
+    }
 };
 
 QTEST_MAIN(TestMarca)
