@@ -200,7 +200,7 @@ private:
     DatasetState state_ = DatasetState::Inactive;
     int current_ = -1;
     int serverFetched_ = 0;
-    int pageSize_ = 200;
+    int pageSize_ = 100;
     bool allFetched_ = true;
     bool eof_ = true;
     quint64 seq_ = 0;
