@@ -1,11 +1,9 @@
 #include "framework/filter_dialog.h"
 
+#include "framework/keyboard.h"
 #include "shell/errors.h"
 
-#include <QApplication>
 #include <QFrame>
-#include <QKeyEvent>
-#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,13 +20,6 @@ QToolButton *toolButton(QToolBar *bar, const QString &name, const QString &capti
     b->setMinimumHeight(26);
     bar->addWidget(b);
     return b;
-}
-
-QTableView *gridOf(QWidget *w) {
-    for (int depth = 0; w && depth < 2; ++depth, w = w->parentWidget())
-        if (auto *grid = qobject_cast<QTableView *>(w))
-            return grid;
-    return nullptr;
 }
 
 } // namespace
@@ -67,8 +58,7 @@ TFilter::TFilter(QWidget *parent) : QDialog(parent) {
     connect(B_OK, &QToolButton::clicked, this, shell::guard([this] { B_OKClick(); }));
     connect(B_Cancela, &QToolButton::clicked, this, shell::guard([this] { B_CancelaClick(); }));
 
-    // Keyboard preview: the dialog sees every key of its controls before they do.
-    qApp->installEventFilter(this);
+    installEnterHandling(this, EnterMode::GridNextColumn);
 }
 
 TFilter::~TFilter() = default;
@@ -78,32 +68,6 @@ void TFilter::B_OKClick() {
 }
 void TFilter::B_CancelaClick() {
     reject();
-}
-
-bool TFilter::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto *target = static_cast<QWidget *>(watched);
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && target->window() == this &&
-            enterPressed(target))
-            return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-bool TFilter::enterPressed(QWidget *target) {
-    if (QTableView *grid = gridOf(target)) {
-        const QAbstractItemModel *model = grid->model();
-        const QModelIndex current = grid->currentIndex();
-        if (model && current.isValid() && model->columnCount() > 0) {
-            const int column = (current.column() + 1) % model->columnCount();
-            grid->setCurrentIndex(model->index(current.row(), column));
-            return true;
-        }
-    }
-    focusNextChild();
-    return true;
 }
 
 TFilter5::TFilter5(QWidget *parent) : TFilter(parent) {

@@ -31,10 +31,6 @@ public:
 protected:
     virtual void B_OKClick();
     virtual void B_CancelaClick();
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    bool enterPressed(QWidget *target);
 };
 
 // The same frame for the second generation of dialogs: its buttons end the dialog with the OK and
