@@ -579,14 +579,19 @@ private Q_SLOTS:
     void secondStatementIsRefused_data() {
         QTest::addColumn<QString>("criterio");
         QTest::addColumn<bool>("hidden");
-        QTest::newRow("semicolon, shown") << "1=1; DELETE FROM public.filtro_vitima" << false;
-        QTest::newRow("semicolon, hidden") << "1=1; DELETE FROM public.filtro_vitima" << true;
-        QTest::newRow("balanced, shown") << "1=1); DELETE FROM public.filtro_vitima; SELECT (true" << false;
-        QTest::newRow("balanced, hidden") << "1=1); DELETE FROM public.filtro_vitima; SELECT (true" << true;
+        QTest::addColumn<QString>("reason");
+        const QString semicolon = QStringLiteral("1=1; DELETE FROM public.filtro_vitima");
+        // Parentheses closed by the user: three statements that each compile on their own.
+        const QString balanced = QStringLiteral("1=1); DELETE FROM public.filtro_vitima; SELECT (true");
+        QTest::newRow("semicolon, shown") << semicolon << false << "syntax error";
+        QTest::newRow("semicolon, hidden") << semicolon << true << "syntax error";
+        QTest::newRow("balanced, shown") << balanced << false << "cannot insert multiple commands";
+        QTest::newRow("balanced, hidden") << balanced << true << "cannot insert multiple commands";
     }
     void secondStatementIsRefused() {
         QFETCH(QString, criterio);
         QFETCH(bool, hidden);
+        QFETCH(QString, reason);
         ModuleSession session(*db);
         auto list = query(kItems);
         list->open();
@@ -606,6 +611,7 @@ private Q_SLOTS:
         }
         QCOMPARE(messages().size(), 1);
         QVERIFY(messages().first().startsWith(kRefused));
+        QVERIFY2(messages().first().contains(reason), qPrintable(messages().first()));
         QCOMPARE(db->adminValue(QStringLiteral("SELECT count(*) FROM public.filtro_vitima")), QStringLiteral("3"));
     }
 
