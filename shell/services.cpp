@@ -2,13 +2,16 @@
 
 #include "db/error.h"
 #include "framework/dataset.h"
+#include "integration/api_lookup.h"
 #include "shell/database.h"
 #include "shell/errors.h"
 #include "shell/messages.h"
 #include "shell/module.h"
 
 namespace shell {
-db::Connection &moduleConnection() { return Module::database().connection(); }
+db::Connection &moduleConnection() {
+    return Module::database().connection();
+}
 } // namespace shell
 
 using shell::moduleConnection;
@@ -49,16 +52,16 @@ QString RetornaUsuario() {
 QString RetornaNomeEmpresa(double company) {
     if (company <= 0)
         return QStringLiteral("<Todas>");
-    const db::Result r = moduleConnection().exec(
-        QStringLiteral("SELECT razao_social FROM kavro_fis.empresa WHERE codigo_empresa = :1"),
-        {{QStringLiteral("1"), company}});
+    const db::Result r =
+        moduleConnection().exec(QStringLiteral("SELECT razao_social FROM kavro_fis.empresa WHERE codigo_empresa = :1"),
+                                {{QStringLiteral("1"), company}});
     return r.rows() ? r.value(0, 0).toString().toUpper() : QString();
 }
 
 std::optional<QImage> RetornaLogotipoEmpresa() {
     try {
-        const db::Result r = moduleConnection().execGuarded(
-            QStringLiteral("SELECT logotipo FROM kavro_fis.empresa WHERE codigo_empresa = kavro.pkg_kavro__get_empresa()"));
+        const db::Result r = moduleConnection().execGuarded(QStringLiteral(
+            "SELECT logotipo FROM kavro_fis.empresa WHERE codigo_empresa = kavro.pkg_kavro__get_empresa()"));
         if (!r.rows() || r.isNull(0, 0))
             return std::nullopt;
         QImage image;
@@ -78,7 +81,8 @@ QString RetornaRamoAtividade(double company) {
 }
 
 namespace {
-QString lookupStatement(const QString &table, const QString &field, const QString &keyColumn, const QString &condition) {
+QString lookupStatement(const QString &table, const QString &field, const QString &keyColumn,
+                        const QString &condition) {
     QString sql = QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") +
                   keyColumn + QStringLiteral(" = :1");
     if (!condition.isEmpty())
@@ -113,7 +117,9 @@ std::optional<QList<RecordParam>> RetornaRegistro(const QString &table, const QS
     return out;
 }
 
-db::Result AbreConsulta(const QString &sql) { return moduleConnection().exec(sql); }
+db::Result AbreConsulta(const QString &sql) {
+    return moduleConnection().exec(sql);
+}
 
 bool CategoriaPedidoAtiva(double category) {
     if (category == 0)
@@ -135,8 +141,9 @@ bool CategoriaPedidoAtiva(double category) {
 }
 
 double LayoutExportacaoAtivo(double layout) {
-    const db::Result r = moduleConnection().exec(
-        QStringLiteral("SELECT ativo FROM kavro_ven.layout_exp WHERE id_layout_exp = :1"), {{QStringLiteral("1"), layout}});
+    const db::Result r =
+        moduleConnection().exec(QStringLiteral("SELECT ativo FROM kavro_ven.layout_exp WHERE id_layout_exp = :1"),
+                                {{QStringLiteral("1"), layout}});
     return r.rows() ? r.value(0, 0).toDouble() : 0;
 }
 
@@ -148,23 +155,18 @@ int EntidadeAtiva(double entity) {
 
 bool PossuiRole(const QString &role) {
     // Direct grants only: a role received through another role does not count.
-    const db::Result r = moduleConnection().exec(
-        QStringLiteral("SELECT 1 FROM pg_catalog.pg_auth_members m"
-                       " JOIN pg_catalog.pg_roles r ON r.oid = m.roleid"
-                       " JOIN pg_catalog.pg_roles u ON u.oid = m.member"
-                       " WHERE u.rolname = session_user AND r.rolname = lower(:ROLE)"),
-        {{QStringLiteral("ROLE"), role}});
+    const db::Result r =
+        moduleConnection().exec(QStringLiteral("SELECT 1 FROM pg_catalog.pg_auth_members m"
+                                               " JOIN pg_catalog.pg_roles r ON r.oid = m.roleid"
+                                               " JOIN pg_catalog.pg_roles u ON u.oid = m.member"
+                                               " WHERE u.rolname = session_user AND r.rolname = lower(:ROLE)"),
+                                {{QStringLiteral("ROLE"), role}});
     return r.rows() > 0;
 }
 
 bool IntegracaoConfigurada(const QString &api, const QString &resource) {
-    const db::Result r = moduleConnection().exec(
-        QStringLiteral("SELECT 1 FROM kavro_mat.integracao_recurso r"
-                       " JOIN kavro_mat.integracao_api a ON a.id_integracao_api = r.id_integracao_api"
-                       " WHERE upper(r.nome_recurso) = upper(:recurso)"
-                       " AND position(upper(:api) IN upper(a.nome)) > 0 AND a.url IS NOT NULL"),
-        {{QStringLiteral("recurso"), resource}, {QStringLiteral("api"), api}});
-    return r.rows() > 0;
+    // The same lookup as the call itself, so that a configured resource is also one a call finds.
+    return integration::localizaApi(moduleConnection(), api, resource).has_value();
 }
 
 bool RegistroAlterado(const framework::Dataset *dataset) {

@@ -12,3 +12,7 @@ GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA kavro, kavro_mat, kavro_fis, kavro_ven,
 -- Settings and rights are read, never changed, by the module's users.
 REVOKE INSERT, UPDATE, DELETE ON kavro.config_kavro, kavro.usuario_restricao, kavro.usuario_empresa,
     kavro.erro_catalogo, kavro.erro_restricao FROM kavro_user;
+
+-- The integration APIs (addresses and credentials) are configured by the administrator; the
+-- module's users only read them. Resources and the log are written by every publication.
+REVOKE INSERT, UPDATE, DELETE ON kavro_mat.integracao_api FROM kavro_user;

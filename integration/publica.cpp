@@ -1,0 +1,52 @@
+#include "integration/publica.h"
+
+#include "integration/api_lookup.h"
+#include "integration/publishers.h"
+#include "integration/record_json.h"
+#include "shell/errors.h"
+#include "shell/services.h"
+
+namespace integration {
+
+Registro produto(const QVariant &codigoMaterial) {
+    return {QStringLiteral("Produtos"), codigoMaterial, {}};
+}
+Registro familia(const QVariant &codigoFamilia) {
+    return {QStringLiteral("Familia"), codigoFamilia, {}};
+}
+Registro grupo(const QVariant &codigoFamilia, const QVariant &codigoGrupo) {
+    return {QStringLiteral("Grupos"), codigoGrupo, codigoFamilia};
+}
+
+bool publica(const Registro &registro, const QString &operacao, QString *enviaWebHooks) {
+    if (operacao != QLatin1String("I") && operacao != QLatin1String("U"))
+        return false;
+    if (enviaWebHooks && *enviaWebHooks != QLatin1String("S"))
+        return false;
+    try {
+        if (!IntegracaoConfigurada(kApiWebhooks, registro.recurso))
+            return false;
+        const QString chave = textoDaChave(registro.chave);
+        QString result;
+        if (registro.recurso == QLatin1String("Produtos"))
+            TProdutos().Post_Produto(chave, operacao, result, QStringLiteral("N"));
+        else if (registro.recurso == QLatin1String("Familia"))
+            TFamilia().Post_Familia(chave, operacao, result, QStringLiteral("N"));
+        else if (registro.recurso == QLatin1String("Grupos"))
+            TGrupo().Post_Grupo(textoDaChave(registro.codigoFamilia), chave, operacao, result, QStringLiteral("N"));
+        else
+            throw shell::UserError(QStringLiteral("Recurso de integração desconhecido: ") + registro.recurso);
+        if (result != QLatin1String("OK"))
+            throw shell::UserError(result);
+    } catch (const shell::Abort &) {
+        throw;
+    } catch (...) {
+        throw shell::UserError(QStringLiteral("Erro ao comunicar com o WebHooks \r") +
+                               shell::currentExceptionMessage());
+    }
+    if (enviaWebHooks)
+        *enviaWebHooks = QStringLiteral("N");
+    return true;
+}
+
+} // namespace integration

@@ -1,0 +1,117 @@
+#include "integration/publishers.h"
+
+#include "db/params.h"
+#include "integration/api_lookup.h"
+#include "integration/conexao.h"
+#include "integration/record_json.h"
+#include "shell/database.h"
+#include "shell/errors.h"
+#include "shell/module.h"
+#include "shell/services.h"
+
+#include <functional>
+
+namespace integration {
+
+namespace {
+
+// What one publisher reads and how it names its record.
+struct Publicador {
+    QString recurso;
+    QString naoEncontrado;
+    QString sql;
+    std::function<db::Params()> params; // raises for a key that is not a number
+    QString chaveLog;
+    QString colunaId; // the row's column that gives id_integracao; empty: the key argument
+    std::function<void()> antes;
+};
+
+void publicar(const Publicador &p, const QString &operacao, QString &result, const QString &AJsonRetorno) {
+    TConexao conexao;
+    if (!conexao.RecursoHabilitado(kApiWebhooks, p.recurso)) {
+        result = QStringLiteral("OK");
+        return;
+    }
+    try {
+        if (p.antes)
+            p.antes();
+        const db::Params params = p.params();
+        const db::Result row = shell::moduleConnection().execGuarded(p.sql, params);
+        if (!row.rows())
+            throw shell::UserError(p.naoEncontrado);
+        nlohmann::ordered_json dados = registroParaJson(row, 0);
+        nlohmann::ordered_json envelope;
+        envelope["documento"] = p.recurso.toStdString();
+        envelope["operacao"] = TConexao::RetornaOperacao(operacao).toStdString();
+        if (p.colunaId.isEmpty()) {
+            envelope["id_integracao"] = chaveNumerica(p.chaveLog);
+        } else {
+            const auto id = dados.find(p.colunaId.toStdString());
+            if (id == dados.end() || !id->is_number())
+                throw shell::UserError(QStringLiteral("Campo %1 sem valor numérico.").arg(p.colunaId));
+            envelope["id_integracao"] = *id;
+        }
+        envelope["dados"] = std::move(dados);
+        const QString servico = conexao.RetornaNomeServico(kApiWebhooks, p.recurso);
+        int status = 0;
+        conexao.RequestJson(kApiWebhooks, QStringLiteral("I"), result, AJsonRetorno, operacao, status, envelope,
+                            p.chaveLog, servico);
+    } catch (const shell::Abort &) {
+        throw;
+    } catch (...) {
+        result = shell::currentExceptionMessage();
+    }
+}
+
+double numeroDaChave(const QString &chave) {
+    return chaveNumerica(chave).get<double>();
+}
+
+} // namespace
+
+void TProdutos::Post_Produto(const QString &chave, const QString &operacao, QString &result,
+                             const QString &AJsonRetorno) {
+    Publicador p;
+    p.recurso = QStringLiteral("Produtos");
+    p.naoEncontrado = QStringLiteral("Produto não foi encontrado, Verifique.");
+    p.sql = QStringLiteral("SELECT codigo_material AS codigo_produto, nome, tipo_material AS tipo,"
+                           " codigo_unidade_medida, codigo_almoxarifado, codigo_familia, codigo_grupo"
+                           " FROM kavro_mat.material WHERE codigo_material = :codigo_material");
+    p.params = [&] { return db::Params{{QStringLiteral("codigo_material"), numeroDaChave(chave)}}; };
+    p.chaveLog = chave;
+    publicar(p, operacao, result, AJsonRetorno);
+}
+
+void TFamilia::Post_Familia(const QString &chave, const QString &operacao, QString &result,
+                            const QString &AJsonRetorno) {
+    Publicador p;
+    p.recurso = QStringLiteral("Familia");
+    p.naoEncontrado = QStringLiteral("Familia não foi encontrada, Verifique.");
+    p.sql = QStringLiteral("SELECT codigo_familia, nome AS descricao FROM kavro_mat.familia"
+                           " WHERE codigo_familia = :codigo_familia");
+    p.params = [&] { return db::Params{{QStringLiteral("codigo_familia"), numeroDaChave(chave)}}; };
+    p.chaveLog = chave;
+    p.antes = [] {
+        if (!shell::Module::loaded() || !shell::Module::database().connected())
+            throw shell::UserError(QStringLiteral("Data Base Não Conectado"));
+    };
+    publicar(p, operacao, result, AJsonRetorno);
+}
+
+void TGrupo::Post_Grupo(const QString &codigoFamilia, const QString &codigoGrupo, const QString &operacao,
+                        QString &result, const QString &AJsonRetorno) {
+    Publicador p;
+    p.recurso = QStringLiteral("Grupos");
+    p.naoEncontrado = QStringLiteral("Grupo não foi encontrado, Verifique.");
+    p.sql = QStringLiteral("SELECT codigo_familia, codigo_grupo, nome AS descricao FROM kavro_mat.grupo"
+                           " WHERE codigo_grupo = :codigo_grupo AND codigo_familia = :codigo_familia");
+    p.params = [&] {
+        return db::Params{{QStringLiteral("codigo_grupo"), numeroDaChave(codigoGrupo)},
+                          {QStringLiteral("codigo_familia"), numeroDaChave(codigoFamilia)}};
+    };
+    p.chaveLog = codigoGrupo;
+    p.colunaId = QStringLiteral("codigo_grupo");
+    publicar(p, operacao, result, AJsonRetorno);
+}
+
+} // namespace integration
