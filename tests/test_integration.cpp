@@ -142,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(r.method, method);
         QCOMPARE(r.target, QByteArray("/webhooks/produtos")); // the URL's trailing "/" gives no double slash
         QCOMPARE(r.version, QByteArray("HTTP/1.1"));
-        QCOMPARE(r.body, QByteArray(R"({"documento":"Produtos","id_integracao":7,"dados":{"nome":"Ação"}})"));
+        QCOMPARE(r.body, QByteArray("{\"documento\":\"Produtos\",\"id_integracao\":7,\"dados\":{\"nome\":\"Ação\"}}"));
         QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(r.header("Content-Encoding"), QByteArray("UTF-8"));
         QCOMPARE(r.header("Accept"), QByteArray("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"));
@@ -152,10 +152,10 @@ private Q_SLOTS:
     }
 
     void replyWithoutStatusCheckGivesTheReplyText() {
-        server->answerWith(answer(200, "OK", R"({"status":"Erro","message":"campo x"})"));
+        server->answerWith(answer(200, "OK", "{\"status\":\"Erro\",\"message\":\"campo x\"}"));
         const Call c = call(QStringLiteral("8"), QStringLiteral("I"), QStringLiteral("I"), QStringLiteral("S"));
         QCOMPARE(c.raised, QString());
-        QCOMPARE(c.result, QStringLiteral(R"({"status":"Erro","message":"campo x"})"));
+        QCOMPARE(c.result, QStringLiteral("{\"status\":\"Erro\",\"message\":\"campo x\"}"));
         QCOMPARE(logRows(QStringLiteral("8")).size(), 1);
     }
 
@@ -178,43 +178,43 @@ private Q_SLOTS:
         const QString pendencias = QStringLiteral("Integração com pendências");
         const QList<Case> cases = {
             {"ok",
-             answer(200, "OK", R"({"status":"OK","message":"gravado"})"),
+             answer(200, "OK", "{\"status\":\"OK\",\"message\":\"gravado\"}"),
              {},
              "OK",
              {},
              {concluida},
              {0},
-             R"({"status":"OK","message":"gravado"})",
-             R"({"status":"OK","message":"gravado"})",
+             "{\"status\":\"OK\",\"message\":\"gravado\"}",
+             "{\"status\":\"OK\",\"message\":\"gravado\"}",
              "Integração OK"},
             {"mensagem is read as message",
-             answer(201, "Created", R"({"status":"OK","mensagem":"gravado"})"),
+             answer(201, "Created", "{\"status\":\"OK\",\"mensagem\":\"gravado\"}"),
              {},
              "OK",
              {},
              {concluida},
              {0},
-             R"({"status":"OK","message":"gravado"})",
+             "{\"status\":\"OK\",\"message\":\"gravado\"}",
              {},
              "Integração OK"},
             {"refused by the server",
-             answer(200, "OK", R"({"status":"Erro","message":"Grupo inexistente"})"),
+             answer(200, "OK", "{\"status\":\"Erro\",\"message\":\"Grupo inexistente\"}"),
              {},
              TConexao::errorReply("Grupo inexistente"),
              "Grupo inexistente",
              {concluida, cliente},
              {0, 1},
-             R"({"status":"Erro","message":"Grupo inexistente"})",
+             "{\"status\":\"Erro\",\"message\":\"Grupo inexistente\"}",
              "Grupo inexistente",
              pendencias},
             {"json without message",
-             answer(200, "OK", R"({"status":"OK","resultado":1})"),
+             answer(200, "OK", "{\"status\":\"OK\",\"resultado\":1}"),
              {},
-             R"({"status":"OK","resultado":1})",
+             "{\"status\":\"OK\",\"resultado\":1}",
              kForaDoPadrao,
              {cliente},
              {1},
-             R"({"status":"OK","resultado":1})",
+             "{\"status\":\"OK\",\"resultado\":1}",
              kForaDoPadrao,
              pendencias},
             {"not json",
@@ -259,9 +259,9 @@ private Q_SLOTS:
              pendencias},
             {"404", answer(404, "Not Found", "sem rota"), {}, "sem rota", {}, {cliente}, {1}, {}, {}, pendencias},
             {"500",
-             answer(500, "Internal Server Error", R"({"erro":"banco fora"})"),
+             answer(500, "Internal Server Error", "{\"erro\":\"banco fora\"}"),
              {},
-             R"({"erro":"banco fora"})",
+             "{\"erro\":\"banco fora\"}",
              {},
              {QStringLiteral("Integração Pendente (Servidor)")},
              {1},
@@ -303,7 +303,7 @@ private Q_SLOTS:
                 QVERIFY2(rows[i].situacao == k.situacoes[i], name + ": " + rows[i].situacao.toUtf8());
                 QVERIFY2(rows[i].resolve == k.pendentes[i], name + ": pending flag");
                 QVERIFY2(rows[i].identificador == QStringLiteral("INCLUSÃO"), name);
-                QVERIFY2(rows[i].envio == QStringLiteral(R"({"documento":"Produtos"})"), name);
+                QVERIFY2(rows[i].envio == QStringLiteral("{\"documento\":\"Produtos\"}"), name);
             }
             QVERIFY2(rows.last().retorno == k.retorno,
                      name + ": json_retorno " + rows.last().retorno.left(100).toUtf8());
@@ -418,7 +418,8 @@ private Q_SLOTS:
         QVERIFY(!IntegracaoConfigurada(integration::kApiWebhooks, QStringLiteral("Produtos")));
         const Call c = call(QStringLiteral("600"));
         QCOMPARE(c.raised, QString());
-        QCOMPARE(c.result, QStringLiteral(R"({"errorCode":"404","status":"Erro","message":"URL API não informado."})"));
+        QCOMPARE(c.result,
+                 QStringLiteral("{\"errorCode\":\"404\",\"status\":\"Erro\",\"message\":\"URL API não informado.\"}"));
         QCOMPARE(logRows(QStringLiteral("600")).size(), 0);
         QCOMPARE(server->requests().size(), 0);
     }

@@ -21,55 +21,52 @@ namespace {
 
 // Rows are written as the administrator with foreign keys and triggers off, filling any other
 // required column with a neutral value: the cases need only the published columns.
-const char *kInsereFunction = R"SQL(
-SET session_replication_role = replica;
-CREATE FUNCTION pg_temp.insere(p_tabela regclass, p_valores jsonb) RETURNS void LANGUAGE plpgsql AS $f$
-DECLARE
-    v_colunas text := '';
-    v_valores text := '';
-    c record;
-BEGIN
-    FOR c IN SELECT a.attname, format_type(a.atttypid, a.atttypmod) AS tipo, t.typcategory
-             FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid
-             WHERE a.attrelid = p_tabela AND a.attnum > 0 AND NOT a.attisdropped AND a.attgenerated = ''
-             AND (p_valores ? a.attname OR (a.attnotnull AND NOT a.atthasdef AND a.attidentity = ''))
-             ORDER BY a.attnum
-    LOOP
-        v_colunas := v_colunas || ',' || quote_ident(c.attname);
-        v_valores := v_valores || ',' || CASE
-            WHEN p_valores ? c.attname THEN coalesce(quote_literal(p_valores ->> c.attname), 'NULL')
-            WHEN c.typcategory = 'N' THEN '0'
-            WHEN c.typcategory = 'D' THEN 'now()'
-            WHEN c.typcategory = 'B' THEN 'false'
-            ELSE quote_literal('X') END || '::' || c.tipo;
-    END LOOP;
-    EXECUTE format('INSERT INTO %s (%s) VALUES (%s)', p_tabela, substr(v_colunas, 2), substr(v_valores, 2));
-END
-$f$;
-)SQL";
+const char *kInsereFunction =
+    "SET session_replication_role = replica;\n"
+    "CREATE FUNCTION pg_temp.insere(p_tabela regclass, p_valores jsonb) RETURNS void LANGUAGE plpgsql AS $f$\n"
+    "DECLARE\n"
+    "    v_colunas text := '';\n"
+    "    v_valores text := '';\n"
+    "    c record;\n"
+    "BEGIN\n"
+    "    FOR c IN SELECT a.attname, format_type(a.atttypid, a.atttypmod) AS tipo, t.typcategory\n"
+    "             FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid\n"
+    "             WHERE a.attrelid = p_tabela AND a.attnum > 0 AND NOT a.attisdropped AND a.attgenerated = ''\n"
+    "             AND (p_valores ? a.attname OR (a.attnotnull AND NOT a.atthasdef AND a.attidentity = ''))\n"
+    "             ORDER BY a.attnum\n"
+    "    LOOP\n"
+    "        v_colunas := v_colunas || ',' || quote_ident(c.attname);\n"
+    "        v_valores := v_valores || ',' || CASE\n"
+    "            WHEN p_valores ? c.attname THEN coalesce(quote_literal(p_valores ->> c.attname), 'NULL')\n"
+    "            WHEN c.typcategory = 'N' THEN '0'\n"
+    "            WHEN c.typcategory = 'D' THEN 'now()'\n"
+    "            WHEN c.typcategory = 'B' THEN 'false'\n"
+    "            ELSE quote_literal('X') END || '::' || c.tipo;\n"
+    "    END LOOP;\n"
+    "    EXECUTE format('INSERT INTO %s (%s) VALUES (%s)', p_tabela, substr(v_colunas, 2), substr(v_valores, 2));\n"
+    "END\n"
+    "$f$;\n";
 
 // The published tables, for a database that does not have them yet.
-const char *kTabelas = R"SQL(
-CREATE TABLE IF NOT EXISTS kavro_mat.familia (
-    codigo_familia integer PRIMARY KEY,
-    nome           varchar(60) NOT NULL
-);
-CREATE TABLE IF NOT EXISTS kavro_mat.grupo (
-    codigo_familia integer NOT NULL,
-    codigo_grupo   integer NOT NULL,
-    nome           varchar(60) NOT NULL,
-    PRIMARY KEY (codigo_familia, codigo_grupo)
-);
-CREATE TABLE IF NOT EXISTS kavro_mat.material (
-    codigo_material       integer PRIMARY KEY,
-    nome                  varchar(120),
-    tipo_material         varchar(1),
-    codigo_unidade_medida varchar(3),
-    codigo_almoxarifado   integer,
-    codigo_familia        integer,
-    codigo_grupo          integer
-);
-)SQL";
+const char *kTabelas = "CREATE TABLE IF NOT EXISTS kavro_mat.familia (\n"
+                       "    codigo_familia integer PRIMARY KEY,\n"
+                       "    nome           varchar(60) NOT NULL\n"
+                       ");\n"
+                       "CREATE TABLE IF NOT EXISTS kavro_mat.grupo (\n"
+                       "    codigo_familia integer NOT NULL,\n"
+                       "    codigo_grupo   integer NOT NULL,\n"
+                       "    nome           varchar(60) NOT NULL,\n"
+                       "    PRIMARY KEY (codigo_familia, codigo_grupo)\n"
+                       ");\n"
+                       "CREATE TABLE IF NOT EXISTS kavro_mat.material (\n"
+                       "    codigo_material       integer PRIMARY KEY,\n"
+                       "    nome                  varchar(120),\n"
+                       "    tipo_material         varchar(1),\n"
+                       "    codigo_unidade_medida varchar(3),\n"
+                       "    codigo_almoxarifado   integer,\n"
+                       "    codigo_familia        integer,\n"
+                       "    codigo_grupo          integer\n"
+                       ");\n";
 
 } // namespace
 
@@ -133,26 +130,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chaveLog");
         QTest::newRow("material") << "Produtos" << QVariant() << QVariant(12345.0) << "I"
                                   << QByteArray("/webhooks/produtos")
-                                  << QByteArray(R"({"documento":"Produtos","operacao":"insert","id_integracao":12345,)"
-                                                R"("dados":{"codigo_produto":12345,"nome":"PARAFUSO SEXTAVADO 1/4\" )"
-                                                R"(ZINCADO","tipo":"M","codigo_unidade_medida":"UN",)"
-                                                R"("codigo_almoxarifado":3,"codigo_familia":10,"codigo_grupo":2}})")
+                                  << QByteArray(
+                                         "{\"documento\":\"Produtos\",\"operacao\":\"insert\",\"id_integracao\":12345,"
+                                         "\"dados\":{\"codigo_produto\":12345,\"nome\":\"PARAFUSO SEXTAVADO 1/4\\\" "
+                                         "ZINCADO\",\"tipo\":\"M\",\"codigo_unidade_medida\":\"UN\","
+                                         "\"codigo_almoxarifado\":3,\"codigo_familia\":10,\"codigo_grupo\":2}}")
                                   << "12345";
         QTest::newRow("material with nulls")
             << "Produtos" << QVariant() << QVariant(QStringLiteral("12346")) << "U" << QByteArray("/webhooks/produtos")
-            << QByteArray(R"({"documento":"Produtos","operacao":"update","id_integracao":12346,)"
-                          R"("dados":{"codigo_produto":12346,"nome":"","tipo":"S","codigo_unidade_medida":"H",)"
-                          R"("codigo_almoxarifado":0,"codigo_familia":10,"codigo_grupo":2}})")
+            << QByteArray(
+                   "{\"documento\":\"Produtos\",\"operacao\":\"update\",\"id_integracao\":12346,"
+                   "\"dados\":{\"codigo_produto\":12346,\"nome\":\"\",\"tipo\":\"S\",\"codigo_unidade_medida\":\"H\","
+                   "\"codigo_almoxarifado\":0,\"codigo_familia\":10,\"codigo_grupo\":2}}")
             << "12346";
         QTest::newRow("family") << "Familia" << QVariant() << QVariant(12) << "U" << QByteArray("/webhooks/familias")
-                                << QByteArray(R"({"documento":"Familia","operacao":"update","id_integracao":12,)"
-                                              R"("dados":{"codigo_familia":12,"descricao":"Embalagens & Rótulos"}})")
+                                << QByteArray(
+                                       "{\"documento\":\"Familia\",\"operacao\":\"update\",\"id_integracao\":12,"
+                                       "\"dados\":{\"codigo_familia\":12,\"descricao\":\"Embalagens & Rótulos\"}}")
                                 << "12";
-        QTest::newRow("group") << "Grupos" << QVariant(10.0) << QVariant(2.0) << "I" << QByteArray("/webhooks/grupos")
-                               << QByteArray(
-                                      R"({"documento":"Grupos","operacao":"insert","id_integracao":2,)"
-                                      R"("dados":{"codigo_familia":10,"codigo_grupo":2,"descricao":"Parafusos"}})")
-                               << "2";
+        QTest::newRow("group")
+            << "Grupos" << QVariant(10.0) << QVariant(2.0) << "I" << QByteArray("/webhooks/grupos")
+            << QByteArray("{\"documento\":\"Grupos\",\"operacao\":\"insert\",\"id_integracao\":2,"
+                          "\"dados\":{\"codigo_familia\":10,\"codigo_grupo\":2,\"descricao\":\"Parafusos\"}}")
+            << "2";
     }
     void envelopesAreExact() {
         QFETCH(QString, recurso);
@@ -216,7 +216,8 @@ private Q_SLOTS:
         QTest::newRow("server error") << "Produtos" << QVariant(12345) << 500 << QByteArray("banco fora")
                                       << prefix + "banco fora" << 1;
         QTest::newRow("refused by the receiver")
-            << "Familia" << QVariant(10) << 200 << QByteArray(R"({"status":"Erro","mensagem":"Família bloqueada"})")
+            << "Familia" << QVariant(10) << 200
+            << QByteArray("{\"status\":\"Erro\",\"mensagem\":\"Família bloqueada\"}")
             << prefix + QStringLiteral("Família bloqueada") << 1;
         QTest::newRow("record not found") << "Produtos" << QVariant(999) << 200 << QByteArray()
                                           << prefix + QStringLiteral("Produto não foi encontrado, Verifique.") << 0;
@@ -281,7 +282,8 @@ private Q_SLOTS:
         }
         QCOMPARE(message,
                  QStringLiteral("Erro ao comunicar com o WebHooks \r") +
-                     QStringLiteral(R"({"errorCode":"404","status":"Erro","message":"503 : Service Unavailable"})"));
+                     QStringLiteral(
+                         "{\"errorCode\":\"404\",\"status\":\"Erro\",\"message\":\"503 : Service Unavailable\"}"));
         QCOMPARE(db->adminValue(QStringLiteral("SELECT count(*) FROM kavro_mat.familia WHERE codigo_familia = 77")),
                  QStringLiteral("0"));
         QCOMPARE(logCount(QStringLiteral("chave = '77' AND situacao = 'Integração Pendente (Servidor)' AND "
@@ -325,11 +327,12 @@ private Q_SLOTS:
             " NULL::numeric AS nulo, true AS sim, DATE '2024-02-29' AS dia, NULL::date AS sem_dia,"
             " TIMESTAMP '2024-02-29 13:45:10' AS momento, TIME '08:09:10' AS hora, '\\x0102ff'::bytea AS bytes,"
             " NULL::bytea AS sem_bytes"));
-        QCOMPARE(QString::fromStdString(integration::registroParaJson(r, 0).dump()),
-                 QStringLiteral(R"({"texto":"a","memo":"","pequeno":5,"inteiro":0,"grande":9007199254740993,)"
-                                R"("real":2.5,"numero":3,"decimal":1.25,"nulo":0,"sim":true,"dia":"2024-02-29",)"
-                                R"("sem_dia":null,"momento":"2024-02-29 13:45:10","hora":"08:09:10",)"
-                                R"("bytes":[1,2,255],"sem_bytes":[]})"));
+        QCOMPARE(
+            QString::fromStdString(integration::registroParaJson(r, 0).dump()),
+            QStringLiteral("{\"texto\":\"a\",\"memo\":\"\",\"pequeno\":5,\"inteiro\":0,\"grande\":9007199254740993,"
+                           "\"real\":2.5,\"numero\":3,\"decimal\":1.25,\"nulo\":0,\"sim\":true,\"dia\":\"2024-02-29\","
+                           "\"sem_dia\":null,\"momento\":\"2024-02-29 13:45:10\",\"hora\":\"08:09:10\","
+                           "\"bytes\":[1,2,255],\"sem_bytes\":[]}"));
         const db::Result other = shell::moduleConnection().exec(QStringLiteral("SELECT point(1, 2) AS ponto"));
         QCOMPARE(raisedBy([&] { integration::registroParaJson(other, 0); }),
                  QStringLiteral("Cannot find type for field \"ponto\""));
