@@ -23,11 +23,10 @@ std::optional<ApiIntegracao> localizaApi(db::Connection &conn, const QString &no
             " AND nullif(btrim(a.url), '') IS NOT NULL"
             " AND (:recurso = '' OR EXISTS (SELECT 1 FROM kavro_mat.integracao_recurso r"
             "      WHERE r.id_integracao_api = a.id_integracao_api AND upper(r.nome_recurso) = upper(:recurso)))"
-            " ORDER BY upper(a.nome) = upper(:api) DESC,"
-            " EXISTS (SELECT 1 FROM kavro_mat.integracao_recurso r"
-            "      WHERE r.id_integracao_api = a.id_integracao_api AND upper(r.stored_procedure) = upper(:servico)) "
-            "DESC,"
-            " a.id_integracao_api"
+            " ORDER BY EXISTS (SELECT 1 FROM kavro_mat.integracao_recurso r"
+            "      WHERE r.id_integracao_api = a.id_integracao_api"
+            "      AND upper(r.stored_procedure) = upper(:servico)) DESC,"
+            " upper(a.nome) = upper(:api) DESC, a.id_integracao_api"
             " LIMIT 1"),
         {{QStringLiteral("api"), nome}, {QStringLiteral("recurso"), recurso}, {QStringLiteral("servico"), servico}});
     if (!r.rows())

@@ -25,8 +25,8 @@ struct ApiIntegracao {
 
 // Finds the API a name stands for, the same way for the configuration test and for the call:
 // APIs whose name contains `nome` (without regard to case) and that have a URL; with `recurso`,
-// only those that have a resource of that name; an API of exactly that name comes first, then
-// one with a resource whose service path is `servico`, then the oldest.
+// only those that have a resource of that name. With `servico` (a call), an API that has a
+// resource with that service path comes first; then an API of exactly that name; then the oldest.
 std::optional<ApiIntegracao> localizaApi(db::Connection &conn, const QString &nome, const QString &recurso = {},
                                          const QString &servico = {});
 

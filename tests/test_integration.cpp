@@ -441,15 +441,21 @@ private Q_SLOTS:
         QCOMPARE(call(QStringLiteral("700")).result, QStringLiteral("OK"));
         QCOMPARE(logRows(QStringLiteral("700")).size(), 1);
 
+        // An API of exactly that name is preferred once it has the service called.
         HttpServer exact([](const HttpExchange &) { return WebhookReceiver::ok(); });
-        db->admin(QStringLiteral("INSERT INTO kavro_mat.integracao_api (nome, url) VALUES ('TavrolinWebhooks', '%1');"
-                                 "INSERT INTO kavro_mat.integracao_recurso (id_integracao_api, nome_recurso,"
-                                 " stored_procedure) SELECT id_integracao_api, 'Produtos', 'produtos'"
-                                 " FROM kavro_mat.integracao_api WHERE nome = 'TavrolinWebhooks'")
+        db->admin(QStringLiteral("INSERT INTO kavro_mat.integracao_api (nome, url) VALUES ('TavrolinWebhooks', '%1')")
                       .arg(exact.url()));
+        QVERIFY(IntegracaoConfigurada(integration::kApiWebhooks, QStringLiteral("Produtos")));
         QCOMPARE(call(QStringLiteral("701")).result, QStringLiteral("OK"));
+        QCOMPARE(exact.requests().size(), 0);
+        QCOMPARE(server->requests().size(), 2);
+        db->admin(QStringLiteral("INSERT INTO kavro_mat.integracao_recurso (id_integracao_api, nome_recurso,"
+                                 " stored_procedure) SELECT id_integracao_api, 'Produtos', 'produtos'"
+                                 " FROM kavro_mat.integracao_api WHERE nome = 'TavrolinWebhooks'"));
+        QCOMPARE(call(QStringLiteral("702")).result, QStringLiteral("OK"));
         QCOMPARE(exact.requests().size(), 1);
-        QCOMPARE(server->requests().size(), 1); // only the earlier call
+        QCOMPARE(server->requests().size(), 2);
+        QCOMPARE(logRows(QStringLiteral("702")).size(), 1);
         db->admin(QStringLiteral("DELETE FROM kavro_mat.integracao_api WHERE nome = 'TavrolinWebhooks';"
                                  "UPDATE kavro_mat.integracao_api SET nome = 'TavrolinWebhooks'"));
     }
