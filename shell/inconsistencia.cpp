@@ -2,6 +2,7 @@
 
 #include "framework/dataset.h"
 #include "framework/dataset_model.h"
+#include "framework/report.h"
 #include "shell/errors.h"
 #include "shell/services.h"
 
@@ -84,6 +85,56 @@ void TF_ProcessarContabilizacaoInconsistencia::abreLista() {
 
 int TF_ProcessarContabilizacaoInconsistencia::rowCount() const { return Q_Inconsistencia->recordCount(); }
 
-void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick() {}
+void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick() {
+    auto *model = static_cast<framework::DatasetModel *>(DBGrid1->model());
+    auto columnOf = [model](const char *field) {
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->fieldNameOfColumn(c).compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    };
+
+    framework::TF_Relatorio_Default relatorio;
+    relatorio.setDataModel(model);
+    relatorio.QRLabel1->text = QStringLiteral("Relação Inconsistências Contabilização");
+
+    framework::ReportBand &header = relatorio.PageHeaderBand1;
+    const double top = header.height;
+    header.height += 40;
+    header.addLabel(QStringLiteral("QRLabel2"), {0, top, 72, 16}, QStringLiteral("Empresa:"),
+                    Qt::AlignLeft | Qt::AlignVCenter, true);
+    header.addLabel(QStringLiteral("QRLabelEmpresa"), {74, top, 600, 16}, nomeEmpresa);
+    header.addLabel(QStringLiteral("QRLabel3"), {0, top + 18, 72, 16}, QStringLiteral("Período:"),
+                    Qt::AlignLeft | Qt::AlignVCenter, true);
+    header.addLabel(QStringLiteral("QRLabelPeriodo"), {74, top + 18, 300, 16}, periodo);
+
+    relatorio.ColumnHeaderBand1.height = 20;
+    relatorio.ColumnHeaderBand1.font.setPointSize(9);
+    relatorio.DetailBand1.height = 17;
+    relatorio.DetailBand1.font.setPointSize(9);
+    struct Coluna {
+        const char *field;
+        const char *title;
+        double width;
+        Qt::Alignment alignment;
+    };
+    const Coluna colunas[] = {{"codigo_empresa", "Empresa", 66, Qt::AlignRight},
+                              {"data", "Data", 76, Qt::AlignHCenter},
+                              {"chave", "Chave", 116, Qt::AlignLeft},
+                              {"especie", "Espécie", 64, Qt::AlignLeft},
+                              {"documento", "Documento", 90, Qt::AlignLeft},
+                              {"descricao", "Descrição", relatorio.bandWidth() - 412, Qt::AlignLeft}};
+    double left = 0;
+    for (const Coluna &c : colunas) {
+        const QString n = QString::fromLatin1(c.field);
+        relatorio.ColumnHeaderBand1.addLabel(QStringLiteral("QRLabel_") + n, {left, 2, c.width - 4, 16},
+                                             QString::fromUtf8(c.title), c.alignment | Qt::AlignVCenter, true);
+        framework::ReportItem *field = relatorio.DetailBand1.addField(
+            QStringLiteral("QRDBText_") + n, {left, 1, c.width - 4, 15}, columnOf(c.field), c.alignment | Qt::AlignTop);
+        field->wordWrap = true;
+        left += c.width;
+    }
+    relatorio.imprime();
+}
 
 } // namespace shell
