@@ -413,6 +413,8 @@ private Q_SLOTS:
                 QCOMPARE(v->pageCount(), 7);
                 QCOMPARE(p->NumEdit1->value(), 1);
                 QCOMPARE(p->L_Status->text(), QStringLiteral("Página 1 de 7"));
+                if (!dir.autoRemove())
+                    p->grab().save(path(QStringLiteral("preview.png")));
 
                 QTest::mouseClick(p->B_Ultima, Qt::LeftButton);
                 QCOMPARE(p->NumEdit1->value(), 7);
