@@ -3,6 +3,8 @@
 
 #include "shell/errors.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -45,6 +47,11 @@ int TF_Relatorio_Default::print(QPagedPaintDevice &device) {
 int TF_Relatorio_Default::salvaPdf(const QString &path) {
     if (pageCount() == 0)
         return 0;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            shell::fail(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(path)));
+    }
     QPdfWriter writer(path);
     writer.setResolution(600);
     writer.setCreator(QStringLiteral("KAVRO - Sistemas Corporativos"));

@@ -7,6 +7,7 @@
 #include "framework/preview.h"
 #include "framework/preview_viewer.h"
 #include "framework/report.h"
+#include "shell/errors.h"
 #include "shell/inconsistencia.h"
 #include "shell/modal.h"
 #include "shell/services.h"
@@ -271,6 +272,7 @@ private Q_SLOTS:
         listagem.CriaRelatorio(&grid.view);
         const QString file = path(QStringLiteral("order.pdf"));
         QVERIFY(listagem.salvaPdf(file) > 0);
+        QVERIFY_THROWS_EXCEPTION(shell::UserError, listagem.salvaPdf(path(QStringLiteral("no/such/folder.pdf"))));
         const QString header = pdfText(file, 1);
         QVERIFY(!header.contains(QStringLiteral("Preço")));
         QVERIFY(header.indexOf(QStringLiteral("Extra")) < header.indexOf(QStringLiteral("Código")));
