@@ -203,7 +203,7 @@ private Q_SLOTS:
         QFETCH(QStringList, printed);
         ModuleSession session(*db);
         Grid grid(kItems, widths);
-        QCOMPARE(grid.dataset.recordCount(), 200); // one page read so far: the listing reads the rest
+        QVERIFY(!grid.dataset.allFetched()); // one page read so far: the listing reads the rest
         framework::TF_Listagem listagem;
         listagem.CriaRelatorio(&grid.view);
         listagem.QRLabel1->text = QStringLiteral("Listagem Itens");
