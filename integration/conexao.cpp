@@ -13,6 +13,18 @@ namespace integration {
 
 namespace {
 
+// Statements of the API connection: a lost connection is told as such.
+template <class F> auto naConexao(F &&f) {
+    try {
+        return f();
+    } catch (const db::Error &e) {
+        if (e.connectionLost())
+            throw shell::UserError(QStringLiteral("A conexão de integração com o banco de dados foi perdida. ") +
+                                   e.message());
+        throw;
+    }
+}
+
 bool isConnectionString(const QString &s) {
     return s.contains(u'=') || s.startsWith(QStringLiteral("postgres://")) ||
            s.startsWith(QStringLiteral("postgresql://"));
@@ -62,20 +74,22 @@ TConexao::TConexao() {
 TConexao::~TConexao() = default;
 
 bool TConexao::RecursoHabilitado(const QString &ANomeApi, const QString &ANomeRecurso) {
-    return localizaApi(*conexao_, ANomeApi, ANomeRecurso).has_value();
+    return naConexao([&] { return localizaApi(*conexao_, ANomeApi, ANomeRecurso).has_value(); });
 }
 
 QString TConexao::RetornaNomeServico(const QString &ANomeApi, const QString &ANomeRecurso) {
-    const auto api = localizaApi(*conexao_, ANomeApi, ANomeRecurso);
-    if (!api)
-        return ANomeRecurso;
-    const db::Result r =
-        conexao_->exec(QStringLiteral("SELECT stored_procedure FROM kavro_mat.integracao_recurso"
-                                      " WHERE id_integracao_api = :api AND upper(nome_recurso) = upper(:recurso)"
-                                      " ORDER BY id_integracao_recurso LIMIT 1"),
-                       {{QStringLiteral("api"), api->id}, {QStringLiteral("recurso"), ANomeRecurso}});
-    const QString servico = r.rows() ? r.value(0, 0).toString().trimmed() : QString();
-    return servico.isEmpty() ? ANomeRecurso : servico;
+    return naConexao([&] {
+        const auto api = localizaApi(*conexao_, ANomeApi, ANomeRecurso);
+        if (!api)
+            return ANomeRecurso;
+        const db::Result r =
+            conexao_->exec(QStringLiteral("SELECT stored_procedure FROM kavro_mat.integracao_recurso"
+                                          " WHERE id_integracao_api = :api AND upper(nome_recurso) = upper(:recurso)"
+                                          " ORDER BY id_integracao_recurso LIMIT 1"),
+                           {{QStringLiteral("api"), api->id}, {QStringLiteral("recurso"), ANomeRecurso}});
+        const QString servico = r.rows() ? r.value(0, 0).toString().trimmed() : QString();
+        return servico.isEmpty() ? ANomeRecurso : servico;
+    });
 }
 
 QString TConexao::RetornaOperacao(const QString &AOperacao) {

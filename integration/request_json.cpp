@@ -61,6 +61,9 @@ void TConexao::RequestJson(const QString &ANomeApi, const QString &AOperacao, QS
     try {
         api = localizaApi(*conexao_, ANomeApi, {}, AServico);
     } catch (const db::Error &e) {
+        if (e.connectionLost())
+            throw shell::UserError(QStringLiteral("A conexão de integração com o banco de dados foi perdida. ") +
+                                   e.message());
         throw shell::UserError(QStringLiteral("Falha ao ler a configuração da integração: ") + e.message());
     }
     if (!api || api->url.isEmpty()) {
