@@ -46,12 +46,6 @@ INSERT INTO kavro_mat.embalagem (codigo_embalagem, descricao) VALUES
  (1, 'SACO 60 KG'), (2, 'BIG BAG 1000 KG'), (3, 'GRANEL')
 ON CONFLICT DO NOTHING;
 
--- Brands of the plant's suppliers and of its own products, after those of the brand registry's demo.
-INSERT INTO kavro_mat.marca (codigo_marca, descricao) VALUES
- (11, 'TAQUARI'), (12, 'GATES'), (13, 'VOLK DO BRASIL'), (14, 'MARLUVAS'), (15, 'SCHNEIDER ELECTRIC'),
- (16, 'DIVERSEY'), (17, 'KLABIN'), (18, 'CRYOVAC')
-ON CONFLICT DO NOTHING;
-
 -- Fiscal tables.
 INSERT INTO kavro_fis.situacao_tributaria_ipi (codigo_situacao_ipi, descricao, codigo_tipo_tributacao, tributado_aliquota_zero) VALUES
  ('00', 'Entrada com recuperação de crédito', NULL, 0),

@@ -10,15 +10,15 @@ INSERT INTO kavro_mat.familia (codigo_familia, nome, codigo_identificacao, codig
     sequencial_grupo_icms, especie_volume, imprime_inventario, lote_validade_compra, tipo_produto, utiliza_produto,
     metodo_conversao_unidade, obrigatorio_controle_cota, permite_estoque_negativo) VALUES
  (1, 'MATERIAS-PRIMAS', 1, 1, 'KG', NULL, 7, 'PC', 'X', 0, 2, NULL, NULL, NULL, 1, 1, NULL, 0, 'E', 0, 0),
- (2, 'EMBALAGENS', 1, 4, 'UN', 17, 15, 'PC', 'X', 0, 3, NULL, NULL, NULL, 1, 0, NULL, 0, 'E', 0, 0),
- (3, 'MATERIAL DE LIMPEZA', 1, 1, 'UN', 16, 5, 'DI', 'Y', 1, 8, NULL, 3, NULL, 1, 1, NULL, 0, 'E', 0, 0),
+ (2, 'EMBALAGENS', 1, 4, 'UN', NULL, 15, 'PC', 'X', 0, 3, NULL, NULL, NULL, 1, 0, NULL, 0, 'E', 0, 0),
+ (3, 'MATERIAL DE LIMPEZA', 1, 1, 'UN', NULL, 5, 'DI', 'Y', 1, 8, NULL, 3, NULL, 1, 1, NULL, 0, 'E', 0, 0),
  (4, 'EPI - EQUIPAMENTOS DE PROTECAO INDIVIDUAL', 1, 1, 'UN', NULL, 10, 'PC', 'Y', 1, 8, NULL, 3, NULL, 1, 0, NULL, 0, 'E', 0, 0),
  (5, 'PECAS DE MANUTENCAO', 2, 5, 'UN', NULL, 20, 'A', 'Z', 0, 8, NULL, 3, NULL, 1, 0, NULL, 0, 'E', 0, 1),
- (6, 'PRODUTOS ACABADOS - CORTES BOVINOS', 3, 2, 'KG', 11, 0, 'PC', 'X', 0, 5, 1, 1, 'CAIXA', 1, 1, 'U', 1, 'E', 1, 0),
- (7, 'PRODUTOS ACABADOS - CORTES SUINOS', 3, 2, 'KG', 11, 0, 'PC', 'X', 0, 5, 3, 1, 'CAIXA', 1, 1, 'U', 1, 'E', 0, 0),
+ (6, 'PRODUTOS ACABADOS - CORTES BOVINOS', 3, 2, 'KG', NULL, 0, 'PC', 'X', 0, 5, 1, 1, 'CAIXA', 1, 1, 'U', 1, 'E', 1, 0),
+ (7, 'PRODUTOS ACABADOS - CORTES SUINOS', 3, 2, 'KG', NULL, 0, 'PC', 'X', 0, 5, 3, 1, 'CAIXA', 1, 1, 'U', 1, 'E', 0, 0),
  (8, 'SERVICOS', 4, 1, 'UN', NULL, 0, 'DI', 'Z', 1, 10, 6, 5, NULL, 0, 0, NULL, 0, 'E', 0, 0),
  (9, 'GRAOS E CEREAIS', 3, 9, 'SC', NULL, 0, 'PC', 'X', 0, 1, 5, 4, 'SACO', 1, 0, 'U', 1, 'E', 0, 0),
- (10, 'EMBUTIDOS E DEFUMADOS', 3, 3, 'KG', 11, 0, 'PC', 'X', 0, 5, 4, 2, 'CAIXA', 1, 1, 'T', 1, 'E', 0, 0)
+ (10, 'EMBUTIDOS E DEFUMADOS', 3, 3, 'KG', NULL, 0, 'PC', 'X', 0, 5, 4, 2, 'CAIXA', 1, 1, 'T', 1, 'E', 0, 0)
 ON CONFLICT DO NOTHING;
 SELECT setval('kavro_mat.sq_familia', (SELECT max(codigo_familia) FROM kavro_mat.familia));
 
