@@ -42,7 +42,7 @@ ALTER TABLE kavro_ven.layout_exp ADD COLUMN IF NOT EXISTS codigo_empresa integer
 CREATE SEQUENCE kavro_mat.sq_codigo_material;
 CREATE TABLE kavro_mat.material (
     codigo_material               integer NOT NULL DEFAULT nextval('kavro_mat.sq_codigo_material'),
-    nome                          varchar(120) NOT NULL,
+    nome                          varchar(120),
     tipo_material                 varchar(1) NOT NULL DEFAULT 'M',
     codigo_familia                integer NOT NULL,
     codigo_grupo                  integer NOT NULL,
@@ -51,7 +51,8 @@ CREATE TABLE kavro_mat.material (
     codigo_unidade_medida         varchar(3),
     xyz                           varchar(1) DEFAULT 'X',
     abc                           varchar(1),
-    codigo_almoxarifado           integer NOT NULL,
+    -- Required by the material save, which says so in its own words.
+    codigo_almoxarifado           integer,
     enderecamento                 varchar(50),
     codigo_barra                  varchar(30),
     padrao_codigo_barra           varchar(2),

@@ -13,7 +13,8 @@ INSERT INTO kavro_mat.unidade_medida (codigo_unidade_medida, descricao, fator, u
  ('M3', 'METRO CUBICO', 'D', '00'),
  ('PR', 'PAR', 'I', NULL),
  ('RL', 'ROLO', 'I', NULL),
- ('GL', 'GALAO', 'I', NULL)
+ ('GL', 'GALAO', 'I', NULL),
+ ('H', 'HORA', 'D', NULL)
 ON CONFLICT DO NOTHING;
 
 INSERT INTO kavro_mat.identificacao (codigo_identificacao, descricao, compra, confirma, gera_solicitacao_automatica) VALUES

@@ -18,7 +18,7 @@ INSERT INTO kavro_mat.familia (codigo_familia, nome, codigo_identificacao, codig
  (7, 'PRODUTOS ACABADOS - CORTES SUINOS', 3, 2, 'KG', NULL, 0, 'PC', 'X', 0, 5, 3, 1, 'CAIXA', 1, 1, 'U', 1, 'E', 0, 0),
  (8, 'SERVICOS', 4, 1, 'UN', NULL, 0, 'DI', 'Z', 1, 10, 6, 5, NULL, 0, 0, NULL, 0, 'E', 0, 0),
  (9, 'GRAOS E CEREAIS', 3, 9, 'SC', NULL, 0, 'PC', 'X', 0, 1, 5, 4, 'SACO', 1, 0, 'U', 1, 'E', 0, 0),
- (10, 'EMBUTIDOS E DEFUMADOS', 3, 3, 'KG', NULL, 0, 'PC', 'X', 0, 5, 4, 2, 'CAIXA', 1, 1, 'T', 1, 'E', 0, 0)
+ (13, 'EMBUTIDOS E DEFUMADOS', 3, 3, 'KG', NULL, 0, 'PC', 'X', 0, 5, 4, 2, 'CAIXA', 1, 1, 'T', 1, 'E', 0, 0)
 ON CONFLICT DO NOTHING;
 SELECT setval('kavro_mat.sq_familia', (SELECT max(codigo_familia) FROM kavro_mat.familia));
 
@@ -26,7 +26,7 @@ INSERT INTO kavro_mat.familia_unidade_medida (codigo_familia, codigo_unidade_med
  (6, 'KG', NULL, NULL), (6, 'CX', NULL, '1'), (7, 'KG', NULL, NULL), (9, 'SC', NULL, NULL), (9, 'KG', NULL, '9')
 ON CONFLICT DO NOTHING;
 INSERT INTO kavro_mat.familia_tamanho (codigo_familia, id_tamanho, prefixo, sufixo) VALUES
- (10, 1, 'P', NULL), (10, 2, NULL, NULL), (10, 3, NULL, 'G')
+ (13, 1, 'P', NULL), (13, 2, NULL, NULL), (13, 3, NULL, 'G')
 ON CONFLICT DO NOTHING;
 
 INSERT INTO kavro_mat.grupo (codigo_familia, codigo_grupo, nome, codigo_empenho, semana_compra, conta_contabil,
@@ -63,9 +63,9 @@ INSERT INTO kavro_mat.grupo (codigo_familia, codigo_grupo, nome, codigo_empenho,
  (9, 1, 'SOJA', NULL, NULL, 7, 0.5, NULL, 1, 3.5, 0, 1, 0, NULL, 0),
  (9, 2, 'MILHO', NULL, NULL, 7, 0.5, NULL, 1, 3.0, 0, 1, 0, NULL, 0),
  (9, 3, 'TRIGO', NULL, NULL, 7, 0.5, NULL, 1, 4.0, 0, 1, 0, NULL, 0),
- (10, 1, 'LINGUICAS', NULL, NULL, NULL, 0, NULL, 1, 0, 0, 1, 1, 35, 1),
- (10, 2, 'SALSICHAS E MORTADELAS', NULL, NULL, NULL, 0, NULL, 1, 0, 0, 1, 1, 30, 1),
- (10, 3, 'DEFUMADOS', NULL, NULL, NULL, 0, NULL, 1, 0, 0, 1, 0, NULL, 1)
+ (13, 1, 'LINGUICAS', NULL, NULL, NULL, 0, NULL, 1, 0, 0, 1, 1, 35, 1),
+ (13, 2, 'SALSICHAS E MORTADELAS', NULL, NULL, NULL, 0, NULL, 1, 0, 0, 1, 1, 30, 1),
+ (13, 3, 'DEFUMADOS', NULL, NULL, NULL, 0, NULL, 1, 0, 0, 1, 0, NULL, 1)
 ON CONFLICT DO NOTHING;
 
 INSERT INTO kavro_mat.grupo_fornecedor (codigo_familia, codigo_grupo, codigo_fornecedor) VALUES
@@ -87,7 +87,7 @@ ON CONFLICT DO NOTHING;
 INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, autoriza_requisicao, confirma_compra,
     requisitar, manutencao, permite_compra_direta, solicita_compra)
 SELECT codigo_familia, codigo_grupo, 'BRUNO', 0, 0, 1, CASE WHEN codigo_familia = 5 THEN 0 ELSE 1 END, 0, 0
-  FROM kavro_mat.grupo WHERE codigo_familia IN (1, 5, 6, 7, 10)
+  FROM kavro_mat.grupo WHERE codigo_familia IN (1, 5, 6, 7, 13)
 ON CONFLICT DO NOTHING;
 
 INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, autoriza_requisicao, confirma_compra,

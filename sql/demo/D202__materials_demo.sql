@@ -158,16 +158,16 @@ INSERT INTO modelo (f, g, t, nome, un, cf, pb, pl, alm, mar, idf, efd, gen, nfe,
  (7, 1, 'P', 'TOUCINHO SUINO', 'KG', 8, 1.02, 1, 3, NULL, 3, 5, 3, 1, 8.20, ARRAY['RESFRIADO', 'CONGELADO']),
  (7, 1, 'P', 'FILEZINHO SUINO', 'KG', 8, 1.02, 1, 3, NULL, 3, 5, 3, 1, 22.00, ARRAY['RESFRIADO', 'CONGELADO']),
  -- Sausages and smoked products
- (10, 1, 'P', 'LINGUICA TOSCANA', 'KG', 10, 1.02, 1, 3, NULL, 3, 5, 7, 1, 14.00, NULL),
- (10, 1, 'P', 'LINGUICA CALABRESA DEFUMADA', 'KG', 10, 1.02, 1, 3, NULL, 3, 5, 7, 1, 17.50, NULL),
- (10, 1, 'P', 'LINGUICA DE PERNIL SUINO', 'KG', 10, 1.02, 1, 3, NULL, 3, 5, 7, 1, 15.20, NULL),
- (10, 1, 'P', 'LINGUICA MISTA FINA', 'KG', 10, 1.02, 1, 3, NULL, 3, 5, 7, 1, 11.80, NULL),
- (10, 2, 'P', 'SALSICHA HOT DOG', 'KG', 10, 1.02, 1, 3, NULL, 3, 5, 7, 1, 9.40, NULL),
- (10, 2, 'P', 'MORTADELA BOLOGNA', 'KG', 10, 1.02, 1, 3, NULL, 3, 5, 7, 1, 10.90, NULL),
- (10, 2, 'P', 'MORTADELA DEFUMADA', 'KG', 10, 1.02, 1, 3, NULL, 3, 5, 7, 1, 11.60, NULL),
- (10, 3, 'P', 'BACON EM MANTA', 'KG', 11, 1.02, 1, 3, NULL, 3, 5, 3, 1, 21.00, NULL),
- (10, 3, 'P', 'COSTELA SUINA DEFUMADA', 'KG', 11, 1.02, 1, 3, NULL, 3, 5, 3, 1, 23.00, NULL),
- (10, 3, 'P', 'LOMBO CANADENSE', 'KG', 11, 1.02, 1, 3, NULL, 3, 5, 7, 1, 29.00, NULL),
+ (13, 1, 'P', 'LINGUICA TOSCANA', 'KG', 10, 1.02, 1, 3, NULL, 3, 5, 7, 1, 14.00, NULL),
+ (13, 1, 'P', 'LINGUICA CALABRESA DEFUMADA', 'KG', 10, 1.02, 1, 3, NULL, 3, 5, 7, 1, 17.50, NULL),
+ (13, 1, 'P', 'LINGUICA DE PERNIL SUINO', 'KG', 10, 1.02, 1, 3, NULL, 3, 5, 7, 1, 15.20, NULL),
+ (13, 1, 'P', 'LINGUICA MISTA FINA', 'KG', 10, 1.02, 1, 3, NULL, 3, 5, 7, 1, 11.80, NULL),
+ (13, 2, 'P', 'SALSICHA HOT DOG', 'KG', 10, 1.02, 1, 3, NULL, 3, 5, 7, 1, 9.40, NULL),
+ (13, 2, 'P', 'MORTADELA BOLOGNA', 'KG', 10, 1.02, 1, 3, NULL, 3, 5, 7, 1, 10.90, NULL),
+ (13, 2, 'P', 'MORTADELA DEFUMADA', 'KG', 10, 1.02, 1, 3, NULL, 3, 5, 7, 1, 11.60, NULL),
+ (13, 3, 'P', 'BACON EM MANTA', 'KG', 11, 1.02, 1, 3, NULL, 3, 5, 3, 1, 21.00, NULL),
+ (13, 3, 'P', 'COSTELA SUINA DEFUMADA', 'KG', 11, 1.02, 1, 3, NULL, 3, 5, 3, 1, 23.00, NULL),
+ (13, 3, 'P', 'LOMBO CANADENSE', 'KG', 11, 1.02, 1, 3, NULL, 3, 5, 7, 1, 29.00, NULL),
  -- Grains (the grain company)
  (9, 1, 'P', 'SOJA EM GRAOS TIPO EXPORTACAO', 'SC', 12, 60.12, 60, 9, NULL, 3, 1, 6, 1, 128.00, NULL),
  (9, 1, 'P', 'SOJA EM GRAOS PADRAO', 'SC', 12, 60.12, 60, 9, NULL, 3, 1, 6, 1, 121.00, NULL),
@@ -217,7 +217,7 @@ INSERT INTO kavro_mat.material (codigo_material, nome, tipo_material, codigo_fam
     aliquota_icms_interno, papel_imune, tipo_servico, quantidade_servico, id_codigo_atividade, id_grupo_picking,
     situacao, data_criacao, usuario_criacao, data_alteracao, usuario_alteracao)
 SELECT i.codigo, i.nome_item, i.t, i.f, i.g, i.mar, i.idf, i.un,
-       CASE WHEN i.f IN (6, 7, 9, 10) THEN 'X' WHEN i.f IN (3, 4) THEN 'Y' ELSE 'Z' END,
+       CASE WHEN i.f IN (6, 7, 9, 13) THEN 'X' WHEN i.f IN (3, 4) THEN 'Y' ELSE 'Z' END,
        CASE WHEN i.custo >= 100 THEN 'A' WHEN i.custo >= 20 THEN 'B' ELSE 'C' END,
        i.alm,
        NULL, CASE WHEN i.t = 'M' THEN 'UI' END,
@@ -244,7 +244,7 @@ SELECT i.codigo, i.nome_item, i.t, i.f, i.g, i.mar, i.idf, i.un,
        CASE WHEN i.t = 'S' THEN CASE i.g WHEN 1 THEN 'H' ELSE 'D' END END,
        CASE WHEN i.t = 'S' THEN at.id_codigo_atividade END,
        CASE WHEN i.t = 'P' AND i.f IN (6, 7) THEN CASE WHEN i.alm = 2 THEN 2 ELSE 1 END
-            WHEN i.t = 'P' AND i.f = 10 THEN 3 END,
+            WHEN i.t = 'P' AND i.f = 13 THEN 3 END,
        'D',
        localtimestamp(0) - make_interval(days => 30 + (i.codigo * 37) % 700, hours => (i.codigo * 7) % 10),
        CASE WHEN i.f = 9 THEN 'diego' WHEN i.f IN (2, 3, 4, 5, 8) AND i.codigo % 3 = 0 THEN 'carla' ELSE 'ana' END,
@@ -284,12 +284,12 @@ SELECT x.codigo_produto, m.codigo_material, m.nome, left(m.nome, 60),
        CASE WHEN m.id_layout_exp IS NOT NULL THEN 'FROZEN BEEF - ' || m.nome END,
        'U', CASE WHEN m.tipo_material = 'S' THEN 'S' ELSE 'P' END,
        m.codigo_familia, m.codigo_grupo, m.codigo_identificacao, m.codigo_marca, m.codigo_almoxarifado,
-       CASE WHEN m.codigo_familia IN (6, 7, 10) THEN 'TAQUARI' END,
+       CASE WHEN m.codigo_familia IN (6, 7, 13) THEN 'TAQUARI' END,
        x.principal, x.unidade, x.unidade, x.quantidade_caixa,
-       CASE WHEN m.codigo_familia IN (6, 7, 10) THEN 48 WHEN m.codigo_familia = 9 THEN 40 END,
-       CASE WHEN m.codigo_familia IN (6, 7, 10) THEN CASE WHEN m.codigo_almoxarifado = 2 THEN 'CAIXA 20 KG' ELSE 'CAIXA 10 KG' END
+       CASE WHEN m.codigo_familia IN (6, 7, 13) THEN 48 WHEN m.codigo_familia = 9 THEN 40 END,
+       CASE WHEN m.codigo_familia IN (6, 7, 13) THEN CASE WHEN m.codigo_almoxarifado = 2 THEN 'CAIXA 20 KG' ELSE 'CAIXA 10 KG' END
             WHEN m.codigo_familia = 9 THEN 'SACARIA 60 KG' END,
-       CASE WHEN m.codigo_familia IN (6, 7, 10) THEN CASE WHEN m.codigo_almoxarifado = 2 THEN 1 ELSE 2 END
+       CASE WHEN m.codigo_familia IN (6, 7, 13) THEN CASE WHEN m.codigo_almoxarifado = 2 THEN 1 ELSE 2 END
             WHEN m.codigo_familia = 9 THEN 5 END,
        coalesce(m.peso_bruto, 1) * x.quantidade_caixa, coalesce(m.peso_liquido, 1) * x.quantidade_caixa,
        CASE WHEN m.codigo_familia = 9 THEN 'SACO' WHEN m.tipo_material = 'S' THEN ' ' ELSE 'CAIXA' END,
@@ -297,7 +297,7 @@ SELECT x.codigo_produto, m.codigo_material, m.nome, left(m.nome, 60),
        CASE WHEN m.tipo_material = 'P' THEN pg_temp.ean13('7891234' || lpad(x.codigo_produto, 5, '0')) ELSE m.codigo_barra END,
        CASE WHEN m.tipo_material = 'P' THEN '13' ELSE m.padrao_codigo_barra END,
        m.classificacao_fiscal, m.id_classificacao_fiscal,
-       CASE WHEN m.codigo_familia IN (6, 7) THEN 1 WHEN m.codigo_familia = 10 THEN 2 WHEN m.codigo_familia = 9 THEN 4 ELSE 5 END,
+       CASE WHEN m.codigo_familia IN (6, 7) THEN 1 WHEN m.codigo_familia = 13 THEN 2 WHEN m.codigo_familia = 9 THEN 4 ELSE 5 END,
        CASE WHEN m.codigo_familia = 9 THEN '051' WHEN m.tipo_material = 'S' THEN '090' ELSE '000' END,
        CASE WHEN m.codigo_familia = 9 THEN 0 WHEN m.tipo_material = 'S' THEN 0 ELSE 12 END,
        m.id_tipo_item_efd,
@@ -305,11 +305,11 @@ SELECT x.codigo_produto, m.codigo_material, m.nome, left(m.nome, 60),
        CASE WHEN m.codigo_familia = 6 AND m.codigo_grupo = 3 THEN 'MIU' ELSE 'CSO' END,
        CASE WHEN m.codigo_almoxarifado = 2 THEN 2 WHEN m.codigo_familia IN (6, 7) THEN 1 WHEN m.tipo_material = 'P' THEN 3 END,
        CASE WHEN m.codigo_almoxarifado = 2 THEN 365 WHEN m.codigo_familia IN (6, 7) THEN 45
-            WHEN m.codigo_familia = 10 THEN 60 WHEN m.codigo_familia = 9 THEN 180 END,
-       CASE WHEN m.codigo_familia IN (6, 7, 10) THEN 1 END,
-       CASE WHEN m.codigo_familia IN (6, 7, 10) THEN '1234' END,
+            WHEN m.codigo_familia = 13 THEN 60 WHEN m.codigo_familia = 9 THEN 180 END,
+       CASE WHEN m.codigo_familia IN (6, 7, 13) THEN 1 END,
+       CASE WHEN m.codigo_familia IN (6, 7, 13) THEN '1234' END,
        CASE WHEN m.codigo_familia = 6 AND m.codigo_grupo = 3 THEN 2 WHEN m.codigo_familia = 6 THEN 1
-            WHEN m.codigo_familia = 7 THEN 3 WHEN m.codigo_familia = 10 THEN 4 END,
+            WHEN m.codigo_familia = 7 THEN 3 WHEN m.codigo_familia = 13 THEN 4 END,
        CASE WHEN m.codigo_familia = 6 AND m.codigo_grupo = 1 THEN 1 WHEN m.codigo_familia = 6 AND m.codigo_grupo = 2 THEN 2
             WHEN m.codigo_familia = 7 THEN 3 END,
        CASE WHEN m.nome = 'LINGUICA TOSCANA' THEN 1 WHEN m.nome = 'SALSICHA HOT DOG' THEN 2 END,
@@ -398,7 +398,7 @@ SELECT m.codigo_almoxarifado, m.codigo_material, current_date - 12, 0, q.saida, 
                             CASE WHEN m.codigo_unidade_medida = 'KG' THEN 300 + (m.codigo_material % 5) * 40
                                  WHEN m.codigo_unidade_medida = 'SC' THEN 1500
                                  ELSE 10 + m.codigo_material % 10 END::numeric AS saida) q
- WHERE m.tipo_material <> 'S' AND m.codigo_familia IN (3, 4, 6, 7, 9, 10) AND m.codigo_material BETWEEN 1001 AND 9999
+ WHERE m.tipo_material <> 'S' AND m.codigo_familia IN (3, 4, 6, 7, 9, 13) AND m.codigo_material BETWEEN 1001 AND 9999
 ON CONFLICT DO NOTHING;
 
 -- Blocked items, and one that was blocked and unblocked again, as the users recorded them in the
