@@ -2,6 +2,8 @@
 
 #include "framework/dataset.h"
 #include "framework/detail_grid.h"
+#include "framework/filter.h"
+#include "framework/listing.h"
 #include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "shell/errors.h"
@@ -36,6 +38,34 @@ QString quotedField(const QString &fieldName) {
     return u'"' + inner + u'"';
 }
 
+// Position of the last ORDER BY marker of the outermost select (not one inside a subquery that a
+// filter wrapped), or -1.
+static int outerOrderMarker(const QString &sql) {
+    int depth = 0, found = -1;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            const int end = sql.indexOf(c, i + 1);
+            i = end < 0 ? sql.size() : end;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (c == u'/' && sql.mid(i, kOrderMarker.size()) == kOrderMarker) {
+            if (depth == 0)
+                found = i;
+            i += kOrderMarker.size() - 1;
+        } else if (c == u'/' && i + 1 < sql.size() && sql[i + 1] == u'*') {
+            const int end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? sql.size() : end + 1;
+        } else if (c == u'-' && i + 1 < sql.size() && sql[i + 1] == u'-') {
+            const int end = sql.indexOf(u'\n', i);
+            i = end < 0 ? sql.size() : end;
+        }
+    }
+    return found;
+}
+
 QString sortStatement(const QString &sql, const QString &fieldName, bool toggleDirection) {
     const QString f = quotedField(fieldName);
     QString suffix;
@@ -44,7 +74,7 @@ QString sortStatement(const QString &sql, const QString &fieldName, bool toggleD
                      ? QStringLiteral(" DESC /* ORDER DESC */")
                      : QStringLiteral(" ASC /* ORDER ASC */");
     QString s;
-    const int marker = sql.indexOf(kOrderMarker);
+    const int marker = outerOrderMarker(sql);
     if (marker >= 0) {
         s = sql.left(marker);
         if (!s.endsWith(u'\n'))
@@ -252,8 +282,30 @@ void TF_EntryGrid2::B_FiltroClick() { runFilter(ULTIMA_CONDICAO_EXTRA, false); }
 void TF_EntryGrid2::AplicaFiltro(const QString &condicao) { runFilter(condicao, true); }
 
 void TF_EntryGrid2::runFilter(const QString &condicao, bool hidden) {
-    Q_UNUSED(condicao);
-    Q_UNUSED(hidden);
+    if (!MainTableFiltro)
+        MainTableFiltro = MainTable;
+    if (!MainTableFiltro)
+        return;
+    if (SQL_INICIAL_Filtro.isEmpty())
+        SQL_INICIAL_Filtro = MainTableFiltro->sql();
+    const QString before = MainTableFiltro->sql();
+    TF_FiltroGlobal dialog(this);
+    dialog.SQL_MAINTABLE = SQL_INICIAL_Filtro;
+    dialog.setCriterio(ULTIMO_CRITERIO_Filtro);
+    dialog.CONDICAO_EXTRA = condicao;
+    dialog.setOrdenacao(ULTIMO_ORDER_BY_Filtro);
+    const QString statement = dialog.Filtro(MainTableFiltro, hidden);
+    if (statement.compare(before, Qt::CaseInsensitive) == 0)
+        return;
+    ULTIMO_CRITERIO_Filtro = dialog.criterio();
+    ULTIMO_ORDER_BY_Filtro = dialog.ordenacao();
+    if (hidden)
+        ULTIMA_CONDICAO_EXTRA = dialog.CONDICAO_EXTRA;
+    WaitCursor wait;
+    MainTableFiltro->setSql(statement);
+    for (const FilterParameter &p : dialog.ParametersValues)
+        MainTableFiltro->setParam(p.name, p.value);
+    MainTableFiltro->open();
 }
 
 void TF_EntryGrid2::enablePrint(QTableView *grid) {
@@ -267,6 +319,7 @@ void TF_EntryGrid2::B_PrintClick() {
         Grid = printGrid_;
     if (!Grid)
         return;
+    imprimeListagem(Grid, QStringLiteral("Listagem ") + windowTitle(), this);
 }
 
 } // namespace framework

@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -99,6 +100,52 @@ private Q_SLOTS:
         QCOMPARE(list.ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"descricao\""));
     }
 
+    void filterThroughTheList() {
+        ModuleSession session(*db);
+        TF_Marca list;
+        list.show();
+        list.AplicaFiltro(QStringLiteral("codigo_marca > 5"));
+        QCOMPARE(list.Q_Marca->recordCount(), 5);
+        QCOMPARE(list.ULTIMA_CONDICAO_EXTRA, QStringLiteral("codigo_marca > 5"));
+        const QString filtered = list.Q_Marca->sql();
+        QVERIFY(filtered.startsWith(QStringLiteral("SELECT * FROM ( ")));
+        // A sort after the filter keeps it; the dialog starts from the sort's ordering.
+        Q_EMIT list.DBGrid1->horizontalHeader()->sectionClicked(1);
+        QCOMPARE(list.Q_Marca->recordCount(), 5);
+        QCOMPARE(list.ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"descricao\""));
+        // A refused criterion keeps the list as it was.
+        const QString before = list.Q_Marca->sql();
+        shell::Messages::clearHistory();
+        shell::guarded([&] { list.AplicaFiltro(QStringLiteral("codigo_marca >> 'x'")); }); // stops silently
+        QVERIFY(shell::Messages::history().size() >= 1);
+        QVERIFY(shell::Messages::history().last().text.startsWith(QStringLiteral("Erro no filtro!")));
+        QCOMPARE(list.Q_Marca->sql(), before);
+        QCOMPARE(list.Q_Marca->recordCount(), 5);
+        // The shown dialog: the user clears the extra condition's effect by clearing the criterion.
+        shell::setModalDriver([&](QDialog *d) {
+            d->show();
+            d->findChild<QPushButton *>(QStringLiteral("B_Limpar"))->click();
+            d->findChild<QToolButton *>(QStringLiteral("B_OK"))->click();
+            return d->result();
+        });
+        child(&list, "B_Filtro")->click();
+        QCOMPARE(list.Q_Marca->recordCount(), 5); // the extra condition stays
+    }
+
+    void printsTheGridAsAListing() {
+        ModuleSession session(*db);
+        TF_Marca list;
+        list.show();
+        QString title;
+        shell::setModalDriver([&](QDialog *d) {
+            title = d->objectName() + u'|' + d->windowTitle();
+            return 0;
+        });
+        child(&list, "B_Print")->click();
+        QCOMPARE(title, QStringLiteral("F_Preview|Visualização"));
+        QCOMPARE(list.Grid, list.DBGrid1);
+    }
+
     void sortStatementRewriting() {
         // Without the marker the statement is wrapped once; with it, cut at the marker.
         const QString wrapped = framework::sortStatement(QStringLiteral("SELECT a FROM t"), QStringLiteral("a"), true);
@@ -109,6 +156,10 @@ private Q_SLOTS:
         QVERIFY(framework::sortStatement(QStringLiteral("SELECT 1 AS \"x\"\"y\""), QStringLiteral("x\"y"), true)
                     .endsWith(QStringLiteral("ORDER BY \"x\"\"y\" ASC /* ORDER ASC */")));
         QVERIFY(framework::sortStatement(wrapped, QStringLiteral("a"), false).endsWith(QStringLiteral("ORDER BY \"a\"")));
+        // A marker inside a subquery (a filtered statement) belongs to the inner select: wrap again.
+        const QString filtered = QStringLiteral("SELECT * FROM ( ") + wrapped + QStringLiteral(") X where (a > 1)");
+        QCOMPARE(framework::sortStatement(filtered, QStringLiteral("a"), true),
+                 QStringLiteral("SELECT * FROM (") + filtered + QStringLiteral(") X\n/* Clausula ORDER BY */\nORDER BY \"a\" DESC /* ORDER DESC */"));
     }
 
     void newBrandIsSavedWithProposedCode() {
