@@ -88,7 +88,8 @@ std::unique_ptr<Connection> Connection::open(const QMap<QString, QString> &keywo
     }
     k.push_back(nullptr);
     v.push_back(nullptr);
-    PGconn *conn = PQconnectdbParams(k.data(), v.data(), 0);
+    // A "dbname" written as a connection string (the host's server name) is taken apart by libpq.
+    PGconn *conn = PQconnectdbParams(k.data(), v.data(), 1);
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
         QString message = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed()
                                : QStringLiteral("Sem memória para a conexão.");

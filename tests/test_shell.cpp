@@ -92,6 +92,20 @@ private Q_SLOTS:
         PQfinish(conn);
     }
 
+    void ownConnectionFromTheParameterList() {
+        // Without an adopted handle the module connects by itself and prepares the session.
+        shell::Module::load();
+        shell::ModuleDatabase &database = shell::Module::database();
+        database.close();
+        database.setParams({QStringLiteral("SERVER NAME=dbname=") + db->name(), QStringLiteral("USER NAME=carla"),
+                            QStringLiteral("PASSWORD=") + qEnvironmentVariable("KAVRO_DEMO_PASSWORD"),
+                            QStringLiteral("DEFAULT COMPANY=2")});
+        QCOMPARE(RetornaUsuario(), QStringLiteral("carla"));
+        QCOMPARE(RetornaEmpresa().toInt(), 2);
+        database.close();
+        database.setParams({});
+    }
+
     void clockCheckEdges() {
         const QDateTime local(QDate(2026, 3, 10), QTime(12, 0));
         QVERIFY(shell::Module::clockAcceptable(local.addSecs(2 * 3600 + 59 * 60), local));
