@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -20,6 +22,38 @@
 namespace framework {
 
 namespace {
+
+// The record indicator: a blank row header with a triangle at the current row.
+class RecordIndicator : public QHeaderView {
+public:
+    explicit RecordIndicator(QTableView *grid) : QHeaderView(Qt::Vertical, grid), grid_(grid) {
+        setObjectName(QStringLiteral("Indicator"));
+        setFixedWidth(14);
+        setSectionResizeMode(QHeaderView::Fixed);
+        setDefaultSectionSize(20);
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        option.section = logicalIndex;
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+        if (logicalIndex != grid_->currentIndex().row())
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setBrush(palette().color(QPalette::WindowText));
+        painter->setPen(Qt::NoPen);
+        const QPointF c = QRectF(rect).center();
+        painter->drawPolygon(QPolygonF{{c.x() - 2.5, c.y() - 4.5}, {c.x() + 3.0, c.y()}, {c.x() - 2.5, c.y() + 4.5}});
+        painter->restore();
+    }
+
+private:
+    QTableView *grid_;
+};
 
 QToolButton *toolButton(QToolBar *bar, const QString &name, const QString &caption) {
     auto *b = new QToolButton(bar);
@@ -86,8 +120,7 @@ LookupDialog::LookupDialog(QWidget *parent, const QString &name, const QString &
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setAlternatingRowColors(true);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
-    DBGrid1->verticalHeader()->setFixedWidth(14); // the record indicator
+    DBGrid1->setVerticalHeader(new RecordIndicator(DBGrid1));
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     DBGrid1->horizontalHeader()->setHighlightSections(false);
@@ -117,6 +150,7 @@ LookupDialog::LookupDialog(QWidget *parent, const QString &name, const QString &
     });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
+                DBGrid1->verticalHeader()->viewport()->update();
                 if (current.isValid() && Query->isOpen() && current.row() != Query->currentRow())
                     shell::guarded([&] { Query->setCurrentRow(current.row()); });
             });
