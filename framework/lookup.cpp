@@ -156,7 +156,10 @@ LookupDialog::LookupDialog(QWidget *parent, const QString &name, const QString &
             });
 }
 
-LookupDialog::~LookupDialog() = default;
+LookupDialog::~LookupDialog() {
+    // The grid lets go of the model before the query it reads goes.
+    DBGrid1->setModel(nullptr);
+}
 
 QString LookupDialog::quoted(const QString &identifier) {
     QString s = identifier;
