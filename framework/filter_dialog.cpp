@@ -1,5 +1,6 @@
 #include "framework/filter_dialog.h"
 
+#include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "shell/errors.h"
 
@@ -10,19 +11,6 @@
 
 namespace framework {
 
-namespace {
-
-QToolButton *toolButton(QToolBar *bar, const QString &name, const QString &caption) {
-    auto *b = new QToolButton(bar);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumHeight(26);
-    bar->addWidget(b);
-    return b;
-}
-
-} // namespace
 
 TFilter::TFilter(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Filter"));
@@ -30,26 +18,12 @@ TFilter::TFilter(QWidget *parent) : QDialog(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    Panel_ToolBar = new QWidget(this);
-    Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->setAutoFillBackground(true);
-    QPalette white = Panel_ToolBar->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    Panel_ToolBar->setPalette(white);
-    auto *barLayout = new QVBoxLayout(Panel_ToolBar);
-    barLayout->setContentsMargins(0, 0, 0, 0);
-    barLayout->setSpacing(0);
-    ToolBar1 = new QToolBar(Panel_ToolBar);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    B_OK = toolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_Cancela = toolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-    barLayout->addWidget(ToolBar1);
-    Bevel_Panel = new QFrame(Panel_ToolBar);
-    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
-    Bevel_Panel->setFrameShape(QFrame::HLine);
-    Bevel_Panel->setFrameShadow(QFrame::Sunken);
-    barLayout->addWidget(Bevel_Panel);
-    layout->addWidget(Panel_ToolBar);
+    const ToolBarPanel panel = addToolBarPanel(this, layout);
+    Panel_ToolBar = panel.Panel_ToolBar;
+    ToolBar1 = panel.ToolBar1;
+    Bevel_Panel = panel.Bevel_Panel;
+    B_OK = addToolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), {});
+    B_Cancela = addToolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), {});
 
     Panel_Client = new QWidget(this);
     Panel_Client->setObjectName(QStringLiteral("Panel_Client"));

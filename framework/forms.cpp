@@ -43,6 +43,34 @@ QAction *addMenuItem(QWidget *window, QMenu *menu, const QString &objectName, co
     return a;
 }
 
+ToolBarPanel addToolBarPanel(QWidget *window, QVBoxLayout *outer) {
+    ToolBarPanel p;
+    p.Panel_ToolBar = new QWidget(window);
+    p.Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
+    p.Panel_ToolBar->setAutoFillBackground(true);
+    QPalette white = p.Panel_ToolBar->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    p.Panel_ToolBar->setPalette(white);
+    auto *panel = new QVBoxLayout(p.Panel_ToolBar);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->setSpacing(0);
+    p.Panel_TopToolBar = new QWidget(p.Panel_ToolBar);
+    p.Panel_TopToolBar->setObjectName(QStringLiteral("Panel_TopToolBar"));
+    p.Panel_TopToolBar->setFixedHeight(4);
+    panel->addWidget(p.Panel_TopToolBar);
+    p.ToolBar1 = new QToolBar(p.Panel_ToolBar);
+    p.ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    p.ToolBar1->setIconSize(QSize(16, 16));
+    panel->addWidget(p.ToolBar1);
+    p.Bevel_Panel = new QFrame(p.Panel_ToolBar);
+    p.Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
+    p.Bevel_Panel->setFrameShape(QFrame::HLine);
+    p.Bevel_Panel->setFrameShadow(QFrame::Sunken);
+    panel->addWidget(p.Bevel_Panel);
+    outer->addWidget(p.Panel_ToolBar);
+    return p;
+}
+
 TF_Global_Form::TF_Global_Form(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -50,29 +78,11 @@ TF_Global_Form::TF_Global_Form(QWidget *parent) : QDialog(parent) {
     outer_->setContentsMargins(0, 0, 0, 0);
     outer_->setSpacing(0);
 
-    Panel_ToolBar = new QWidget(this);
-    Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->setAutoFillBackground(true);
-    QPalette white = Panel_ToolBar->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    Panel_ToolBar->setPalette(white);
-    auto *panel = new QVBoxLayout(Panel_ToolBar);
-    panel->setContentsMargins(0, 0, 0, 0);
-    panel->setSpacing(0);
-    Panel_TopToolBar = new QWidget(Panel_ToolBar);
-    Panel_TopToolBar->setObjectName(QStringLiteral("Panel_TopToolBar"));
-    Panel_TopToolBar->setFixedHeight(4);
-    panel->addWidget(Panel_TopToolBar);
-    ToolBar1 = new QToolBar(Panel_ToolBar);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setIconSize(QSize(16, 16));
-    panel->addWidget(ToolBar1);
-    Bevel_Panel = new QFrame(Panel_ToolBar);
-    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
-    Bevel_Panel->setFrameShape(QFrame::HLine);
-    Bevel_Panel->setFrameShadow(QFrame::Sunken);
-    panel->addWidget(Bevel_Panel);
-    outer_->addWidget(Panel_ToolBar);
+    const ToolBarPanel panel = addToolBarPanel(this, outer_);
+    Panel_ToolBar = panel.Panel_ToolBar;
+    Panel_TopToolBar = panel.Panel_TopToolBar;
+    ToolBar1 = panel.ToolBar1;
+    Bevel_Panel = panel.Bevel_Panel;
 
     auto *bodyWidget = new QWidget(this);
     Body = new QVBoxLayout(bodyWidget);

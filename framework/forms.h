@@ -17,6 +17,15 @@ QToolButton *addToolButton(QToolBar *bar, const QString &objectName, const QStri
 QAction *addMenuItem(QWidget *window, QMenu *menu, const QString &objectName, const QString &caption,
                      const QKeySequence &shortcut, QToolButton *button);
 
+// The white tool bar panel at the top of the module's windows: a strip, the tool bar and a line.
+struct ToolBarPanel {
+    QWidget *Panel_ToolBar;
+    QWidget *Panel_TopToolBar;
+    QToolBar *ToolBar1;
+    QFrame *Bevel_Panel;
+};
+ToolBarPanel addToolBarPanel(QWidget *window, QVBoxLayout *outer);
+
 // The window frame of the first generation: a white tool bar panel at the top.
 class TF_Global_Form : public QDialog {
     Q_OBJECT

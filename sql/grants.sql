@@ -16,3 +16,6 @@ REVOKE INSERT, UPDATE, DELETE ON kavro.config_kavro, kavro.usuario_restricao, ka
 -- The integration APIs (addresses and credentials) are configured by the administrator; the
 -- module's users only read them. Resources and the log are written by every publication.
 REVOKE INSERT, UPDATE, DELETE ON kavro_mat.integracao_api FROM kavro_user;
+
+-- The change history is written by the database's triggers; users never rewrite or delete it.
+REVOKE UPDATE, DELETE ON ALL TABLES IN SCHEMA tavrolin$aud FROM kavro_user;
