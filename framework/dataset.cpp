@@ -170,6 +170,9 @@ void Dataset::buildFields(const db::Result &r) {
     for (const auto &[name, format] : displayFormats_)
         if (Field *f = findField(name))
             f->displayFormat = format;
+    for (const auto &[name, text] : displayLabels_)
+        if (Field *f = findField(name))
+            f->displayLabel = text;
 }
 
 int Dataset::appendRows(const db::Result &r) {
@@ -700,6 +703,12 @@ void Dataset::setDisplayFormat(const QString &fieldName, const QString &format) 
     displayFormats_.append({fieldName, format});
     if (Field *f = findField(fieldName))
         f->displayFormat = format;
+}
+
+void Dataset::setDisplayLabel(const QString &fieldName, const QString &label) {
+    displayLabels_.append({fieldName, label});
+    if (Field *f = findField(fieldName))
+        f->displayLabel = label;
 }
 
 } // namespace framework

@@ -150,6 +150,8 @@ public:
 
     // Display format applied to a field every time the dataset opens (fields are rebuilt then).
     void setDisplayFormat(const QString &fieldName, const QString &format);
+    // The name messages give a field ("Código" rather than the column name), kept across opens.
+    void setDisplayLabel(const QString &fieldName, const QString &label);
 
 Q_SIGNALS:
     void opened();
@@ -197,6 +199,7 @@ private:
     std::vector<std::unique_ptr<Row>> deleted_;
     QVector<QVariant> buffer_;
     QList<QPair<QString, QString>> displayFormats_;
+    QList<QPair<QString, QString>> displayLabels_;
     DatasetState state_ = DatasetState::Inactive;
     int current_ = -1;
     int serverFetched_ = 0;

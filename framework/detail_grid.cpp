@@ -219,7 +219,14 @@ void TF_DetailBase::NovoRegistro(Dataset *MTable) {
     TF_EntryGrid2::readRestrictions(NO_Insert, NO_Update, NO_Delete);
     undoReadOnly();
     MainTable = MTable;
-    Novo();
+    try {
+        Novo();
+    } catch (...) {
+        // Defaults that failed (a missing sequence, say) leave no half-made record behind.
+        if (MainTable->isEditing())
+            MainTable->cancel();
+        throw;
+    }
     showModal();
     if (MainTable && MainTable->isEditing())
         MainTable->cancel();
@@ -265,6 +272,10 @@ void TF_DetailBase::ExecutaOnExit() {
     }
     // Clear the focus without the handler firing by itself, run it once, then give the focus back.
     auto *edit = qobject_cast<DbEdit *>(focused);
+    // Typed text that is not a value of the field stops the save here, once, with the focus left in
+    // the edit (otherwise both the focus change and the direct run would refuse it).
+    if (edit)
+        edit->flush();
     std::function<void()> saved;
     if (edit)
         std::swap(saved, edit->onExit);
