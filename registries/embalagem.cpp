@@ -1,0 +1,171 @@
+#include "registries/embalagem.h"
+
+#include "framework/dataset.h"
+#include "framework/registry.h"
+#include "shell/errors.h"
+#include "shell/services.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace registries {
+
+using namespace framework;
+
+namespace {
+const QString kList = QStringLiteral("SELECT /*PRG #1617*/ * FROM kavro_ven.embalagem\n"
+                                     "/* Clausula ORDER BY */\n"
+                                     "ORDER BY id_embalagem");
+const QString kInsert = QStringLiteral(
+    "INSERT /*PRG #1617*/ INTO kavro_ven.embalagem"
+    " (id_embalagem, descricao, peso, utiliza_embalagem_plastica, peso_embalagem_plastica, tipo)"
+    " VALUES (:ID_EMBALAGEM, :DESCRICAO, :PESO, :UTILIZA_EMBALAGEM_PLASTICA, :PESO_EMBALAGEM_PLASTICA, :TIPO)");
+const QString kModify = QStringLiteral(
+    "UPDATE /*PRG #1617*/ kavro_ven.embalagem SET id_embalagem = :ID_EMBALAGEM, descricao = :DESCRICAO, peso = :PESO,"
+    " utiliza_embalagem_plastica = :UTILIZA_EMBALAGEM_PLASTICA, peso_embalagem_plastica = :PESO_EMBALAGEM_PLASTICA,"
+    " tipo = :TIPO WHERE id_embalagem = :OLD_ID_EMBALAGEM");
+const QString kDelete =
+    QStringLiteral("DELETE /*PRG #1617*/ FROM kavro_ven.embalagem WHERE id_embalagem = :OLD_ID_EMBALAGEM");
+
+const QString kPequeno = QStringLiteral("PEQUENO");
+const QString kGrande = QStringLiteral("GRANDE");
+enum Tipo { Pequeno, Grande, Outros };
+} // namespace
+
+TF_Embalagem_Detalhe::TF_Embalagem_Detalhe(QWidget *parent, Dataset *source) : TF_DetailGrid2(parent, source) {
+    setObjectName(QStringLiteral("F_Embalagem_Detalhe"));
+    setWindowTitle(QStringLiteral("Embalagem"));
+    DBEdit1 = addEdit(QStringLiteral("Código"), QStringLiteral("DBEdit1"), QStringLiteral("ID_EMBALAGEM"));
+    DBEdit2 = addEdit(QStringLiteral("Descrição"), QStringLiteral("DBEdit2"), QStringLiteral("DESCRICAO"));
+    DBEdit3 = addEdit(QStringLiteral("Peso"), QStringLiteral("DBEdit3"), QStringLiteral("PESO"));
+
+    // Size class: a fixed choice, or any other class typed beside it.
+    auto *tipo = new QWidget(formLayout()->parentWidget());
+    auto *tipoRow = new QHBoxLayout(tipo);
+    tipoRow->setContentsMargins(0, 0, 0, 0);
+    cbxTipo = new QComboBox(tipo);
+    cbxTipo->setObjectName(QStringLiteral("cbxTipo"));
+    cbxTipo->addItems({QStringLiteral("Pequeno"), QStringLiteral("Grande"), QStringLiteral("Outros")});
+    edtTipo = new DbEdit(tipo, DataSource, QStringLiteral("TIPO"), QStringLiteral("edtTipo"));
+    edtTipo->setCharCase(CharCase::Upper);
+    tipoRow->addWidget(cbxTipo);
+    tipoRow->addWidget(edtTipo, 1);
+    addRow(QStringLiteral("Tipo"), tipo);
+    connect(cbxTipo, &QComboBox::activated, this, [this] { shell::guarded([this] { cbxTipoChange(); }); });
+
+    // The check box heads the plastic wrapping box but stays out of it, so it is never disabled
+    // with it.
+    auto *plastico = new QWidget(formLayout()->parentWidget());
+    auto *plasticoColumn = new QVBoxLayout(plastico);
+    plasticoColumn->setContentsMargins(0, 0, 0, 0);
+    plasticoColumn->setSpacing(0);
+    cbEmbPlastico = new DbCheckBox(plastico, DataSource, QStringLiteral("UTILIZA_EMBALAGEM_PLASTICA"),
+                                   QStringLiteral("Utiliza Embalagem Plástica"), QStringLiteral("cbEmbPlastico"));
+    gbEmbPlastico = new QGroupBox(plastico);
+    gbEmbPlastico->setObjectName(QStringLiteral("gbEmbPlastico"));
+    auto *box = new QGridLayout(gbEmbPlastico);
+    lblPeso = new QLabel(QStringLiteral("Peso"), gbEmbPlastico);
+    lblPeso->setObjectName(QStringLiteral("lblPeso"));
+    dbPesoEmbPlastico = new DbEdit(gbEmbPlastico, DataSource, QStringLiteral("PESO_EMBALAGEM_PLASTICA"),
+                                   QStringLiteral("dbPesoEmbPlastico"));
+    lblPeso->setBuddy(dbPesoEmbPlastico);
+    box->addWidget(lblPeso, 0, 0);
+    box->addWidget(dbPesoEmbPlastico, 0, 1);
+    box->setColumnStretch(1, 1);
+    plasticoColumn->addWidget(cbEmbPlastico);
+    plasticoColumn->addWidget(gbEmbPlastico);
+    addRow({}, plastico);
+    // Runs after the check box has written its value.
+    connect(cbEmbPlastico, &QCheckBox::clicked, this, [this] { shell::guarded([this] { cbEmbPlasticoClick(); }); });
+
+    FirstTabField = DBEdit2;
+}
+
+bool TF_Embalagem_Detalhe::recordAtHand() const {
+    return isVisible() && MainTable && MainTable->currentRow() >= 0;
+}
+
+void TF_Embalagem_Detalhe::FormShow() {
+    if (recordAtHand())
+        AtualizaEmbalagemPlastica();
+    AtualizaTipo();
+}
+
+void TF_Embalagem_Detalhe::cbEmbPlasticoClick() {
+    if (!recordAtHand())
+        return;
+    if (!MainTable->isEditing())
+        MainTable->edit();
+    MainTable->setValue(QStringLiteral("UTILIZA_EMBALAGEM_PLASTICA"), cbEmbPlastico->isChecked() ? 1 : 0);
+    AtualizaEmbalagemPlastica();
+}
+
+void TF_Embalagem_Detalhe::AtualizaEmbalagemPlastica() {
+    const bool uses = MainTable->field(QStringLiteral("UTILIZA_EMBALAGEM_PLASTICA")).asFloat() == 1;
+    gbEmbPlastico->setEnabled(uses);
+    lblPeso->setEnabled(uses);
+    if (uses) {
+        paintBase(dbPesoEmbPlastico, editableColor());
+    } else {
+        paintBase(dbPesoEmbPlastico, readOnlyColor());
+        MainTable->setValue(QStringLiteral("PESO_EMBALAGEM_PLASTICA"), 0);
+    }
+}
+
+void TF_Embalagem_Detalhe::cbxTipoChange() {
+    Field &tipo = DataSource->field(QStringLiteral("TIPO"));
+    switch (cbxTipo->currentIndex()) {
+    case Pequeno:
+        edtTipo->hide();
+        tipo.setValue(kPequeno);
+        break;
+    case Grande:
+        edtTipo->hide();
+        tipo.setValue(kGrande);
+        break;
+    default:
+        edtTipo->show();
+        tipo.clear();
+        break;
+    }
+}
+
+void TF_Embalagem_Detalhe::AtualizaTipo() {
+    const Field *tipo = DataSource->findField(QStringLiteral("TIPO"));
+    const QString stored = tipo ? tipo->asString() : QString();
+    const int at = stored == kPequeno ? Pequeno : stored == kGrande ? Grande : Outros;
+    cbxTipo->setCurrentIndex(at);
+    edtTipo->setVisible(at == Outros);
+}
+
+TF_Embalagem::TF_Embalagem(QWidget *parent) : TF_EntryGrid2(parent) {
+    setObjectName(QStringLiteral("F_Embalagem"));
+    setWindowTitle(QStringLiteral("Embalagem"));
+    Query1 = registryQuery(this, QStringLiteral("Query1"), kList, kInsert, kModify, kDelete);
+    Query1->setDisplayFormat(QStringLiteral("PESO"), QStringLiteral(",0.000"));
+    Query1->setDisplayFormat(QStringLiteral("PESO_EMBALAGEM_PLASTICA"), QStringLiteral(",0.000"));
+    Query1->setDisplayLabel(QStringLiteral("ID_EMBALAGEM"), QStringLiteral("Código"));
+    Query1->setDisplayLabel(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"));
+    Query1->setDisplayLabel(QStringLiteral("PESO"), QStringLiteral("Peso"));
+    Query1->setDisplayLabel(QStringLiteral("PESO_EMBALAGEM_PLASTICA"), QStringLiteral("Peso da embalagem plástica"));
+    Query1->setDisplayLabel(QStringLiteral("TIPO"), QStringLiteral("Tipo"));
+    MainTable = Query1;
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    DBGrid1 = createGrid(QStringLiteral("DBGrid1"), Query1,
+                         {{QStringLiteral("ID_EMBALAGEM"), QStringLiteral("Código"), 70, right},
+                          {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 340},
+                          {QStringLiteral("PESO"), QStringLiteral("Peso"), 90, right}});
+    enablePrint(DBGrid1);
+    Query1->afterInsert = [](Dataset &d) {
+        d.setValue(QStringLiteral("ID_EMBALAGEM"), RetornaSequencial(QStringLiteral("KAVRO_VEN.SQ_EMBALAGEM")));
+        for (const char *zero : {"PESO", "UTILIZA_EMBALAGEM_PLASTICA", "PESO_EMBALAGEM_PLASTICA"})
+            d.setValue(QString::fromLatin1(zero), 0);
+    };
+    Detail = new TF_Embalagem_Detalhe(this, Query1);
+}
+
+} // namespace registries

@@ -1,0 +1,91 @@
+#include "registries/identificacao.h"
+
+#include "framework/registry.h"
+#include "shell/services.h"
+
+namespace registries {
+
+using namespace framework;
+
+namespace {
+// The two flag columns the grid shows as 'SIM'/'NÃO' are computed here and never written.
+const QString kList = QStringLiteral("SELECT i.*,\n"
+                                     "       CASE WHEN i.compra = 1 THEN 'SIM' ELSE 'NÃO' END AS efetuar_compra,\n"
+                                     "       CASE WHEN i.confirma = 1 THEN 'SIM' ELSE 'NÃO' END AS confirmar_usuario\n"
+                                     "  FROM kavro_mat.identificacao i\n"
+                                     "/* Clausula ORDER BY */\n"
+                                     "ORDER BY codigo_identificacao");
+const QString kInsert =
+    QStringLiteral("INSERT INTO kavro_mat.identificacao (codigo_identificacao, descricao, compra, confirma, "
+                   "gera_solicitacao_automatica)"
+                   " VALUES (:CODIGO_IDENTIFICACAO, :DESCRICAO, :COMPRA, :CONFIRMA, :GERA_SOLICITACAO_AUTOMATICA)");
+const QString kModify = QStringLiteral(
+    "UPDATE kavro_mat.identificacao SET codigo_identificacao = :CODIGO_IDENTIFICACAO, descricao = :DESCRICAO,"
+    " compra = :COMPRA, confirma = :CONFIRMA, gera_solicitacao_automatica = :GERA_SOLICITACAO_AUTOMATICA"
+    " WHERE codigo_identificacao = :OLD_CODIGO_IDENTIFICACAO");
+const QString kDelete =
+    QStringLiteral("DELETE FROM kavro_mat.identificacao WHERE codigo_identificacao = :OLD_CODIGO_IDENTIFICACAO");
+
+// 'SIM' for 1, 'NÃO' for 0; any other value leaves the display column as it was.
+void showFlag(Dataset &d, const QString &flag, const QString &display) {
+    const Field &f = d.field(flag);
+    if (f.isNull())
+        return;
+    if (f.asFloat() == 0)
+        d.setValue(display, QStringLiteral("NÃO"));
+    else if (f.asFloat() == 1)
+        d.setValue(display, QStringLiteral("SIM"));
+}
+} // namespace
+
+TF_Identificacao_Detalhe::TF_Identificacao_Detalhe(QWidget *parent, Dataset *source) : TF_DetailGrid2(parent, source) {
+    setObjectName(QStringLiteral("F_Identificacao_Detalhe"));
+    setWindowTitle(QStringLiteral("Detalhe Identificação"));
+    DBEdit1 = addEdit(QStringLiteral("Código"), QStringLiteral("DBEdit1"), QStringLiteral("CODIGO_IDENTIFICACAO"));
+    DBEdit2 = addEdit(QStringLiteral("Descrição"), QStringLiteral("DBEdit2"), QStringLiteral("DESCRICAO"));
+    DBCheckBox1 = addCheck(QStringLiteral("Efetuar Compra"), QStringLiteral("DBCheckBox1"), QStringLiteral("COMPRA"));
+    DBCheckBox2 = addCheck(QStringLiteral("Necessita Aprovação Solicitação Compra"), QStringLiteral("DBCheckBox2"),
+                           QStringLiteral("CONFIRMA"));
+    DBCheckBox3 = addCheck(QStringLiteral("Gerar Solicitação de compra automática"), QStringLiteral("DBCheckBox3"),
+                           QStringLiteral("GERA_SOLICITACAO_AUTOMATICA"));
+    // The code comes first on the screen but last in the tab order.
+    setTabOrder(DBEdit2, DBCheckBox1);
+    setTabOrder(DBCheckBox1, DBCheckBox2);
+    setTabOrder(DBCheckBox2, DBCheckBox3);
+    setTabOrder(DBCheckBox3, DBEdit1);
+    FirstTabField = DBEdit1;
+}
+
+TF_Identificacao::TF_Identificacao(QWidget *parent) : TF_EntryGrid2(parent) {
+    setObjectName(QStringLiteral("F_Identificacao"));
+    setWindowTitle(QStringLiteral("Identificação"));
+    Q_Identificacao = registryQuery(this, QStringLiteral("Q_Identificacao"), kList, kInsert, kModify, kDelete);
+    Q_Identificacao->setDisplayLabel(QStringLiteral("CODIGO_IDENTIFICACAO"), QStringLiteral("Código"));
+    Q_Identificacao->setDisplayLabel(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"));
+    MainTable = Q_Identificacao;
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    DBGrid1 = createGrid(
+        QStringLiteral("DBGrid1"), Q_Identificacao,
+        {{QStringLiteral("CODIGO_IDENTIFICACAO"), QStringLiteral("Código"), 70, right},
+         {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 300},
+         {QStringLiteral("EFETUAR_COMPRA"), QStringLiteral("Efetuar Compra"), 110},
+         {QStringLiteral("CONFIRMAR_USUARIO"), QStringLiteral("Necessita Aprovação Solicitação Compra"), 240}});
+    enablePrint(DBGrid1);
+    // A new identification takes the code the database proposes, as it is, and no flag set.
+    Q_Identificacao->afterInsert = [](Dataset &d) {
+        const db::Result r = shell::moduleConnection().exec(
+            QStringLiteral("SELECT kavro_mat.ultima_identificacao() AS codigo FROM public.dual"));
+        if (r.rows() > 0)
+            d.setValue(QStringLiteral("CODIGO_IDENTIFICACAO"), r.value(0, 0));
+        for (const char *flag : {"COMPRA", "CONFIRMA", "GERA_SOLICITACAO_AUTOMATICA"})
+            d.setValue(QString::fromLatin1(flag), 0);
+    };
+    // The grid shows the new state of the flags without reading the row again.
+    Q_Identificacao->beforePost = [](Dataset &d) {
+        showFlag(d, QStringLiteral("COMPRA"), QStringLiteral("EFETUAR_COMPRA"));
+        showFlag(d, QStringLiteral("CONFIRMA"), QStringLiteral("CONFIRMAR_USUARIO"));
+    };
+    Detail = new TF_Identificacao_Detalhe(this, Q_Identificacao);
+}
+
+} // namespace registries

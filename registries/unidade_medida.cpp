@@ -1,0 +1,137 @@
+#include "registries/unidade_medida.h"
+
+#include "framework/dataset.h"
+#include "framework/lookup.h"
+#include "framework/registry.h"
+#include "shell/errors.h"
+#include "shell/messages.h"
+#include "shell/module.h"
+#include "shell/services.h"
+
+#include <QToolButton>
+
+namespace registries {
+
+using namespace framework;
+
+namespace {
+// Units without a CT-e unit are listed too.
+const QString kList = QStringLiteral("SELECT u.*, ct.descricao AS descricao_unidade_cte\n"
+                                     "  FROM kavro_mat.unidade_medida u\n"
+                                     "  LEFT JOIN kavro_fis.v_cte_unidade_medida ct\n"
+                                     "    ON u.unidade_medida_cte = ct.codigo_unidade_medida\n"
+                                     "/* Clausula ORDER BY */\n"
+                                     "ORDER BY codigo_unidade_medida");
+const QString kInsert =
+    QStringLiteral("INSERT INTO kavro_mat.unidade_medida (codigo_unidade_medida, descricao, fator, unidade_medida_cte)"
+                   " VALUES (:CODIGO_UNIDADE_MEDIDA, :DESCRICAO, :FATOR, :UNIDADE_MEDIDA_CTE)");
+// The abbreviation itself can be changed.
+const QString kModify = QStringLiteral(
+    "UPDATE kavro_mat.unidade_medida SET codigo_unidade_medida = :CODIGO_UNIDADE_MEDIDA, descricao = :DESCRICAO,"
+    " fator = :FATOR, unidade_medida_cte = :UNIDADE_MEDIDA_CTE WHERE codigo_unidade_medida = "
+    ":OLD_CODIGO_UNIDADE_MEDIDA");
+const QString kDelete =
+    QStringLiteral("DELETE FROM kavro_mat.unidade_medida WHERE codigo_unidade_medida = :OLD_CODIGO_UNIDADE_MEDIDA");
+
+const QString kCteLookup =
+    QStringLiteral("SELECT /*PRG# 9111*/ codigo_unidade_medida \"Código\", descricao \"Descrição\""
+                   " FROM kavro_fis.v_cte_unidade_medida ORDER BY descricao");
+
+// Another unit (neither this abbreviation nor the one the row had when it was read) tied to the
+// same CT-e unit.
+const QString kOtherTiedUnit = QStringLiteral("SELECT codigo_unidade_medida, descricao FROM kavro_mat.unidade_medida"
+                                              " WHERE unidade_medida_cte = :cte"
+                                              "   AND codigo_unidade_medida IS DISTINCT FROM :sigla"
+                                              "   AND codigo_unidade_medida IS DISTINCT FROM :sigla_lida"
+                                              " ORDER BY codigo_unidade_medida");
+
+const QString kCte = QStringLiteral("UNIDADE_MEDIDA_CTE");
+const QString kCteDescription = QStringLiteral("DESCRICAO_UNIDADE_CTE");
+
+void beforePost(Dataset &d) {
+    Field &sigla = d.field(QStringLiteral("CODIGO_UNIDADE_MEDIDA"));
+    if (!sigla.isNull())
+        sigla.setValue(sigla.asString().toUpper());
+    const Field &cte = d.field(kCte);
+    if (cte.asString().isEmpty())
+        return;
+    const db::Result other =
+        shell::moduleConnection().exec(kOtherTiedUnit, {{QStringLiteral("cte"), cte.value()},
+                                                        {QStringLiteral("sigla"), sigla.value()},
+                                                        {QStringLiteral("sigla_lida"), sigla.oldValue()}});
+    if (other.rows() == 0)
+        return;
+    shell::Messages::warning(QStringLiteral("Operação Não Permitida! A Unidade de Medida \"") +
+                             other.value(0, 0).toString() + u'-' + other.value(0, 1).toString() +
+                             QStringLiteral("\" já está vinculada a esta Unidade de Medida CTe.\r\n"
+                                            "Somente é permitido vincular a Unidade de Medida de CTe a apenas uma "
+                                            "Unidade de Medida!"));
+    shell::abortSilently();
+}
+} // namespace
+
+TF_Unidade_Medida_Detalhe::TF_Unidade_Medida_Detalhe(QWidget *parent, Dataset *source)
+    : TF_DetailGrid2(parent, source) {
+    setObjectName(QStringLiteral("F_Unidade_Medida_Detalhe"));
+    setWindowTitle(QStringLiteral("Detalhe de Unidade de Medida"));
+    DBEdit2 = addEdit(QStringLiteral("Sigla"), QStringLiteral("DBEdit2"), QStringLiteral("CODIGO_UNIDADE_MEDIDA"),
+                      CharCase::Upper);
+    DBEdit3 = addEdit(QStringLiteral("Descrição"), QStringLiteral("DBEdit3"), QStringLiteral("DESCRICAO"));
+    cxDBRadioGroup1 = addRadio(
+        QStringLiteral("Fator"), QStringLiteral("cxDBRadioGroup1"), QStringLiteral("FATOR"),
+        {{QStringLiteral("Inteiro"), QStringLiteral("I")}, {QStringLiteral("Decimal"), QStringLiteral("D")}}, 2);
+    DBUnidMedCte = addCode(
+        QStringLiteral("Unidade Medida CTe"), QStringLiteral("DBUnidMedCte"), kCte, QStringLiteral("b_unidadeCTE"),
+        [this] { b_unidadeCTEClick(); }, kCteDescription, QStringLiteral("DBText1"));
+    b_unidadeCTE = qobject_cast<QToolButton *>(DBUnidMedCte->lookupButton());
+    DBUnidMedCte->onExit = [this] { DBUnidMedCteExit(); };
+    FirstTabField = DBEdit2;
+}
+
+void TF_Unidade_Medida_Detalhe::b_unidadeCTEClick() {
+    DBUnidMedCte->setFocus();
+    QVariant chosen;
+    shell::Module::pesquisaGlobal2()->Open(kCteLookup, 1, chosen, pgWordSearch, 1, 2);
+    if (chosen.isNull())
+        return;
+    DataSource->setValue(kCte, chosen);
+    DBUnidMedCte->setFocus();
+    DBUnidMedCteExit();
+}
+
+void TF_Unidade_Medida_Detalhe::DBUnidMedCteExit() {
+    Field &cte = DataSource->field(kCte);
+    if (cte.asString().isEmpty()) {
+        cte.clear();
+        DataSource->field(kCteDescription).clear();
+        return;
+    }
+    const QVariant description =
+        RetornaCampo(QStringLiteral("kavro_fis.v_cte_unidade_medida u"), QStringLiteral("u.descricao"),
+                     QStringLiteral("u.codigo_unidade_medida"), cte.value());
+    if (!description.isNull()) {
+        DataSource->setValue(kCteDescription, description);
+        return;
+    }
+    cte.clear();
+    DataSource->field(kCteDescription).clear();
+    shell::Messages::warning(QStringLiteral("ATENÇÃO! Unidade Medida não localizada, por favor verifique!"));
+}
+
+TF_Unidade_Medida::TF_Unidade_Medida(QWidget *parent) : TF_EntryGrid2(parent) {
+    setObjectName(QStringLiteral("F_Unidade_Medida"));
+    setWindowTitle(QStringLiteral("Unidade de Medida"));
+    Query1 = registryQuery(this, QStringLiteral("Query1"), kList, kInsert, kModify, kDelete);
+    Query1->setDisplayLabel(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("Sigla"));
+    Query1->setDisplayLabel(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"));
+    MainTable = Query1;
+    DBGrid1 = createGrid(QStringLiteral("DBGrid1"), Query1,
+                         {{QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("Sigla"), 70},
+                          {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 340}});
+    enablePrint(DBGrid1);
+    Query1->afterInsert = [](Dataset &d) { d.setValue(QStringLiteral("FATOR"), QStringLiteral("D")); };
+    Query1->beforePost = beforePost;
+    Detail = new TF_Unidade_Medida_Detalhe(this, Query1);
+}
+
+} // namespace registries

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "framework/detail_grid.h"
+#include "framework/entry_grid.h"
+
+class QToolButton;
+
+namespace registries {
+
+class TF_Unidade_Medida_Detalhe : public framework::TF_DetailGrid2 {
+    Q_OBJECT
+public:
+    TF_Unidade_Medida_Detalhe(QWidget *parent, framework::Dataset *source);
+    framework::DbEdit *DBEdit2;
+    framework::DbEdit *DBEdit3;
+    framework::DbRadioGroup *cxDBRadioGroup1;
+    framework::DbEdit *DBUnidMedCte;
+    QToolButton *b_unidadeCTE;
+
+    // Picks the CT-e unit in the lookup dialog (also F3 in DBUnidMedCte).
+    void b_unidadeCTEClick();
+    // Leaving the CT-e code: an empty code unties the unit; an unknown one is cleared.
+    void DBUnidMedCteExit();
+};
+
+// Units of measure, each optionally tied to one unit of the CT-e unit list.
+class TF_Unidade_Medida : public framework::TF_EntryGrid2 {
+    Q_OBJECT
+public:
+    explicit TF_Unidade_Medida(QWidget *parent = nullptr);
+    framework::Dataset *Query1;
+    QTableView *DBGrid1;
+};
+
+} // namespace registries
