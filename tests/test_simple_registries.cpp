@@ -2,6 +2,7 @@
 // own defaults, save rules and refusals, driven through their windows against the demo database.
 #include "framework/dataset.h"
 #include "framework/dataset_model.h"
+#include "framework/filter.h"
 #include "framework/lookup.h"
 #include "registries/embalagem.h"
 #include "registries/identificacao.h"
@@ -188,6 +189,29 @@ private Q_SLOTS:
             list->MainTable->fetchAll();
             QCOMPARE(list->MainTable->recordCount(), rows);
         }
+        // The global filter wraps the list's own statement.
+        framework::TF_FiltroGlobal filter(list.get());
+        filter.SQL_MAINTABLE = list->SQL_INICIAL_Filtro;
+        filter.setCriterio(QStringLiteral("descricao like 'C%'"));
+        filter.setOrdenacao(QStringLiteral("\"descricao desc\""));
+        QString filtered;
+        try {
+            filtered = filter.Filtro(list->MainTable, true);
+        } catch (const shell::Abort &) {
+            QFAIL(qPrintable(shell::Messages::history().value(0).text));
+        }
+        list->MainTable->setSql(filtered);
+        list->MainTable->open();
+        list->MainTable->fetchAll();
+        QCOMPARE(QString::number(list->MainTable->recordCount()),
+                 value(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE descricao like 'C%'")));
+        QVERIFY(list->MainTable->recordCount() < rows);
+        QVERIFY(list->MainTable->recordCount() > 0);
+        list->MainTable->first();
+        if (list->MainTable->recordCount() > 1)
+            QVERIFY(
+                list->MainTable->value(QStringLiteral("descricao")).toString() >=
+                list->MainTable->rowValue(1, list->MainTable->field(QStringLiteral("descricao")).index()).toString());
         QVERIFY2(shell::Messages::history().isEmpty(), qPrintable(shell::Messages::history().value(0).text));
     }
 
