@@ -3,6 +3,7 @@
 #include "framework/dataset.h"
 #include "framework/dataset_model.h"
 #include "framework/filter.h"
+#include "framework/listing.h"
 #include "framework/lookup.h"
 #include "registries/embalagem.h"
 #include "registries/identificacao.h"
@@ -188,6 +189,16 @@ private Q_SLOTS:
                      qPrintable(list->MainTable->sql()));
             list->MainTable->fetchAll();
             QCOMPARE(list->MainTable->recordCount(), rows);
+        }
+        // The grid's listing: its columns under their titles, every row of the list.
+        if (prints) {
+            framework::TF_Listagem listing;
+            listing.CriaRelatorio(view);
+            QStringList printed;
+            for (const auto &item : listing.ColumnHeaderBand1.items)
+                printed << item->text;
+            QCOMPARE(printed, titles);
+            QVERIFY(listing.pageCount() >= 1);
         }
         // The global filter wraps the list's own statement.
         framework::TF_FiltroGlobal filter(list.get());
