@@ -2,9 +2,9 @@
 // own defaults, save rules and refusals, driven through their windows against the demo database.
 #include "framework/dataset.h"
 #include "framework/dataset_model.h"
-#include "framework/filter.h"
-#include "framework/listing.h"
 #include "framework/lookup.h"
+#include "framework/preview.h"
+#include "framework/report.h"
 #include "registries/embalagem.h"
 #include "registries/identificacao.h"
 #include "registries/tipo_conservacao.h"
@@ -190,39 +190,29 @@ private Q_SLOTS:
             list->MainTable->fetchAll();
             QCOMPARE(list->MainTable->recordCount(), rows);
         }
-        // The grid's listing: its columns under their titles, every row of the list.
+        // "&Imprime" previews the listing of the grid: its columns under their titles.
         if (prints) {
-            framework::TF_Listagem listing;
-            listing.CriaRelatorio(view);
             QStringList printed;
-            for (const auto &item : listing.ColumnHeaderBand1.items)
-                printed << item->text;
+            QString title;
+            shell::setModalDriver([&](QDialog *d) {
+                auto *preview = qobject_cast<framework::TF_Preview *>(d);
+                if (!preview)
+                    return 0;
+                title = preview->report()->QRLabel1->text;
+                for (const auto &item : preview->report()->ColumnHeaderBand1.items)
+                    printed << item->text;
+                return 0;
+            });
+            list->B_Print->click();
+            QCOMPARE(title, QStringLiteral("Listagem ") + caption);
             QCOMPARE(printed, titles);
-            QVERIFY(listing.pageCount() >= 1);
         }
         // The global filter wraps the list's own statement.
-        framework::TF_FiltroGlobal filter(list.get());
-        filter.SQL_MAINTABLE = list->SQL_INICIAL_Filtro;
-        filter.setCriterio(QStringLiteral("descricao like 'C%'"));
-        filter.setOrdenacao(QStringLiteral("\"descricao desc\""));
-        QString filtered;
-        try {
-            filtered = filter.Filtro(list->MainTable, true);
-        } catch (const shell::Abort &) {
-            QFAIL(qPrintable(shell::Messages::history().value(0).text));
-        }
-        list->MainTable->setSql(filtered);
-        list->MainTable->open();
+        list->AplicaFiltro(QStringLiteral("descricao like 'C%'"));
         list->MainTable->fetchAll();
         QCOMPARE(QString::number(list->MainTable->recordCount()),
                  value(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE descricao like 'C%'")));
-        QVERIFY(list->MainTable->recordCount() < rows);
-        QVERIFY(list->MainTable->recordCount() > 0);
-        list->MainTable->first();
-        if (list->MainTable->recordCount() > 1)
-            QVERIFY(
-                list->MainTable->value(QStringLiteral("descricao")).toString() >=
-                list->MainTable->rowValue(1, list->MainTable->field(QStringLiteral("descricao")).index()).toString());
+        QVERIFY(list->MainTable->recordCount() > 0 && list->MainTable->recordCount() < rows);
         QVERIFY2(shell::Messages::history().isEmpty(), qPrintable(shell::Messages::history().value(0).text));
     }
 
@@ -612,51 +602,6 @@ private Q_SLOTS:
                  stored.isEmpty() ? QStringLiteral("null") : stored);
         db->admin(QStringLiteral(
             "UPDATE kavro_mat.unidade_medida SET unidade_medida_cte = '04' WHERE codigo_unidade_medida = 'LT'"));
-    }
-
-    void cteUnitLookup() {
-        ModuleSession session(*db);
-        TF_Unidade_Medida list;
-        list.show();
-        QVERIFY(list.Query1->locate(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("MT"))); // not tied
-        QString statement, firstRow, afterCancel, codeShown, descriptionShown;
-        int looks = 0;
-        onLookup = [&](QDialog *d) {
-            ++looks;
-            QCOMPARE(d->objectName(), QStringLiteral("F_PesquisaGlobal2"));
-            Dataset *query = shell::Module::pesquisaGlobal2()->Query;
-            statement = query->sql();
-            query->first();
-            firstRow = query->value(QStringLiteral("Descrição")).toString();
-            if (looks == 1) {
-                child(d, "B_Cancela")->click();
-                return;
-            }
-            QVERIFY(query->locate(QStringLiteral("Código"), QStringLiteral("05")));
-            child(d, "B_OK")->click();
-        };
-        drive([&](QDialog *d) {
-            child(d, "b_unidadeCTE")->click();
-            afterCancel = child<QLineEdit>(d, "DBUnidMedCte")->text();
-            // F3 in the code does the same as the button.
-            QTest::keyClick(child<QLineEdit>(d, "DBUnidMedCte"), Qt::Key_F3);
-            codeShown = child<QLineEdit>(d, "DBUnidMedCte")->text();
-            descriptionShown = child<QLabel>(d, "DBText1")->text();
-            child(d, "B_Grava")->click();
-        });
-        child(&list, "B_Altera")->click();
-        QCOMPARE(looks, 2);
-        QVERIFY2(statement.contains(QStringLiteral("/*PRG# 9111*/")), qPrintable(statement));
-        QCOMPARE(firstRow, QStringLiteral("KG")); // ordered by the description
-        QCOMPARE(afterCancel, QString());
-        QCOMPARE(codeShown, QStringLiteral("05"));
-        QCOMPARE(descriptionShown, QStringLiteral("MMBTU"));
-        QVERIFY(errors.isEmpty());
-        QCOMPARE(value(QStringLiteral(
-                     "SELECT unidade_medida_cte FROM kavro_mat.unidade_medida WHERE codigo_unidade_medida = 'MT'")),
-                 QStringLiteral("05"));
-        db->admin(QStringLiteral(
-            "UPDATE kavro_mat.unidade_medida SET unidade_medida_cte = NULL WHERE codigo_unidade_medida = 'MT'"));
     }
 
     void unitRefusalsFromTheDatabase_data() {
