@@ -604,6 +604,51 @@ private Q_SLOTS:
             "UPDATE kavro_mat.unidade_medida SET unidade_medida_cte = '04' WHERE codigo_unidade_medida = 'LT'"));
     }
 
+    void cteUnitLookup() {
+        ModuleSession session(*db);
+        TF_Unidade_Medida list;
+        list.show();
+        QVERIFY(list.Query1->locate(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("MT"))); // not tied
+        QString statement, firstRow, afterCancel, codeShown, descriptionShown;
+        int looks = 0;
+        onLookup = [&](QDialog *d) {
+            ++looks;
+            QCOMPARE(d->objectName(), QStringLiteral("F_PesquisaGlobal2"));
+            Dataset *query = shell::Module::pesquisaGlobal2()->Query;
+            statement = query->sql();
+            query->first();
+            firstRow = query->value(QStringLiteral("Descrição")).toString();
+            if (looks == 1) {
+                child(d, "B_Cancela")->click();
+                return;
+            }
+            QVERIFY(query->locate(QStringLiteral("Código"), QStringLiteral("05")));
+            child(d, "B_OK")->click();
+        };
+        drive([&](QDialog *d) {
+            child(d, "b_unidadeCTE")->click();
+            afterCancel = child<QLineEdit>(d, "DBUnidMedCte")->text();
+            // F3 in the code does the same as the button.
+            QTest::keyClick(child<QLineEdit>(d, "DBUnidMedCte"), Qt::Key_F3);
+            codeShown = child<QLineEdit>(d, "DBUnidMedCte")->text();
+            descriptionShown = child<QLabel>(d, "DBText1")->text();
+            child(d, "B_Grava")->click();
+        });
+        child(&list, "B_Altera")->click();
+        QCOMPARE(looks, 2);
+        QVERIFY2(statement.contains(QStringLiteral("/*PRG# 9111*/")), qPrintable(statement));
+        QCOMPARE(firstRow, QStringLiteral("KG")); // ordered by the description
+        QCOMPARE(afterCancel, QString());
+        QCOMPARE(codeShown, QStringLiteral("05"));
+        QCOMPARE(descriptionShown, QStringLiteral("MMBTU"));
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(value(QStringLiteral(
+                     "SELECT unidade_medida_cte FROM kavro_mat.unidade_medida WHERE codigo_unidade_medida = 'MT'")),
+                 QStringLiteral("05"));
+        db->admin(QStringLiteral(
+            "UPDATE kavro_mat.unidade_medida SET unidade_medida_cte = NULL WHERE codigo_unidade_medida = 'MT'"));
+    }
+
     void unitRefusalsFromTheDatabase_data() {
         QTest::addColumn<QString>("abbreviation");
         QTest::addColumn<QString>("description");
