@@ -1,0 +1,236 @@
+#pragma once
+
+#include "framework/dataset_model.h"
+#include "framework/detail_grid.h"
+
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QComboBox;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+class QVBoxLayout;
+
+namespace materials {
+
+class MaterialSaveRules;
+class TF_Material_Detalhe_Conversao_Unidade;
+class TF_Material_Detalhe_Unidade_Equivalente;
+
+// The material detail: where a material, product or service is created and changed. It edits the
+// current row of the supplies list's material dataset (over KAVRO_MAT.V_MATERIAL); creating the
+// window installs the material's save rules on that dataset (materials/material_save.h), so they
+// run whichever window posts it.
+class TF_Material_Detalhe : public framework::TF_DetailGrid2 {
+    Q_OBJECT
+public:
+    TF_Material_Detalhe(QWidget *parent, framework::Dataset *source);
+    ~TF_Material_Detalhe() override;
+
+    // "I" while a new material is open, "U" while an existing one is, "N" after the window closes.
+    QString Tipo_Operacao = QStringLiteral("N");
+    // "S" when the next save publishes the material.
+    QString EnviaWebHooks = QStringLiteral("N");
+    // Set on every opening; read by the product save.
+    int ValidarTabelasFilhasProduto = 0;
+    // Set while the window saves the material for a unit conversion (the "Compra" tab, the
+    // conversions' "Adiciona"): that save skips the default-unit check.
+    bool SalvaParaConversao = false;
+    // The material code shown when the window opened (a rejected duplicate gets it back).
+    QVariant CodigoMaterialAbertura;
+
+    MaterialSaveRules &saveRules() { return *rules_; }
+
+    // Seams for the satellite grids other windows add later (suppliers, storage rows, products):
+    // each is called where the material window reopens that grid.
+    std::function<void()> reabreFornecedores;
+    std::function<void()> reabreArmazenagem;
+    std::function<void()> reabreProdutos;
+    // Closing checks of a product ("P") material over its sales products and quotas; returning
+    // false keeps the window open. Installed by the products of a material.
+    std::function<bool()> verificaProdutosAoFechar;
+    // Entering the "Produtos" tab generates the family's products.
+    std::function<void()> entraAbaProdutos;
+
+    // --- header
+    framework::DbEdit *DBEdit1;    // CODIGO_MATERIAL
+    framework::DbEdit *DBEditDesc; // NOME
+    framework::DbEdit *DBEdit4;    // family
+    framework::DbEdit *DBEdit5;    // group
+    QToolButton *b_familia, *b_grupo;
+    framework::DbRadioGroup *AdrockDBRadioGroup1; // TIPO_MATERIAL
+
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1, *TabSheet3, *TabSheet5, *TabSheet4, *TabSheet2, *TabSheet8, *TabSheet7, *TabSheet9,
+        *tabHistorico, *TS_Bloqueio;
+
+    // --- "Geral"
+    framework::DbEdit *DBEdit3;  // identification
+    framework::DbEdit *DBEdit15; // brand
+    framework::DbEdit *DBEdit11; // main unit
+    framework::DbComboBox *DBComboBoxXYZ;
+    framework::DbCheckBox *DBCheckBoxAplicacaoDireta;
+    framework::DbEdit *DBEditPesoBruto, *DBEditPesoLiquido;
+    framework::DbEdit *DBEditCodigoBarra;
+    framework::DbComboBox *DBComboBoxPadraoCodigoBarra;
+    framework::DbEdit *DBEdit10; // fiscal classification
+    framework::DbCheckBox *DBCheckBoxDestacaIPI;
+    framework::DbEdit *DBEdit18; // label layout
+    framework::DbCheckBox *DBCheckBoxLoteValidade;
+    framework::DbMemo *DBMemoObservacao;
+    QGroupBox *GroupBoxEquivalentes;
+    QTableView *DBGridEquivalente;
+    QToolButton *B_AdicionaEquivalente, *B_ModificaEquivalente, *B_ExcluiEquivalente;
+
+    // --- "Estoque"
+    framework::DbEdit *DBEdit13; // default warehouse
+    framework::DbEdit *edtGrupoSeparacao;
+    framework::DbEdit *DBEditDurabilidadeEPI;
+    framework::DbComboBox *DBComboBoxValidacaoDurabilidade;
+    framework::DbEdit *DBEdit37; // return type
+    QGroupBox *GroupBoxTransferencia;
+    framework::DbEdit *DBEdit24; // transfer ICMS group
+    QTableView *DBGridEstoque;
+    QLabel *lblUltimaEntrada, *lblUltimaSaida, *lblEstoqueAtual;
+    framework::DbEdit *DBEditCustoMercado;
+
+    // --- "Compra"
+    framework::DbEdit *DBEditLeadTime;
+    framework::DbComboBox *DBComboBoxFormaCompra;
+    framework::DbEdit *DBEditLoteEconomico;
+    QTableView *DBGridConversao;
+    QToolButton *B_AdicionaConversao, *B_ModificaConversao, *B_ExcluiConversao;
+
+    // --- "Faturamento"
+    QGroupBox *GroupBoxServicos;
+    framework::DbComboBox *DBComboBox1; // TIPO_SERVICO
+    framework::DbComboBox *DBComboBox2; // QUANTIDADE_SERVICO
+    framework::DbEdit *DBEdit2;         // activity code
+
+    // --- "EFD"
+    framework::DbEdit *DBEdit25, *DBEdit40, *DBEdit41;
+    framework::DbEdit *DBEditCodigoEX, *DBEditCodigoLST, *DBEditAliquotaICMS;
+    framework::DbEdit *DBEditANP, *DBEditPercentualGLP, *DBEditDescricaoANP, *DBEditRECOPI;
+    framework::DbCheckBox *DBCheckBoxPapelImune;
+
+    // --- "Histórico Alteração"
+    QLineEdit *edtDataInicial, *edtDataFinal;
+    QComboBox *cbTabela;
+    QToolButton *B_PesquisarHistorico;
+    QTableView *DBGridHistorico;
+
+    // --- "Histórico de Bloqueio "
+    QTableView *DBGridBloqueio;
+
+    // Child datasets (keyed by the material code).
+    framework::Dataset *Q_Conversao_Unidade;
+    framework::Dataset *Q_Unidade_Equivalente;
+    framework::Dataset *Q_Estoque_Almoxarifado;
+    framework::Dataset *Q_Historico_Bloqueio;
+    framework::Dataset *Q_Historico;
+
+    TF_Material_Detalhe_Conversao_Unidade *F_Conversao;
+    TF_Material_Detalhe_Unidade_Equivalente *F_Equivalente;
+
+    // The registry buttons of the registries the window can open.
+    QToolButton *b_cad_marca;
+
+    void Novo() override;
+    void FormShow() override;
+    bool FormCloseQuery() override;
+    void Grava() override;
+
+    // The rules of the window, public so that the save rules and the tests reach them.
+    void aplicaLayoutTipo();
+    void aplicaRegraANP(bool focusDescription);
+    void aplicaRegraPapelImune();
+    void mudouAba(int index);
+    // Saves the material so that a child row can refer to it, and puts it back in edit.
+    void gravaParaFilho(bool paraConversao);
+    void pesquisaHistorico();
+    void abreEstoque();
+    void abreFilhos();
+    // Locks the type and the code after the first save.
+    void travaTipoECodigo();
+    bool showing() const;
+    // Selects a tab and focuses a control on it (validation messages point at the field).
+    void focaCampo(QWidget *tab, QWidget *control);
+
+    // Exit handlers of the code edits (public: the lookups and the tests run them).
+    void saiCodigoMaterial();
+    void saiFamilia();
+    void saiGrupo();
+    void saiIdentificacao();
+    void saiMarca();
+    void saiUnidade();
+    void saiAlmoxarifado();
+    void saiGrupoSeparacao();
+    void saiTipoDevolucao();
+    void saiGrupoIcms();
+    void saiClassificacaoFiscal();
+    void saiLayout();
+    void saiTipoEfd();
+    void saiGenero();
+    void saiClassificacaoItem();
+    void saiCodigoAtividade();
+    void saiCodigoBarra();
+    void saiLeadTime();
+
+protected:
+    void hideEvent(QHideEvent *e) override;
+
+private:
+    struct Code {
+        framework::DbEdit *edit = nullptr;
+        QToolButton *button = nullptr;
+        framework::DbText *description = nullptr;
+        QList<QWidget *> widgets() const;
+    };
+    Code code(const QString &editName, const QString &field, const QString &buttonName, std::function<void()> lookup,
+              const QString &descriptionField, std::function<void()> onExit);
+    QWidget *line(QVBoxLayout *column, const QString &label, const QList<QWidget *> &controls, bool stretch = true);
+    QWidget *page(const QString &objectName, const QString &caption);
+    QTableView *childGrid(const QString &objectName, framework::Dataset *dataset,
+                          const QList<framework::Column> &columns);
+    QToolButton *smallButton(const QString &objectName, const QString &caption);
+    void buildHeader();
+    void buildGeral();
+    void buildEstoque();
+    void buildCompra();
+    void buildFaturamento();
+    void buildEfd();
+    void buildHistorico();
+    void buildBloqueio();
+    void buildChildDatasets();
+    void ligaConversoes();
+    void verificaPeso(framework::DbEdit *edit);
+
+    void lookupFamilia();
+    void lookupGrupo();
+    void lookupIdentificacao();
+    void lookupMarca();
+    void lookupUnidade();
+    void lookupAlmoxarifado();
+    void lookupGrupoSeparacao();
+    void lookupTipoDevolucao();
+    void lookupGrupoIcms();
+    void lookupClassificacaoFiscal();
+    void lookupLayout();
+    void lookupTipoEfd();
+    void lookupGenero();
+    void lookupClassificacaoItem();
+    void lookupCodigoAtividade();
+
+    QWidget *linePesos_ = nullptr, *lineCodigoBarra_ = nullptr, *lineClassificacao_ = nullptr,
+            *lineDestacaIPI_ = nullptr, *lineLayout_ = nullptr, *lineLoteValidade_ = nullptr, *lineEPI_ = nullptr,
+            *lineDevolucao_ = nullptr;
+    std::unique_ptr<MaterialSaveRules> rules_;
+    int previousTab_ = 0;
+};
+
+} // namespace materials

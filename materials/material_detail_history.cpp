@@ -1,0 +1,155 @@
+// What the material window shows and never writes: stock per warehouse, the blocking history
+// and the change history gathered from the parameter log and the audit trail.
+#include "framework/dataset.h"
+#include "framework/format.h"
+#include "materials/material_detail.h"
+#include "materials/unit_conversion.h"
+#include "shell/errors.h"
+#include "shell/messages.h"
+#include "shell/services.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace materials {
+
+using namespace framework;
+
+namespace {
+
+const QString kEstoque = QStringLiteral(
+    "SELECT A.codigo_almoxarifado, A.nome, A.codigo_empresa,\n"
+    "       kavro_mat.custo_medio(:codigo_material, current_date, A.codigo_empresa) AS custo_medio,\n"
+    "       kavro_mat.estoque_atual_almoxarifado(:codigo_material, A.codigo_almoxarifado, current_date) AS quantidade\n"
+    "  FROM kavro_mat.almoxarifado A\n"
+    " WHERE EXISTS (SELECT 1 FROM kavro_mat.saldo_estoque S\n"
+    "                WHERE S.codigo_material = :codigo_material AND S.codigo_almoxarifado = A.codigo_almoxarifado)\n"
+    " ORDER BY A.codigo_almoxarifado");
+
+const QString kBloqueio = QStringLiteral(
+    "SELECT data, motivo, CAST(CASE tipo WHEN 'B' THEN 'Bloqueado' ELSE 'Desbloqueado' END AS varchar(12)) AS acao,"
+    " usuario\n  FROM kavro_mat.historico_bloqueio_material\n WHERE codigo_material = :codigo_material\n ORDER BY "
+    "data");
+
+// One audit source: each "FIELD:previous»new" entry of VALORES1 becomes a row.
+QString auditoria(const QString &dono, const QString &tabela, const QString &rotulo) {
+    return QStringLiteral(
+               " SELECT A.data, CAST(A.usuario AS varchar(128)), CAST('%3' AS varchar(10)), CAST(A.chave AS "
+               "varchar(200)),\n"
+               "        CAST(btrim(split_part(E.entrada, ':', 1)) AS varchar(128)),\n"
+               "        CAST(CASE WHEN strpos(E.entrada, '»') > strpos(E.entrada, ':')\n"
+               "                  THEN btrim(substr(E.entrada, strpos(E.entrada, ':') + 1,\n"
+               "                                    strpos(E.entrada, '»') - strpos(E.entrada, ':') - 1))\n"
+               "                  ELSE btrim(substr(E.entrada, strpos(E.entrada, ':') + 1)) END AS varchar(4000)),\n"
+               "        CAST(CASE WHEN strpos(E.entrada, '»') > 0 THEN btrim(substr(E.entrada, strpos(E.entrada, '»') "
+               "+ 1))\n"
+               "             END AS varchar(4000))\n"
+               "   FROM tavrolin$aud.log_auditoria A\n"
+               "  CROSS JOIN LATERAL unnest(string_to_array(translate(A.valores1, chr(10) || chr(13), '  '), '#')) AS "
+               "E(entrada)\n"
+               "  WHERE A.dono = '%1' AND A.tabela = '%2' AND A.chave = :codigo AND btrim(E.entrada) <> ''\n")
+        .arg(dono, tabela, rotulo);
+}
+
+QString historico() {
+    return QStringLiteral(
+               "SELECT H.* FROM (\n"
+               " SELECT L.data AS data_alteracao, CAST(L.usuario AS varchar(128)) AS usuario,\n"
+               "        CAST('MATERIAL' AS varchar(10)) AS tabela, CAST(L.chave_tabela AS varchar(200)) AS codigo,\n"
+               "        CAST(L.campo AS varchar(128)) AS campo, CAST(L.valor_anterior AS varchar(4000)) AS "
+               "valor_anterior,\n"
+               "        CAST(L.valor_novo AS varchar(4000)) AS valor_novo\n"
+               "   FROM kavro.parametro_log L\n"
+               "  WHERE L.tabela = 'KAVRO_MAT.MATERIAL' AND L.chave_tabela = :codigo\n"
+               " UNION ALL\n"
+               " SELECT L.data, L.usuario, 'PRODUTO', P.codigo_produto, L.campo, L.valor_anterior, L.valor_novo\n"
+               "   FROM kavro.parametro_log L\n"
+               "   JOIN kavro_ven.produto P ON L.chave_tabela = CAST(P.sequencial_produto AS varchar(200))\n"
+               "  WHERE L.tabela = 'KAVRO_VEN.PRODUTO' AND P.codigo_produto = :codigo\n"
+               " UNION ALL\n") +
+           auditoria(QStringLiteral("KAVRO_MAT"), QStringLiteral("MATERIAL"), QStringLiteral("MATERIAL")) +
+           QStringLiteral(" UNION ALL\n") +
+           auditoria(QStringLiteral("KAVRO_VEN"), QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO")) +
+           QStringLiteral(") H\n"
+                          "WHERE CAST(H.data_alteracao AS date) BETWEEN :inicio AND :fim\n"
+                          "  AND (:tabela = '<<TODAS>>' OR H.tabela = :tabela)\n"
+                          "  AND upper(H.campo) NOT IN ('USUARIO_ALTERACAO', 'DATA_ALTERACAO')\n"
+                          "ORDER BY H.data_alteracao DESC");
+}
+
+// A date of the history's range: std::nullopt when nothing was typed.
+std::optional<QDate> dataDigitada(const QLineEdit *edit, const QString &qual) {
+    QString typed = edit->text();
+    typed.remove(u'/');
+    if (typed.trimmed().isEmpty())
+        return std::nullopt;
+    const auto d = parseDate(edit->text().trimmed());
+    if (!d)
+        shell::fail(QStringLiteral("A data %1 \"%2\" não é uma data válida.").arg(qual, edit->text()));
+    return d;
+}
+
+} // namespace
+
+void TF_Material_Detalhe::buildChildDatasets() {
+    Q_Conversao_Unidade = conversaoUnidadeQuery(this);
+    Q_Unidade_Equivalente = unidadeEquivalenteQuery(this);
+
+    Q_Estoque_Almoxarifado = new Dataset(this);
+    Q_Estoque_Almoxarifado->setObjectName(QStringLiteral("Q_Estoque_Almoxarifado"));
+    Q_Estoque_Almoxarifado->setSql(kEstoque);
+    Q_Estoque_Almoxarifado->setPageSize(0);
+    Q_Estoque_Almoxarifado->setDisplayFormat(QStringLiteral("CUSTO_MEDIO"), QStringLiteral("#,0.000000"));
+    Q_Estoque_Almoxarifado->setDisplayFormat(QStringLiteral("QUANTIDADE"), QStringLiteral("##,###,##0.000"));
+
+    Q_Historico_Bloqueio = new Dataset(this);
+    Q_Historico_Bloqueio->setObjectName(QStringLiteral("Q_Historico_Bloqueio"));
+    Q_Historico_Bloqueio->setSql(kBloqueio);
+
+    Q_Historico = new Dataset(this);
+    Q_Historico->setObjectName(QStringLiteral("Q_Historico"));
+    Q_Historico->setSql(historico());
+}
+
+void TF_Material_Detalhe::abreEstoque() {
+    const QVariant codigo = DataSource->isOpen() ? DataSource->value(QStringLiteral("CODIGO_MATERIAL")) : QVariant();
+    Q_Estoque_Almoxarifado->close();
+    Q_Estoque_Almoxarifado->setParam(QStringLiteral("codigo_material"), codigo);
+    Q_Estoque_Almoxarifado->open();
+    double total = 0;
+    const Field *quantidade = Q_Estoque_Almoxarifado->findField(QStringLiteral("QUANTIDADE"));
+    for (int row = 0; quantidade && row < Q_Estoque_Almoxarifado->recordCount(); ++row)
+        total += Q_Estoque_Almoxarifado->rowValue(row, quantidade->index()).toDouble();
+    lblEstoqueAtual->setText(formatNumber(total, QStringLiteral("##,###,##0.000")));
+    const db::Result r = shell::moduleConnection().exec(
+        QStringLiteral(
+            "SELECT kavro_mat.data_ultima_entrada(:codigo, current_date), kavro_mat.data_ultima_saida(:codigo)"),
+        {{QStringLiteral("codigo"), codigo}});
+    auto data = [](const QVariant &v) {
+        return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    };
+    lblUltimaEntrada->setText(data(r.value(0, 0)));
+    lblUltimaSaida->setText(data(r.value(0, 1)));
+}
+
+void TF_Material_Detalhe::pesquisaHistorico() {
+    const auto inicio = dataDigitada(edtDataInicial, QStringLiteral("inicial"));
+    const auto fim = dataDigitada(edtDataFinal, QStringLiteral("final"));
+    if (!inicio || !fim) {
+        shell::Messages::information(QStringLiteral("Informe uma data inicial e final."));
+        shell::abortSilently();
+    }
+    if (*inicio > *fim) {
+        shell::Messages::information(QStringLiteral("A data inicial não pode ser maior que a data final."));
+        shell::abortSilently();
+    }
+    Q_Historico->close();
+    Q_Historico->setParam(QStringLiteral("codigo"), DataSource->field(QStringLiteral("CODIGO_MATERIAL")).asString());
+    Q_Historico->setParam(QStringLiteral("inicio"), *inicio);
+    Q_Historico->setParam(QStringLiteral("fim"), *fim);
+    Q_Historico->setParam(QStringLiteral("tabela"), cbTabela->currentText());
+    Q_Historico->open();
+}
+
+} // namespace materials

@@ -1,0 +1,362 @@
+#include "materials/material_save.h"
+
+#include "db/connection.h"
+#include "db/error.h"
+#include "framework/dataset.h"
+#include "integration/publica.h"
+#include "materials/material_detail.h"
+#include "shell/errors.h"
+#include "shell/messages.h"
+#include "shell/services.h"
+
+#include <QDateTime>
+
+namespace materials {
+
+using framework::Dataset;
+using framework::UpdateKind;
+
+namespace {
+
+const QString kAdvertencia = QStringLiteral(".:: Advertência ::.");
+
+bool vazio(const QVariant &v) {
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+QString texto(const Dataset &d, const char *field) {
+    return d.value(QString::fromLatin1(field)).toString().trimmed();
+}
+
+bool mudou(const framework::Field &f) {
+    const QVariant now = f.value();
+    const QVariant before = f.oldValue();
+    if (now.isNull() || before.isNull())
+        return now.isNull() != before.isNull();
+    return now.toString() != before.toString();
+}
+
+// What the checks before a save read from the database, in one statement.
+const QString kDerivacoes = QStringLiteral(
+    "SELECT (SELECT ativo FROM kavro_ven.layout_exp WHERE id_layout_exp = :layout) AS layout_ativo,\n"
+    "       (SELECT id_classif_pis_cofins FROM kavro_fis.classificacao_pis_cofins\n"
+    "         WHERE codigo_pis_cofins = :pis_cofins) AS id_classif_pis_cofins,\n"
+    "       (SELECT id_classificacao_cofins FROM kavro_fis.classificacao_cofins\n"
+    "         WHERE codigo = :cofins) AS id_classificacao_cofins,\n"
+    "       (SELECT ativo FROM kavro_mat.grupo WHERE codigo_familia = :familia AND codigo_grupo = :grupo) AS "
+    "grupo_ativo,\n"
+    "       (SELECT id_tipo_devolucao FROM kavro_mat.tipo_devolucao\n"
+    "         WHERE codigo_empresa = kavro.pkg_kavro__get_empresa() AND codigo_tipo_devolucao = :devolucao)\n"
+    "           AS id_tipo_devolucao,\n"
+    "       cf.id_classificacao_fiscal, cf.codigo_ncm, cf.fim_vigencia,\n"
+    "       (SELECT sequencial_grupo_icms FROM kavro_ven.grupo_icms WHERE codigo_grupo_icms = :grupo_icms)\n"
+    "           AS sequencial_grupo_icms,\n"
+    "       (SELECT CAST(obrigatorio_ncm AS varchar) FROM kavro.config_kavro LIMIT 1) AS obrigatorio_ncm,\n"
+    "       (SELECT permite_estoque_negativo FROM kavro_mat.familia WHERE codigo_familia = :familia_anterior)\n"
+    "           AS negativo_anterior,\n"
+    "       (SELECT permite_estoque_negativo FROM kavro_mat.familia WHERE codigo_familia = :familia) AS "
+    "negativo_novo,\n"
+    "       localtimestamp(0) AS agora\n"
+    "  FROM (SELECT 1) um\n"
+    "  LEFT JOIN LATERAL (SELECT id_classificacao_fiscal, codigo_ncm, fim_vigencia\n"
+    "                       FROM kavro_fis.classificacao_fiscal WHERE codigo_classificacao = :classificacao\n"
+    "                      ORDER BY id_classificacao_fiscal LIMIT 1) cf ON true");
+
+// The products of the material take its new name.
+const QString kNomeProdutos =
+    QStringLiteral("UPDATE kavro_ven.produto SET descricao = CAST(:nome AS varchar(120)),\n"
+                   "       descricao_faturamento = substr(CAST(:nome AS varchar(120)), 1, 60)\n"
+                   " WHERE codigo_material = :codigo");
+
+// The material row (the dataset's own insert or update) and, in the same statement, the default
+// warehouse's stock row when the material has none there.
+QString gravaMaterialEEstoque(const QString &statement) {
+    return QStringLiteral("WITH m AS (\n") + statement +
+           QStringLiteral(
+               "\n RETURNING codigo_material, codigo_almoxarifado, codigo_unidade_medida, codigo_identificacao, xyz),\n"
+               "e AS (\n"
+               "  INSERT INTO kavro_mat.estoque (codigo_material, codigo_almoxarifado, codigo_unidade_medida,\n"
+               "         codigo_identificacao, xyz)\n"
+               "  SELECT codigo_material, codigo_almoxarifado, codigo_unidade_medida, codigo_identificacao, xyz\n"
+               "    FROM m WHERE codigo_almoxarifado IS NOT NULL\n"
+               "  ON CONFLICT (codigo_almoxarifado, codigo_material) DO NOTHING\n"
+               "  RETURNING 1)\n"
+               "SELECT (SELECT count(*) FROM m) AS materiais, (SELECT count(*) FROM e) AS estoques");
+}
+
+// The group's default suppliers for a material that has no supplier yet, and whether the
+// material has a default unit conversion.
+const QString kFornecedoresEUnidade = QStringLiteral(
+    "WITH novos AS (\n"
+    "  INSERT INTO kavro_mat.material_fornecedor (sequencial_material_fornecedor, codigo_fornecedor, codigo_material,\n"
+    "         descricao, codigo_unidade_medida, codigo_material_fornecedor)\n"
+    "  SELECT nextval('kavro_mat.sq_material_fornecedor'), gf.codigo_fornecedor, :codigo, :nome, :unidade, "
+    ":codigo_texto\n"
+    "    FROM kavro_mat.grupo_fornecedor gf\n"
+    "   WHERE gf.codigo_familia = :familia AND gf.codigo_grupo = :grupo\n"
+    "     AND NOT EXISTS (SELECT 1 FROM kavro_mat.material_fornecedor mf WHERE mf.codigo_material = :codigo)\n"
+    "   ORDER BY gf.codigo_fornecedor\n"
+    "  RETURNING 1)\n"
+    "SELECT (SELECT count(*) FROM novos) AS fornecedores,\n"
+    "       EXISTS (SELECT 1 FROM kavro_mat.conversao_unidade\n"
+    "                WHERE codigo_material = :codigo AND unidade_default = 1) AS unidade_padrao");
+
+} // namespace
+
+MaterialSaveRules::MaterialSaveRules(Dataset &material, TF_Material_Detalhe *window)
+    : material_(material), window_(window) {
+    material.beforePost = [this](Dataset &d) { beforePost(d); };
+    material.afterPost = [this](Dataset &d) { afterPost(d); };
+    material.beforeDelete = [this](Dataset &d) { beforeDelete(d); };
+    material.onUpdateRecord = [this](Dataset &d, UpdateKind kind, const db::Params &p) { return writeRow(d, kind, p); };
+}
+
+bool MaterialSaveRules::registroNovo(const Dataset &material) {
+    if (!material.isOpen() || material.currentRow() < 0)
+        return false;
+    if (material.state() == framework::DatasetState::Insert)
+        return true;
+    const framework::Field *code = material.findField(QStringLiteral("CODIGO_MATERIAL"));
+    return code && code->oldValue().isNull();
+}
+
+// ---------------------------------------------------------------- before the row is accepted
+
+void MaterialSaveRules::beforePost(Dataset &d) {
+    const bool novo = registroNovo(d);
+    const QString tipo = texto(d, "TIPO_MATERIAL");
+    const framework::Field &familia = d.field(QStringLiteral("CODIGO_FAMILIA"));
+    const db::Result r = d.connection().exec(
+        kDerivacoes, {{QStringLiteral("layout"), d.value(QStringLiteral("ID_LAYOUT_EXP"))},
+                      {QStringLiteral("pis_cofins"), d.value(QStringLiteral("CODIGO_PIS_COFINS"))},
+                      {QStringLiteral("cofins"), d.value(QStringLiteral("CODIGO_COFINS"))},
+                      {QStringLiteral("familia"), familia.value()},
+                      {QStringLiteral("grupo"), d.value(QStringLiteral("CODIGO_GRUPO"))},
+                      {QStringLiteral("devolucao"), d.value(QStringLiteral("CODIGO_TIPO_DEVOLUCAO"))},
+                      {QStringLiteral("grupo_icms"), d.value(QStringLiteral("CODIGO_GRUPO_ICMS"))},
+                      {QStringLiteral("familia_anterior"), familia.oldValue()},
+                      {QStringLiteral("classificacao"), texto(d, "CODIGO_CLASSIFICACAO_FISCAL")}});
+    auto col = [&r](const char *name) { return r.value(0, QString::fromLatin1(name)); };
+
+    // 1. Label layout.
+    if (!vazio(d.value(QStringLiteral("ID_LAYOUT_EXP"))) && col("layout_ativo").toInt() != 1) {
+        shell::Messages::error(QStringLiteral("O Layout (%1) encontra-se inativo! Por favor, verifique! ")
+                                   .arg(d.field(QStringLiteral("ID_LAYOUT_EXP")).asString()));
+        if (window_ && window_->showing())
+            window_->focaCampo(window_->TabSheet1, window_->DBEdit18);
+        shell::abortSilently();
+    }
+    // 2, 3. PIS/COFINS keys.
+    d.setValue(QStringLiteral("ID_CLASSIF_PIS_COFINS"), col("id_classif_pis_cofins"));
+    d.setValue(QStringLiteral("ID_CLASSIFICACAO_COFINS"), col("id_classificacao_cofins"));
+    // 4. Active group.
+    if (!col("grupo_ativo").isNull() && col("grupo_ativo").toInt() == 0) {
+        shell::Messages::error(QStringLiteral("ATENÇÃO: O grupo informado não está ativo !"));
+        shell::abortSilently();
+    }
+    // 5. Return type of the current company.
+    if (vazio(d.value(QStringLiteral("CODIGO_TIPO_DEVOLUCAO")))) {
+        d.setValue(QStringLiteral("TIPO_DEVOLUCAO_DEFAULT"), QVariant());
+    } else {
+        if (col("id_tipo_devolucao").isNull()) {
+            shell::Messages::error(
+                QStringLiteral("ATENÇÃO: Tipo de Devolução inexistente ou a empresa não tem permissão !"));
+            shell::abortSilently();
+        }
+        d.setValue(QStringLiteral("TIPO_DEVOLUCAO_DEFAULT"), col("id_tipo_devolucao"));
+    }
+    // 6. Fiscal classification.
+    if (!col("id_classificacao_fiscal").isNull()) {
+        d.setValue(QStringLiteral("ID_CLASSIFICACAO_FISCAL"), col("id_classificacao_fiscal"));
+        d.setValue(QStringLiteral("CLASSIFICACAO_FISCAL"), col("codigo_ncm"));
+    } else {
+        d.setValue(QStringLiteral("ID_CLASSIFICACAO_FISCAL"), QVariant());
+    }
+    // 7. Transfer ICMS group.
+    d.setValue(QStringLiteral("SEQUENCIAL_GRUPO_ICMS"),
+               vazio(d.value(QStringLiteral("CODIGO_GRUPO_ICMS"))) ? QVariant() : col("sequencial_grupo_icms"));
+    // 8. Default warehouse.
+    if (vazio(d.value(QStringLiteral("CODIGO_ALMOXARIFADO")))) {
+        shell::Messages::warning(QStringLiteral("É obrigatório informar o Almoxarifado Padrão!"), kAdvertencia);
+        if (window_ && window_->showing())
+            window_->focaCampo(window_->TabSheet3, window_->DBEdit13);
+        shell::abortSilently();
+    }
+    // 9. ANP code: empty or exactly 9 characters.
+    const QString anp = d.value(QStringLiteral("CODIGO_PRODUTO_ANP")).toString();
+    if (!anp.isEmpty() && anp.size() != 9) {
+        shell::Messages::error(QStringLiteral("O código de produto ANP deve ter 9 posições! Por favor, verifique!"));
+        if (window_ && window_->showing())
+            window_->focaCampo(window_->TabSheet9, window_->DBEditANP);
+        shell::abortSilently();
+    }
+    if (anp.isEmpty()) {
+        d.setValue(QStringLiteral("CODIGO_PRODUTO_ANP"), QVariant());
+        d.setValue(QStringLiteral("ANP_PERCENTUAL_MIXGN"), QVariant());
+        d.setValue(QStringLiteral("DESCRICAO_PRODUTO_ANP"), QVariant());
+    }
+    // 10. RECOPI only for immune paper.
+    if (d.value(QStringLiteral("PAPEL_IMUNE")).toInt() == 0)
+        d.setValue(QStringLiteral("NUMERO_RECOPI"), QVariant());
+    // 11. Weights, except for services.
+    if (tipo != QLatin1String("S")) {
+        const QVariant liquido = d.value(QStringLiteral("PESO_LIQUIDO"));
+        const QVariant bruto = d.value(QStringLiteral("PESO_BRUTO"));
+        const bool liquidoOk = !liquido.isNull() && liquido.toDouble() > 0;
+        const bool brutoOk = !bruto.isNull() && bruto.toDouble() > 0;
+        if (!liquidoOk || !brutoOk) {
+            shell::Messages::warning(
+                QStringLiteral("O \"Peso Líquido/Peso Bruto\" do produto deve ser preenchido e maior que zero!"),
+                kAdvertencia);
+            if (window_ && window_->showing())
+                window_->focaCampo(window_->TabSheet1,
+                                   liquidoOk ? window_->DBEditPesoBruto : window_->DBEditPesoLiquido);
+            shell::abortSilently();
+        }
+    }
+    // 12. EFD type and NCM of a material.
+    if (tipo == QLatin1String("M")) {
+        const QString efd = texto(d, "CODIGO_TIPO_EFD");
+        if (efd.isEmpty()) {
+            shell::Messages::error(
+                QStringLiteral("É necessário informar o campo Tipo na Aba EFD. Por favor, verifique!"));
+            shell::abortSilently();
+        }
+        const QString regra = col("obrigatorio_ncm").toString().trimmed();
+        const bool semNcm = texto(d, "CODIGO_NCM").isEmpty();
+        static const QStringList isentos{QStringLiteral("07"), QStringLiteral("08"), QStringLiteral("09"),
+                                         QStringLiteral("10"), QStringLiteral("99")};
+        if (semNcm && regra == QLatin1String("T")) {
+            shell::Messages::error(QStringLiteral("Campo Código NCM não preenchido! É necessário informar a "
+                                                  "Classificação Fiscal na Aba Geral. Por favor, verifique!"));
+            shell::abortSilently();
+        }
+        if (semNcm && regra == QLatin1String("O") && !isentos.contains(efd)) {
+            shell::Messages::error(QStringLiteral(
+                "Para Materiais do Tipo EFD diferente de  07, 08, 09, 10 e 99, o preenchimento do Campo NCM é "
+                "obrigatório! Por favor, informe a Classificação Fiscal na Aba Geral!"));
+            shell::abortSilently();
+        }
+    }
+    // 13. Publication due when a published column changed (all of them on a new row).
+    if (tipo != QLatin1String("S") && window_) {
+        bool publicado = novo;
+        for (const char *c : {"NOME", "CODIGO_FAMILIA", "CODIGO_GRUPO", "CODIGO_ALMOXARIFADO", "CODIGO_UNIDADE_MEDIDA",
+                              "TIPO_MATERIAL"})
+            publicado = publicado || mudou(d.field(QString::fromLatin1(c)));
+        if (publicado) {
+            window_->Tipo_Operacao = novo ? QStringLiteral("I") : QStringLiteral("U");
+            window_->EnviaWebHooks = QStringLiteral("S");
+        }
+    }
+    // 14. A family that allows negative stock replacing one that did not.
+    if (!novo && mudou(familia) && !vazio(familia.oldValue()) && col("negativo_anterior").toInt() == 0 &&
+        col("negativo_novo").toInt() == 1)
+        shell::Messages::information(QStringLiteral("Atenção! Esta Família, permite Estoque Negativo, Cuidado!!!"));
+    // 15. NCM validity of materials and services (a product's is checked on the product).
+    if (!col("id_classificacao_fiscal").isNull() && (tipo == QLatin1String("M") || tipo == QLatin1String("S"))) {
+        const QVariant fim = col("fim_vigencia");
+        if (!fim.isNull() && col("agora").toDateTime() > QDateTime(fim.toDate(), QTime(0, 0))) {
+            shell::Messages::warning(
+                QStringLiteral("O NCM %1 informado para o %2 <%3-%4> com o término <%5> está fora da vigência, por "
+                               "favor, verifique!")
+                    .arg(texto(d, "CODIGO_NCM"),
+                         tipo == QLatin1String("S") ? QStringLiteral("Serviço") : QStringLiteral("Material"),
+                         d.field(QStringLiteral("CODIGO_MATERIAL")).asString(), texto(d, "NOME"),
+                         fim.toDate().toString(QStringLiteral("dd/MM/yyyy"))));
+            shell::abortSilently();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- after the row is accepted
+
+void MaterialSaveRules::afterPost(Dataset &d) {
+    // 1. The EFD type, whatever the item.
+    if (texto(d, "CODIGO_TIPO_EFD").isEmpty()) {
+        shell::Messages::warning(QStringLiteral("O campo \"TIPO\" da aba EFD precisa ser informado, verifique !"));
+        if (window_ && window_->showing())
+            window_->focaCampo(window_->TabSheet9, window_->DBEdit25);
+        shell::abortSilently();
+    }
+    const QString tipo = texto(d, "TIPO_MATERIAL");
+    const bool faturado = tipo == QLatin1String("M") && d.value(QStringLiteral("HABILITA_FATURAMENTO")).toInt() == 1;
+    // 2. The products take the new name.
+    if ((tipo == QLatin1String("P") || faturado) && !registroNovo(d) && mudou(d.field(QStringLiteral("NOME"))))
+        d.connection().exec(kNomeProdutos, {{QStringLiteral("nome"), d.value(QStringLiteral("NOME"))},
+                                            {QStringLiteral("codigo"), d.value(QStringLiteral("CODIGO_MATERIAL"))}});
+    // 3. Billed products follow the material's bar code and classification.
+    if (faturado && atualizaProdutosFaturados)
+        atualizaProdutosFaturados(d);
+}
+
+// ---------------------------------------------------------------- writing the row
+
+bool MaterialSaveRules::writeRow(Dataset &d, UpdateKind kind, const db::Params &p) {
+    if (kind == UpdateKind::Delete)
+        return false;
+    // 4, 5. The material row and the default warehouse's stock row.
+    const db::Result r =
+        d.connection().exec(gravaMaterialEEstoque(kind == UpdateKind::Insert ? d.insertSql : d.modifySql), p);
+    if (r.value(0, 0).toInt() == 0)
+        shell::fail(QStringLiteral("O registro não foi encontrado: ele foi alterado ou excluído por outro usuário."));
+    if (r.value(0, 1).toInt() > 0 && window_ && window_->showing() && window_->reabreArmazenagem)
+        window_->reabreArmazenagem();
+    return true;
+}
+
+// ---------------------------------------------------------------- the window's commit step
+
+void MaterialSaveRules::commit(bool deleting) {
+    if (deleting)
+        return;
+    // 1. Type and code are fixed from now on.
+    if (window_)
+        window_->travaTipoECodigo();
+    // 2, 3. Default suppliers of the group, and the default unit conversion.
+    const Dataset &d = material_;
+    const QVariant codigo = d.value(QStringLiteral("CODIGO_MATERIAL"));
+    const db::Result r = d.connection().exec(
+        kFornecedoresEUnidade, {{QStringLiteral("codigo"), codigo},
+                                {QStringLiteral("codigo_texto"), d.field(QStringLiteral("CODIGO_MATERIAL")).asString()},
+                                {QStringLiteral("nome"), d.value(QStringLiteral("NOME"))},
+                                {QStringLiteral("unidade"), d.value(QStringLiteral("CODIGO_UNIDADE_MEDIDA"))},
+                                {QStringLiteral("familia"), d.value(QStringLiteral("CODIGO_FAMILIA"))},
+                                {QStringLiteral("grupo"), d.value(QStringLiteral("CODIGO_GRUPO"))}});
+    if (window_ && window_->reabreFornecedores)
+        window_->reabreFornecedores();
+    const bool conversao = window_ && window_->SalvaParaConversao;
+    if (!conversao && !r.value(0, QStringLiteral("unidade_padrao")).toBool()) {
+        shell::Messages::error(QStringLiteral("É necessário ter uma unidade conversão marcada como default !"));
+        shell::abortSilently();
+    }
+    // 4. Publication.
+    if (window_)
+        publicaMaterial(codigo, window_->Tipo_Operacao, window_->EnviaWebHooks);
+}
+
+// ---------------------------------------------------------------- deleting
+
+void MaterialSaveRules::beforeDelete(Dataset &d) {
+    // Every product and storage row of the material goes first, products before storage rows.
+    // Each runs in a savepoint: a refusal leaves those rows and lets the material's own delete
+    // decide (the database's constraints then tell why it cannot go).
+    const db::Params p{{QStringLiteral("codigo"), d.value(QStringLiteral("CODIGO_MATERIAL"))}};
+    for (const QString &sql : {QStringLiteral("DELETE FROM kavro_ven.produto WHERE codigo_material = :codigo"),
+                               QStringLiteral("DELETE FROM kavro_mat.estoque WHERE codigo_material = :codigo")}) {
+        try {
+            d.connection().execGuarded(sql, p);
+        } catch (const db::Error &e) {
+            if (e.connectionLost())
+                throw;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- publication
+
+void publicaMaterial(const QVariant &codigoMaterial, const QString &tipoOperacao, QString &enviaWebHooks) {
+    integration::publica(integration::produto(codigoMaterial), tipoOperacao, &enviaWebHooks);
+}
+
+} // namespace materials

@@ -1,0 +1,974 @@
+// The material window end to end on a real PostgreSQL with a local webhook receiver: creating a
+// material with its conversion and publication, the save checks in their order, the default
+// suppliers and unit, failing publications, the code, ANP and history rules, deleting.
+#include "db/connection.h"
+#include "framework/dataset.h"
+#include "framework/lookup.h"
+#include "materials/material_detail.h"
+#include "materials/material_detail_query.h"
+#include "materials/unit_conversion.h"
+#include "shell/erro.h"
+#include "shell/messages.h"
+#include "shell/modal.h"
+#include "shell/module.h"
+#include "shell/services.h"
+#include "support/http_webhooks.h"
+#include "support/testdb.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+#include <libpq-fe.h>
+
+using namespace testing;
+using materials::TF_Material_Detalhe;
+
+namespace {
+
+const QString kSemUnidadePadrao = QStringLiteral("É necessário ter uma unidade conversão marcada como default !");
+
+template <class T = QWidget> T *child(QWidget *w, const QString &name) {
+    T *c = w->findChild<T *>(name);
+    if (!c)
+        qFatal("no child %s in %s", qPrintable(name), qPrintable(w->objectName()));
+    return c;
+}
+
+// Types into an edit as a user does and leaves it (its exit handler runs).
+void digita(QWidget *w, const QString &name, const QString &text) {
+    auto *e = child<QLineEdit>(w, name);
+    e->setFocus(Qt::OtherFocusReason);
+    e->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(e, Qt::Key_Delete);
+    else
+        QTest::keyClicks(e, text);
+    e->clearFocus();
+}
+
+void clica(QWidget *w, const QString &name) {
+    child<QToolButton>(w, name)->click();
+}
+
+QStringList mensagens() {
+    QStringList m;
+    for (const auto &s : shell::Messages::history())
+        m << s.text;
+    return m;
+}
+
+// The supplies list's defaults for a new row of a kind.
+void padroesDaLista(framework::Dataset &q, const QString &tipo) {
+    q.afterInsert = [tipo](framework::Dataset &d) {
+        d.setValue(QStringLiteral("CODIGO_MATERIAL"),
+                   RetornaSequencial(QStringLiteral("KAVRO_MAT.SQ_CODIGO_MATERIAL")));
+        const QList<QPair<const char *, QVariant>> valores{{"periodo_utilizacao", QStringLiteral("C")},
+                                                           {"xyz", QStringLiteral("X")},
+                                                           {"tipo_material", tipo},
+                                                           {"aplicacao_direta", tipo == QLatin1String("S") ? 1 : 0},
+                                                           {"permitir_alteracao_compra", QStringLiteral("N")},
+                                                           {"forma_compra", QStringLiteral("PC")},
+                                                           {"minimo_participante", 3},
+                                                           {"estoque_minimo", 0},
+                                                           {"estoque_maximo", 0},
+                                                           {"preco_vista", 0},
+                                                           {"preco_prazo", 0},
+                                                           {"preco_atacado", 0},
+                                                           {"custo_mercado", 0},
+                                                           {"durabilidade_epi", 0},
+                                                           {"utiliza_lote_validade", QStringLiteral("N")},
+                                                           {"tipo_validacao_durabilidade", QStringLiteral("M")},
+                                                           {"lote_economico", 1},
+                                                           {"habilita_faturamento", 0},
+                                                           {"destaca_ipi_base_calculo_icms", 0},
+                                                           {"papel_imune", 0}};
+        for (const auto &[campo, valor] : valores)
+            d.setValue(QString::fromLatin1(campo), valor);
+        if (tipo == QLatin1String("M"))
+            d.setValue(QStringLiteral("padrao_codigo_barra"), QStringLiteral("UI"));
+    };
+}
+
+// The material window over a dataset of one material, opened as the supplies list opens it.
+// Every modal window goes to the handler registered under its objectName.
+class Tela {
+public:
+    QWidget owner;
+    framework::Dataset *q;
+    TF_Material_Detalhe *w;
+    QMap<QString, std::function<void(QDialog *)>> handlers;
+
+    Tela() {
+        q = materials::materialRecordQuery(&owner);
+        w = new TF_Material_Detalhe(&owner, q);
+        shell::setModalDriver([this](QDialog *d) {
+            if (d->objectName() == QLatin1String("F_Erro"))
+                return 0;
+            d->show();
+            QApplication::setActiveWindow(d);
+            if (auto h = handlers.value(d->objectName()))
+                h(d);
+            if (d->isVisible())
+                d->close();
+            return 0;
+        });
+    }
+    ~Tela() { shell::setModalDriver({}); }
+
+    void novo(const QString &tipo, const std::function<void(QDialog *)> &body) {
+        handlers[QStringLiteral("F_Material_Detalhe")] = body;
+        q->close();
+        q->setParam(QStringLiteral("codigo"), -1);
+        q->open();
+        padroesDaLista(*q, tipo);
+        w->Tipo_Operacao = QStringLiteral("I");
+        w->NovoRegistro(q);
+    }
+    void altera(int codigo, const std::function<void(QDialog *)> &body) {
+        handlers[QStringLiteral("F_Material_Detalhe")] = body;
+        q->close();
+        q->setParam(QStringLiteral("codigo"), codigo);
+        q->open();
+        w->Tipo_Operacao = QStringLiteral("U");
+        w->AlteraRegistro(q);
+    }
+    // The conversion window adds one purchase unit.
+    void conversao(const QString &unidade, const QString &fator, bool padrao) {
+        handlers[QStringLiteral("F_Material_Detalhe_Conversao_Unidade")] = [=](QDialog *d) {
+            digita(d, QStringLiteral("DBEdit1"), unidade);
+            digita(d, QStringLiteral("DBEdit2"), fator);
+            if (padrao)
+                child<QCheckBox>(d, QStringLiteral("DBCheckBox1"))->click();
+            clica(d, QStringLiteral("B_Grava"));
+        };
+    }
+};
+
+// A new material of family 5 (maintenance parts), group g, with weights and EFD type.
+void preenche(QDialog *d, int grupo = 1, const QString &nome = QStringLiteral("ROLAMENTO DE TESTE 6204"),
+              const QString &bruto = QStringLiteral("1,5"), const QString &liquido = QStringLiteral("1,2"),
+              const QString &efd = QStringLiteral("07"), int familia = 5) {
+    digita(d, QStringLiteral("DBEditDesc"), nome);
+    digita(d, QStringLiteral("DBEdit4"), QString::number(familia));
+    digita(d, QStringLiteral("DBEdit5"), QString::number(grupo));
+    digita(d, QStringLiteral("DBEditPesoBruto"), bruto);
+    digita(d, QStringLiteral("DBEditPesoLiquido"), liquido);
+    digita(d, QStringLiteral("DBEdit25"), efd);
+}
+
+} // namespace
+
+class TestMaterialDetail : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<WebhookReceiver> receiver;
+
+    QString valor(const QString &sql) { return db->adminValue(sql); }
+    int conta(const QString &sql) { return db->adminValue(sql).toInt(); }
+    int materialPorNome(const QString &nome) {
+        return valor(QStringLiteral("SELECT codigo_material FROM kavro_mat.material WHERE nome = '%1'").arg(nome))
+            .toInt();
+    }
+    // A stored material of family 5 with weights, EFD type, a default conversion and a valid NCM.
+    int materialComum() {
+        return valor(QStringLiteral(
+                         "SELECT m.codigo_material FROM kavro_mat.material m"
+                         "  LEFT JOIN kavro_fis.classificacao_fiscal cf USING (id_classificacao_fiscal)"
+                         " WHERE m.tipo_material = 'M' AND m.codigo_familia = 5 AND m.peso_bruto > 0 AND "
+                         "m.peso_liquido > 0"
+                         "   AND m.id_tipo_item_efd IS NOT NULL AND m.situacao = 'D'"
+                         "   AND (cf.fim_vigencia IS NULL OR cf.fim_vigencia > current_date)"
+                         "   AND EXISTS (SELECT 1 FROM kavro_mat.conversao_unidade c"
+                         "                WHERE c.codigo_material = m.codigo_material AND c.unidade_default = 1)"
+                         " ORDER BY m.codigo_material LIMIT 1"))
+            .toInt();
+    }
+    QList<QByteArray> corpos() {
+        QList<QByteArray> b;
+        for (const auto &r : receiver->requests())
+            b << r.body;
+        return b;
+    }
+    static void responde(QList<int> botoes) {
+        shell::Messages::setResponder([botoes](const shell::Messages::Shown &s) mutable {
+            if (s.icon == shell::MsgIcon::Confirmation && !botoes.isEmpty())
+                return botoes.takeFirst();
+            return int(s.icon == shell::MsgIcon::Confirmation ? shell::MB_No : shell::MB_Ok);
+        });
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        db = std::make_unique<TestDatabase>(QStringLiteral("matdetail"));
+        receiver = std::make_unique<WebhookReceiver>(*db);
+    }
+    void cleanupTestCase() {
+        receiver.reset();
+        db.reset();
+    }
+    void init() {
+        receiver->clearRequests();
+        receiver->answerWith(WebhookReceiver::ok());
+        db->admin(QStringLiteral("UPDATE kavro_mat.integracao_api SET url = '%1/webhooks/', tempo_limite_total = 30")
+                      .arg(receiver->url()));
+    }
+
+    void newMaterialWithConversionIsPublishedAsInsert() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        Tela t;
+        t.conversao(QStringLiteral("UN"), QStringLiteral("1"), true);
+        QString unidadeFamilia, almoxarifado;
+        int publicadasAoEntrarEmCompra = -1;
+        bool codigoTravado = false;
+        t.novo(QStringLiteral("M"), [&](QDialog *d) {
+            preenche(d);
+            unidadeFamilia = child<QLineEdit>(d, QStringLiteral("DBEdit11"))->text();
+            almoxarifado = child<QLineEdit>(d, QStringLiteral("DBEdit13"))->text();
+            // "Compra" stores the material once so that its conversions can refer to it.
+            t.w->PageControl1->setCurrentWidget(t.w->TabSheet5);
+            publicadasAoEntrarEmCompra = int(receiver->requests().size());
+            codigoTravado = !t.w->DBEdit1->isEnabled();
+            clica(d, QStringLiteral("B_AdicionaConversao"));
+            clica(d, QStringLiteral("B_Grava"));
+        });
+        QCOMPARE(mensagens(), QStringList());
+        QCOMPARE(unidadeFamilia, QStringLiteral("UN"));
+        QCOMPARE(almoxarifado, QStringLiteral("5"));
+        QCOMPARE(publicadasAoEntrarEmCompra, 1);
+        QVERIFY(codigoTravado);
+        const int codigo = materialPorNome(QStringLiteral("ROLAMENTO DE TESTE 6204"));
+        QVERIFY(codigo > 0);
+        QCOMPARE(valor(QStringLiteral(
+                           "SELECT string_agg(unidade_medida_conversao || '=' || fator_conversao::float8 || '/'"
+                           " || unidade_default, ',') FROM kavro_mat.conversao_unidade WHERE codigo_material = %1")
+                           .arg(codigo)),
+                 QStringLiteral("UN=1/1"));
+        QCOMPARE(valor(QStringLiteral("SELECT codigo_almoxarifado || ' ' || codigo_unidade_medida || ' ' || xyz"
+                                      " FROM kavro_mat.estoque WHERE codigo_material = %1")
+                           .arg(codigo)),
+                 QStringLiteral("5 UN Z"));
+        // Published once, as an insert, when it was first stored; the later save changed nothing published.
+        const QList<QByteArray> b = corpos();
+        QCOMPARE(b.size(), 1);
+        QVERIFY2(b[0].startsWith(QByteArray(R"({"documento":"Produtos","operacao":"insert","id_integracao":)") +
+                                 QByteArray::number(codigo) + ','),
+                 b[0].constData());
+        QVERIFY(b[0].contains(R"("nome":"ROLAMENTO DE TESTE 6204","tipo":"M","codigo_unidade_medida":"UN")"));
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM kavro_mat.integracao_log WHERE chave = '%1'"
+                                      " AND identificador = 'INCLUSÃO' AND resolve_integracao = 0")
+                           .arg(codigo)),
+                 1);
+        QCOMPARE(t.w->Tipo_Operacao, QStringLiteral("N"));
+        QCOMPARE(t.w->EnviaWebHooks, QStringLiteral("N"));
+    }
+
+    void defaultSuppliersOfTheGroupAreAddedOnce() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        Tela t;
+        t.conversao(QStringLiteral("UN"), QStringLiteral("1"), true);
+        // Group 2/1 (cardboard boxes) has two suppliers.
+        t.novo(QStringLiteral("M"), [&](QDialog *d) {
+            preenche(d, 1, QStringLiteral("CAIXA DE TESTE"), QStringLiteral("1"), QStringLiteral("1"),
+                     QStringLiteral("02"), 2);
+            clica(d, QStringLiteral("B_AdicionaConversao"));
+            digita(d, QStringLiteral("DBEditLeadTime"), QStringLiteral("9"));
+            clica(d, QStringLiteral("B_Grava"));
+        });
+        const int codigo = materialPorNome(QStringLiteral("CAIXA DE TESTE"));
+        const QString fornecedores = QStringLiteral("SELECT string_agg(codigo_fornecedor || ':' || descricao || ':' ||"
+                                                    " codigo_unidade_medida || ':' || codigo_material_fornecedor, ','"
+                                                    " ORDER BY codigo_fornecedor)"
+                                                    " FROM kavro_mat.material_fornecedor WHERE codigo_material = %1")
+                                         .arg(codigo);
+        const QString esperado = QStringLiteral("1:CAIXA DE TESTE:UN:%1,7:CAIXA DE TESTE:UN:%1").arg(codigo);
+        QCOMPARE(valor(fornecedores), esperado);
+        // A material that has one supplier row gets none added.
+        db->admin(QStringLiteral("DELETE FROM kavro_mat.material_fornecedor WHERE codigo_material = %1"
+                                 " AND codigo_fornecedor = 7")
+                      .arg(codigo));
+        t.altera(codigo, [&](QDialog *d) {
+            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("CAIXA DE TESTE 2"));
+            clica(d, QStringLiteral("B_Grava"));
+        });
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM kavro_mat.material_fornecedor WHERE codigo_material = %1")
+                           .arg(codigo)),
+                 1);
+    }
+
+    void defaultUnitIsRequiredExceptForTheFirstConversion() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        Tela t;
+        t.conversao(QStringLiteral("UN"), QStringLiteral("1"), true);
+        QStringList depoisDoGrava, depoisDoEquivalente;
+        QString nomeNaTela;
+        t.handlers[QStringLiteral("F_Material_Detalhe_Unidade_Equivalente")] = [](QDialog *) {
+            QFAIL("the equivalent unit must not open before the material is stored");
+        };
+        t.novo(QStringLiteral("M"), [&](QDialog *d) {
+            preenche(d, 4, QStringLiteral("PARAFUSO SEM UNIDADE"));
+            clica(d, QStringLiteral("B_Grava"));
+            depoisDoGrava = mensagens();
+            shell::Messages::clearHistory();
+            clica(d, QStringLiteral("B_AdicionaEquivalente"));
+            depoisDoEquivalente = mensagens();
+            nomeNaTela = child<QLineEdit>(d, QStringLiteral("DBEditDesc"))->text();
+            QVERIFY(d->isVisible());
+            QCOMPARE(materialPorNome(QStringLiteral("PARAFUSO SEM UNIDADE")), 0);
+            shell::Messages::clearHistory();
+            clica(d, QStringLiteral("B_AdicionaConversao")); // stored without the check, then the conversion
+            clica(d, QStringLiteral("B_Grava"));
+        });
+        QCOMPARE(depoisDoGrava, QStringList{kSemUnidadePadrao});
+        QCOMPARE(depoisDoEquivalente, QStringList{kSemUnidadePadrao});
+        QCOMPARE(nomeNaTela, QStringLiteral("PARAFUSO SEM UNIDADE"));
+        QCOMPARE(mensagens(), QStringList());
+        const int codigo = materialPorNome(QStringLiteral("PARAFUSO SEM UNIDADE"));
+        QVERIFY(codigo > 0);
+        // Group 5/4 has no supplier of its own.
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM kavro_mat.material_fornecedor WHERE codigo_material = %1")
+                           .arg(codigo)),
+                 0);
+    }
+
+    void secondDefaultConversionIsRefused() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        const int codigo = materialComum();
+        const QString principal = valor(QStringLiteral("SELECT codigo_unidade_medida FROM kavro_mat.material"
+                                                       " WHERE codigo_material = %1")
+                                            .arg(codigo));
+        Tela t;
+        t.conversao(QStringLiteral("PC"), QStringLiteral("2"), true);
+        bool propriaTravada = false;
+        t.altera(codigo, [&](QDialog *d) {
+            clica(d, QStringLiteral("B_AdicionaConversao"));
+            // The default row of the material's own unit: only "Padrão" may change.
+            t.handlers[QStringLiteral("F_Material_Detalhe_Conversao_Unidade")] = [&](QDialog *c) {
+                propriaTravada = !child<QLineEdit>(c, QStringLiteral("DBEdit1"))->isEnabled() &&
+                                 !child<QLineEdit>(c, QStringLiteral("DBEdit2"))->isEnabled() &&
+                                 !child<QToolButton>(c, QStringLiteral("b_unidade"))->isEnabled();
+                clica(c, QStringLiteral("B_Grava"));
+            };
+            QVERIFY(t.w->Q_Conversao_Unidade->locate(QStringLiteral("unidade_medida_conversao"), principal));
+            clica(d, QStringLiteral("B_ModificaConversao"));
+            clica(d, QStringLiteral("B_Grava"));
+        });
+        QVERIFY(propriaTravada);
+        QVERIFY(mensagens().contains(QStringLiteral("Já existe uma outra unidade conversão marcada como default !")));
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM kavro_mat.conversao_unidade WHERE codigo_material = %1"
+                                      " AND unidade_medida_conversao = 'PC'")
+                           .arg(codigo)),
+                 0);
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM kavro_mat.conversao_unidade WHERE codigo_material = %1"
+                                      " AND unidade_default = 1")
+                           .arg(codigo)),
+                 1);
+    }
+
+    // The first message a save shows: the rule's, or the default-unit one when every earlier
+    // check passed.
+    void checksInOrder_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("bruto");
+        QTest::addColumn<QString>("liquido");
+        QTest::addColumn<QString>("efd");
+        QTest::addColumn<QString>("esperado");
+        const QString peso =
+            QStringLiteral("O \"Peso Líquido/Peso Bruto\" do produto deve ser preenchido e maior que zero!");
+        QTest::newRow("M without weights") << "M"
+                                           << ""
+                                           << ""
+                                           << "07" << peso;
+        QTest::newRow("M zero gross") << "M"
+                                      << "0"
+                                      << "1"
+                                      << "07" << peso;
+        QTest::newRow("M with weights") << "M"
+                                        << "1"
+                                        << "1"
+                                        << "07" << kSemUnidadePadrao;
+        QTest::newRow("P without net") << "P"
+                                       << "2"
+                                       << ""
+                                       << "04" << peso;
+        QTest::newRow("P with weights") << "P"
+                                        << "2"
+                                        << "1"
+                                        << "04" << kSemUnidadePadrao;
+        QTest::newRow("S without weights") << "S"
+                                           << ""
+                                           << ""
+                                           << "09" << kSemUnidadePadrao;
+        QTest::newRow("M without EFD type") << "M"
+                                            << "1"
+                                            << "1"
+                                            << ""
+                                            << "É necessário informar o campo Tipo na Aba EFD. Por favor, verifique!";
+        QTest::newRow("S without EFD type") << "S"
+                                            << ""
+                                            << ""
+                                            << ""
+                                            << "O campo \"TIPO\" da aba EFD precisa ser informado, verifique !";
+    }
+    void checksInOrder() {
+        QFETCH(QString, tipo);
+        QFETCH(QString, bruto);
+        QFETCH(QString, liquido);
+        QFETCH(QString, efd);
+        QFETCH(QString, esperado);
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        Tela t;
+        QWidget *focado = nullptr;
+        t.novo(tipo, [&](QDialog *d) {
+            preenche(d, 1, QStringLiteral("ITEM ") + QString::fromLatin1(QTest::currentDataTag()), bruto, liquido, efd);
+            shell::Messages::clearHistory();
+            clica(d, QStringLiteral("B_Grava"));
+            focado = QApplication::focusWidget();
+        });
+        QVERIFY(!mensagens().isEmpty());
+        QCOMPARE(mensagens().first(), esperado);
+        if (esperado.startsWith(QStringLiteral("O \"Peso")))
+            QCOMPARE(focado ? focado->objectName() : QString(),
+                     liquido.isEmpty() ? QStringLiteral("DBEditPesoLiquido") : QStringLiteral("DBEditPesoBruto"));
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM kavro_mat.material WHERE nome = 'ITEM %1'")
+                           .arg(QString::fromLatin1(QTest::currentDataTag()))),
+                 0);
+        QCOMPARE(receiver->requests().size(), 0);
+    }
+
+    void ncmRules_data() {
+        QTest::addColumn<QString>("regra");
+        QTest::addColumn<QString>("efd");
+        QTest::addColumn<QString>("classificacao");
+        QTest::addColumn<QString>("esperado");
+        const QString todos = QStringLiteral("Campo Código NCM não preenchido! É necessário informar a Classificação "
+                                             "Fiscal na Aba Geral. Por favor, verifique!");
+        const QString alguns = QStringLiteral("Para Materiais do Tipo EFD diferente de  07, 08, 09, 10 e 99, o "
+                                              "preenchimento do Campo NCM é obrigatório! Por favor, informe a "
+                                              "Classificação Fiscal na Aba Geral!");
+        QTest::newRow("T, exempt type, no NCM") << "T"
+                                                << "07"
+                                                << "" << todos;
+        QTest::newRow("T, with NCM") << "T"
+                                     << "07"
+                                     << "16010000" << kSemUnidadePadrao;
+        QTest::newRow("O, type 07, no NCM") << "O"
+                                            << "07"
+                                            << "" << kSemUnidadePadrao;
+        QTest::newRow("O, type 99, no NCM") << "O"
+                                            << "99"
+                                            << "" << kSemUnidadePadrao;
+        QTest::newRow("O, type 00, no NCM") << "O"
+                                            << "00"
+                                            << "" << alguns;
+        QTest::newRow("O, type 00, with NCM") << "O"
+                                              << "00"
+                                              << "16010000" << kSemUnidadePadrao;
+        QTest::newRow("other value, type 00, no NCM") << "1"
+                                                      << "00"
+                                                      << "" << kSemUnidadePadrao;
+        QTest::newRow("no value, type 00, no NCM") << ""
+                                                   << "00"
+                                                   << "" << kSemUnidadePadrao;
+    }
+    void ncmRules() {
+        QFETCH(QString, regra);
+        QFETCH(QString, efd);
+        QFETCH(QString, classificacao);
+        QFETCH(QString, esperado);
+        db->admin(QStringLiteral("UPDATE kavro.config_kavro SET obrigatorio_ncm = %1")
+                      .arg(regra.isEmpty() ? QStringLiteral("NULL") : u'\'' + regra + u'\''));
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        Tela t;
+        QString ncm;
+        t.novo(QStringLiteral("M"), [&](QDialog *d) {
+            preenche(d, 1, QStringLiteral("ITEM NCM"), QStringLiteral("1"), QStringLiteral("1"), efd);
+            digita(d, QStringLiteral("DBEdit10"), classificacao);
+            ncm = child<QLabel>(d, QStringLiteral("txt_codigo_ncm"))->text();
+            shell::Messages::clearHistory();
+            clica(d, QStringLiteral("B_Grava"));
+        });
+        db->admin(QStringLiteral("UPDATE kavro.config_kavro SET obrigatorio_ncm = '1'"));
+        QCOMPARE(ncm, classificacao.isEmpty() ? QString() : QStringLiteral("1601.00.00"));
+        QCOMPARE(mensagens().value(0), esperado);
+    }
+
+    void ncmExpiresAtMidnightOfItsLastDay_data() {
+        QTest::addColumn<QString>("fim");
+        QTest::addColumn<bool>("vencido");
+        QTest::newRow("ends today") << "current_date" << true;
+        QTest::newRow("ends tomorrow") << "current_date + 1" << false;
+    }
+    void ncmExpiresAtMidnightOfItsLastDay() {
+        QFETCH(QString, fim);
+        QFETCH(bool, vencido);
+        db->admin(QStringLiteral("UPDATE kavro_fis.classificacao_fiscal SET fim_vigencia = %1"
+                                 " WHERE codigo_classificacao = '16010000'")
+                      .arg(fim));
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        Tela t;
+        QString codigo;
+        t.novo(QStringLiteral("S"), [&](QDialog *d) {
+            codigo = child<QLineEdit>(d, QStringLiteral("DBEdit1"))->text();
+            preenche(d, 1, QStringLiteral("SERVICO NCM"), {}, {}, QStringLiteral("09"), 8);
+            digita(d, QStringLiteral("DBEdit10"), QStringLiteral("16010000"));
+            shell::Messages::clearHistory();
+            clica(d, QStringLiteral("B_Grava"));
+        });
+        db->admin(QStringLiteral("UPDATE kavro_fis.classificacao_fiscal SET fim_vigencia = NULL"
+                                 " WHERE codigo_classificacao = '16010000'"));
+        const QString hoje = valor(QStringLiteral("SELECT to_char(%1, 'DD/MM/YYYY')").arg(fim));
+        QCOMPARE(mensagens().value(0),
+                 vencido
+                     ? QStringLiteral("O NCM 1601.00.00 informado para o Serviço <%1-SERVICO NCM> com o término <%2>"
+                                      " está fora da vigência, por favor, verifique!")
+                           .arg(codigo, hoje)
+                     : kSemUnidadePadrao);
+    }
+
+    void onlyPublishedColumnsSendTheWebhook() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        const int codigo = materialComum();
+        Tela t;
+        t.altera(codigo, [&](QDialog *d) {
+            child<QPlainTextEdit>(d, QStringLiteral("DBMemoObservacao"))->setPlainText(QStringLiteral("Só observação"));
+            clica(d, QStringLiteral("B_Grava"));
+        });
+        QCOMPARE(mensagens(), QStringList());
+        QCOMPARE(
+            valor(QStringLiteral("SELECT observacao FROM kavro_mat.material WHERE codigo_material = %1").arg(codigo)),
+            QStringLiteral("Só observação"));
+        QCOMPARE(receiver->requests().size(), 0);
+        t.altera(codigo, [&](QDialog *d) {
+            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("ROLAMENTO RENOMEADO"));
+            clica(d, QStringLiteral("B_Grava"));
+        });
+        QCOMPARE(corpos().size(), 1);
+        QVERIFY(corpos()[0].startsWith(R"({"documento":"Produtos","operacao":"update")"));
+        QVERIFY(corpos()[0].contains(R"("nome":"ROLAMENTO RENOMEADO")"));
+        // A service is never published.
+        receiver->clearRequests();
+        t.conversao(QStringLiteral("UN"), QStringLiteral("1"), true);
+        t.novo(QStringLiteral("S"), [&](QDialog *d) {
+            preenche(d, 1, QStringLiteral("SERVICO SEM WEBHOOK"), {}, {}, QStringLiteral("09"), 8);
+            clica(d, QStringLiteral("B_AdicionaConversao"));
+            clica(d, QStringLiteral("B_Grava"));
+        });
+        QVERIFY(materialPorNome(QStringLiteral("SERVICO SEM WEBHOOK")) > 0);
+        QCOMPARE(receiver->requests().size(), 0);
+    }
+
+    void failingEndpointStoresNothing_data() {
+        QTest::addColumn<QString>("falha");
+        QTest::newRow("down") << "down";
+        QTest::newRow("refuses") << "refuses";
+        QTest::newRow("times out") << "timeout";
+        QTest::newRow("answers Erro") << "erro";
+    }
+    void failingEndpointStoresNothing() {
+        QFETCH(QString, falha);
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        if (falha == QLatin1String("down")) {
+            db->admin(QStringLiteral("UPDATE kavro_mat.integracao_api SET url = 'http://127.0.0.1:%1/webhooks/'")
+                          .arg(closedPort()));
+        } else if (falha == QLatin1String("refuses")) {
+            HttpAnswer a;
+            a.status = 403;
+            a.reason = "Forbidden";
+            receiver->answerWith(a);
+        } else if (falha == QLatin1String("timeout")) {
+            db->admin(QStringLiteral("UPDATE kavro_mat.integracao_api SET tempo_limite_total = 1"));
+            HttpAnswer a;
+            a.silent = true;
+            receiver->answerWith(a);
+        } else {
+            HttpAnswer a;
+            a.body = R"({"status":"Erro","message":"Produto rejeitado"})";
+            receiver->answerWith(a);
+        }
+        const int logAntes = conta(QStringLiteral("SELECT count(*) FROM kavro_mat.integracao_log"));
+
+        // A new material: nothing of it is stored, the window keeps what was typed.
+        Tela t;
+        t.conversao(QStringLiteral("UN"), QStringLiteral("1"), true);
+        QString nomeNaTela;
+        bool aberta = false, editando = false;
+        QStringList erros;
+        t.novo(QStringLiteral("M"), [&](QDialog *d) {
+            preenche(d, 1, QStringLiteral("ROLAMENTO NAO PUBLICADO"));
+            clica(d, QStringLiteral("B_AdicionaConversao"));
+            clica(d, QStringLiteral("B_Grava"));
+            erros = mensagens();
+            aberta = d->isVisible();
+            editando = t.q->isEditing();
+            nomeNaTela = child<QLineEdit>(d, QStringLiteral("DBEditDesc"))->text();
+            responde({shell::MB_No});
+        });
+        QVERIFY(aberta);
+        QVERIFY(editando);
+        QCOMPARE(nomeNaTela, QStringLiteral("ROLAMENTO NAO PUBLICADO"));
+        // The conversion's "Adiciona" could not store the material; "Grava" then finds no default unit.
+        QCOMPARE(erros.size(), 2);
+        QVERIFY2(erros[0].startsWith(QStringLiteral("Erro ao comunicar com o WebHooks ")), qPrintable(erros[0]));
+        QCOMPARE(erros[1], kSemUnidadePadrao);
+        if (falha == QLatin1String("erro"))
+            QVERIFY(erros[0].endsWith(QStringLiteral("Produto rejeitado")));
+        QCOMPARE(
+            conta(QStringLiteral("SELECT count(*) FROM kavro_mat.material WHERE nome = 'ROLAMENTO NAO PUBLICADO'")), 0);
+        QCOMPARE(
+            conta(QStringLiteral("SELECT count(*) FROM kavro_mat.estoque e WHERE NOT EXISTS"
+                                 " (SELECT 1 FROM kavro_mat.material m WHERE m.codigo_material = e.codigo_material)")),
+            0);
+        QVERIFY(conta(QStringLiteral("SELECT count(*) FROM kavro_mat.integracao_log")) > logAntes);
+
+        // A product's new name: neither the material nor its products change.
+        const int produto =
+            valor(QStringLiteral("SELECT m.codigo_material FROM kavro_mat.material m"
+                                 " WHERE m.tipo_material = 'P' AND m.situacao = 'D' AND EXISTS"
+                                 " (SELECT 1 FROM kavro_ven.produto p WHERE p.codigo_material = m.codigo_material)"
+                                 " ORDER BY 1 LIMIT 1"))
+                .toInt();
+        const QString antes =
+            valor(QStringLiteral("SELECT m.nome || '|' || string_agg(p.descricao, '|' ORDER BY p.sequencial_produto)"
+                                 " FROM kavro_mat.material m JOIN kavro_ven.produto p USING (codigo_material)"
+                                 " WHERE m.codigo_material = %1 GROUP BY m.nome")
+                      .arg(produto));
+        shell::Messages::clearHistory();
+        t.altera(produto, [&](QDialog *d) {
+            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("PRODUTO NAO PUBLICADO"));
+            clica(d, QStringLiteral("B_Grava"));
+            aberta = d->isVisible();
+            responde({shell::MB_No});
+        });
+        QVERIFY(aberta);
+        QCOMPARE(mensagens().size(), 2); // the failure, then the close question answered "No"
+        QCOMPARE(
+            valor(QStringLiteral("SELECT m.nome || '|' || string_agg(p.descricao, '|' ORDER BY p.sequencial_produto)"
+                                 " FROM kavro_mat.material m JOIN kavro_ven.produto p USING (codigo_material)"
+                                 " WHERE m.codigo_material = %1 GROUP BY m.nome")
+                      .arg(produto)),
+            antes);
+    }
+
+    void lostConnectionLeavesNothingHalfWritten() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        const int codigo = materialComum();
+        const QString nome =
+            valor(QStringLiteral("SELECT nome FROM kavro_mat.material WHERE codigo_material = %1").arg(codigo));
+        const int pid = PQbackendPID(session.connection());
+        TestDatabase *database = db.get();
+        // The publication is answered, but the module's connection is gone before the commit.
+        receiver->setHandler([database, pid](const HttpExchange &) {
+            database->admin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+            return WebhookReceiver::ok();
+        });
+        Tela t;
+        bool aberta = false;
+        t.altera(codigo, [&](QDialog *d) {
+            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("NOME QUE NAO FICA"));
+            clica(d, QStringLiteral("B_Grava"));
+            aberta = d->isVisible();
+            responde({shell::MB_No});
+        });
+        QVERIFY(aberta);
+        QVERIFY2(mensagens().value(0).startsWith(QStringLiteral("A conexão com o banco de dados foi perdida")),
+                 qPrintable(mensagens().join('\n')));
+        QCOMPARE(valor(QStringLiteral("SELECT nome FROM kavro_mat.material WHERE codigo_material = %1").arg(codigo)),
+                 nome);
+    }
+
+    void duplicateCodeIsRefusedOnLeavingTheEdit() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        Tela t;
+        QString proposto, depois;
+        bool focado = false;
+        t.novo(QStringLiteral("M"), [&](QDialog *d) {
+            proposto = child<QLineEdit>(d, QStringLiteral("DBEdit1"))->text();
+            digita(d, QStringLiteral("DBEdit1"), QStringLiteral("1001"));
+            depois = child<QLineEdit>(d, QStringLiteral("DBEdit1"))->text();
+            focado = child<QLineEdit>(d, QStringLiteral("DBEdit1"))->hasFocus();
+            responde({shell::MB_No});
+        });
+        QCOMPARE(mensagens().value(0), QStringLiteral("ATENÇÃO: Já existe um material cadastrado com este código!"));
+        QVERIFY(!proposto.isEmpty());
+        QCOMPARE(depois, proposto);
+        QVERIFY(focado);
+    }
+
+    void anpCode() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        const int codigo = materialComum();
+        Tela t;
+        QString dez;
+        bool descricaoHabilitada = false;
+        t.altera(codigo, [&](QDialog *d) {
+            digita(d, QStringLiteral("DBEditANP"), QStringLiteral("1234567890"));
+            dez = child<QLineEdit>(d, QStringLiteral("DBEditANP"))->text();
+            digita(d, QStringLiteral("DBEditANP"), QStringLiteral("12345678"));
+            clica(d, QStringLiteral("B_Grava"));
+            digita(d, QStringLiteral("DBEditANP"), QStringLiteral("12345678A"));
+            digita(d, QStringLiteral("DBEditANP"), QStringLiteral("123456789"));
+            descricaoHabilitada = child<QLineEdit>(d, QStringLiteral("DBEditDescricaoANP"))->isEnabled();
+            digita(d, QStringLiteral("DBEditDescricaoANP"), QStringLiteral("GLP"));
+            digita(d, QStringLiteral("DBEditPercentualGLP"), QStringLiteral("12,5"));
+            clica(d, QStringLiteral("B_Grava"));
+        });
+        QCOMPARE(dez, QStringLiteral("123456789")); // the edit takes no tenth character
+        QCOMPARE(
+            mensagens(),
+            (QStringList{QStringLiteral("O código de produto ANP deve ter 9 posições! Por favor, verifique!"),
+                         QStringLiteral("O código de produto ANP deve conter apenas números! Por favor, verifique!")}));
+        QVERIFY(descricaoHabilitada);
+        const QString anp =
+            QStringLiteral("SELECT coalesce(codigo_produto_anp, '-') || '|' || coalesce(descricao_produto_anp, '-')"
+                           " || '|' || coalesce(anp_percentual_mixgn::text, '-')"
+                           " FROM kavro_mat.material WHERE codigo_material = %1")
+                .arg(codigo);
+        QCOMPARE(valor(anp), QStringLiteral("123456789|GLP|12.5000"));
+        // Clearing the code clears what depends on it.
+        bool percentualHabilitado = true;
+        t.altera(codigo, [&](QDialog *d) {
+            digita(d, QStringLiteral("DBEditANP"), QString());
+            percentualHabilitado = child<QLineEdit>(d, QStringLiteral("DBEditPercentualGLP"))->isEnabled();
+            clica(d, QStringLiteral("B_Grava"));
+        });
+        QVERIFY(!percentualHabilitado);
+        QCOMPARE(valor(anp), QStringLiteral("-|-|-"));
+    }
+
+    void typeLayout() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        Tela t;
+        auto visivel = [&t](QWidget *tab) { return t.w->PageControl1->isTabVisible(t.w->PageControl1->indexOf(tab)); };
+        bool antes[3] = {}, depois[3] = {};
+        t.novo(QStringLiteral("M"), [&](QDialog *d) {
+            antes[0] = t.w->DBEdit10->isVisible();
+            antes[1] = t.w->DBEditCodigoBarra->isVisible();
+            antes[2] = t.w->DBCheckBoxAplicacaoDireta->isEnabled();
+            QVERIFY(!visivel(t.w->TabSheet2));
+            QVERIFY(visivel(t.w->TabSheet7));
+            QVERIFY(!t.w->GroupBoxTransferencia->isHidden());
+            t.w->AdrockDBRadioGroup1->button(1)->click(); // "Produto"
+            depois[0] = t.w->DBEdit10->isVisible();
+            depois[1] = t.w->DBEditCodigoBarra->isVisible();
+            depois[2] = t.w->DBCheckBoxAplicacaoDireta->isEnabled();
+            QVERIFY(!visivel(t.w->TabSheet7));
+            QVERIFY(t.w->DBEdit18->isVisibleTo(t.w));
+            QVERIFY(!t.w->DBEdit37->isVisibleTo(t.w));
+            responde({shell::MB_No});
+            Q_UNUSED(d);
+        });
+        QVERIFY(antes[0] && antes[1] && antes[2]);
+        QVERIFY(!depois[0] && !depois[1] && !depois[2]);
+        // A stored product opens with "Aplicação Direta" enabled and the type locked.
+        const int produto =
+            valor(QStringLiteral("SELECT min(codigo_material) FROM kavro_mat.material WHERE tipo_material = 'P'"))
+                .toInt();
+        bool aplicacao = false, codigo = true;
+        QString tipoDepois;
+        t.altera(produto, [&](QDialog *) {
+            aplicacao = t.w->DBCheckBoxAplicacaoDireta->isEnabled();
+            codigo = t.w->DBEdit1->isEnabled();
+            t.w->AdrockDBRadioGroup1->button(0)->click();
+            tipoDepois = t.q->value(QStringLiteral("TIPO_MATERIAL")).toString();
+        });
+        QVERIFY(aplicacao);
+        QVERIFY(!codigo);
+        QCOMPARE(tipoDepois, QStringLiteral("P"));
+    }
+
+    void familyLookupFillsTheDefaults() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        Tela t;
+        t.handlers[QStringLiteral("F_PesquisaGlobal")] = [](QDialog *d) {
+            auto *lookup = static_cast<framework::TF_PesquisaGlobal *>(d);
+            QVERIFY(lookup->Query->locate(QStringLiteral("Código"), 3));
+            lookup->B_OK->click();
+        };
+        QString familia, unidade, identificacao, almoxarifado, forma;
+        t.novo(QStringLiteral("M"), [&](QDialog *d) {
+            clica(d, QStringLiteral("b_familia"));
+            familia = child<QLabel>(d, QStringLiteral("txt_familia"))->text();
+            unidade = t.q->value(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).toString();
+            identificacao = child<QLabel>(d, QStringLiteral("txt_descricao_identificacao"))->text();
+            almoxarifado = child<QLabel>(d, QStringLiteral("txt_nome_almoxarifado"))->text();
+            forma = t.q->value(QStringLiteral("FORMA_COMPRA")).toString();
+            responde({shell::MB_No});
+        });
+        QCOMPARE(familia, QStringLiteral("MATERIAL DE LIMPEZA"));
+        QCOMPARE(unidade, QStringLiteral("UN"));
+        QCOMPARE(identificacao,
+                 valor(QStringLiteral("SELECT descricao FROM kavro_mat.identificacao WHERE codigo_identificacao = 1")));
+        QCOMPARE(almoxarifado, QStringLiteral("ALMOXARIFADO CENTRAL"));
+        QCOMPARE(forma, QStringLiteral("DI"));
+    }
+
+    void changeHistoryShowsTheAuditedChange() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        const int codigo = materialComum();
+        const QString nome =
+            valor(QStringLiteral("SELECT nome FROM kavro_mat.material WHERE codigo_material = %1").arg(codigo));
+        Tela t;
+        t.altera(codigo, [&](QDialog *d) {
+            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("NOME AUDITADO"));
+            clica(d, QStringLiteral("B_Grava"));
+        });
+        QStringList linhas;
+        QString vazio;
+        t.altera(codigo, [&](QDialog *d) {
+            t.w->PageControl1->setCurrentWidget(t.w->tabHistorico);
+            framework::Dataset *h = t.w->Q_Historico;
+            for (int r = 0; r < h->recordCount(); ++r) {
+                h->setCurrentRow(r);
+                linhas << QStringLiteral("%1|%2|%3|%4|%5")
+                              .arg(h->value(QStringLiteral("TABELA")).toString(),
+                                   h->value(QStringLiteral("CAMPO")).toString(),
+                                   h->value(QStringLiteral("VALOR_ANTERIOR")).toString(),
+                                   h->value(QStringLiteral("VALOR_NOVO")).toString(),
+                                   h->value(QStringLiteral("USUARIO")).toString());
+            }
+            QVERIFY(!t.w->DBGridHistorico->isColumnHidden(4));
+            QVERIFY(t.w->DBGridHistorico->isColumnHidden(3));
+            digita(d, QStringLiteral("edtDataFinal"), QString());
+            clica(d, QStringLiteral("B_PesquisarHistorico"));
+            digita(d, QStringLiteral("edtDataInicial"), QStringLiteral("01/01/2999"));
+            digita(d, QStringLiteral("edtDataFinal"), QStringLiteral("01/01/2000"));
+            clica(d, QStringLiteral("B_PesquisarHistorico"));
+        });
+        QVERIFY2(linhas.contains(QStringLiteral("MATERIAL|NOME|%1|NOME AUDITADO|ana").arg(nome)),
+                 qPrintable(linhas.join('\n')));
+        for (const QString &l : linhas)
+            QVERIFY(!l.contains(QStringLiteral("|DATA_ALTERACAO|")) &&
+                    !l.contains(QStringLiteral("|USUARIO_ALTERACAO|")));
+        QCOMPARE(mensagens(), (QStringList{QStringLiteral("Informe uma data inicial e final."),
+                                           QStringLiteral("A data inicial não pode ser maior que a data final.")}));
+    }
+
+    void stockAndBlockingHistory() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        const int codigo =
+            valor(QStringLiteral("SELECT min(codigo_material) FROM kavro_mat.material m WHERE EXISTS"
+                                 " (SELECT 1 FROM kavro_mat.saldo_estoque s WHERE s.codigo_material = m.codigo_material"
+                                 "  AND s.saida > 0) AND EXISTS (SELECT 1 FROM kavro_mat.historico_bloqueio_material h"
+                                 "  WHERE h.codigo_material = m.codigo_material)"))
+                .toInt();
+        if (codigo == 0)
+            QSKIP("the demo installation has no blocked material with stock movement");
+        Tela t;
+        int linhasEstoque = 0, linhasBloqueio = 0;
+        QString atual, saida, acao;
+        t.altera(codigo, [&](QDialog *) {
+            t.w->PageControl1->setCurrentWidget(t.w->TabSheet3);
+            linhasEstoque = t.w->Q_Estoque_Almoxarifado->recordCount();
+            atual = t.w->lblEstoqueAtual->text();
+            saida = t.w->lblUltimaSaida->text();
+            linhasBloqueio = t.w->Q_Historico_Bloqueio->recordCount();
+            acao = t.w->Q_Historico_Bloqueio->value(QStringLiteral("ACAO")).toString();
+        });
+        QVERIFY(linhasEstoque > 0);
+        const QString esperado =
+            valor(QStringLiteral("SELECT sum(kavro_mat.estoque_atual_almoxarifado(%1, a, current_date))"
+                                 " FROM (SELECT DISTINCT codigo_almoxarifado a FROM kavro_mat.saldo_estoque"
+                                 " WHERE codigo_material = %1) x")
+                      .arg(codigo));
+        QCOMPARE(atual.remove(u'.').replace(u',', u'.').toDouble(), esperado.toDouble());
+        QCOMPARE(saida,
+                 valor(QStringLiteral("SELECT to_char(kavro_mat.data_ultima_saida(%1), 'DD/MM/YYYY')").arg(codigo)));
+        QVERIFY(linhasBloqueio > 0);
+        QVERIFY(acao == QLatin1String("Bloqueado") || acao == QLatin1String("Desbloqueado"));
+    }
+
+    void closingAsksForEveryType() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        const int codigo = materialComum();
+        const QString nome =
+            valor(QStringLiteral("SELECT nome FROM kavro_mat.material WHERE codigo_material = %1").arg(codigo));
+        Tela t;
+        responde({shell::MB_Cancel, shell::MB_No});
+        bool abertaAposCancelar = false;
+        t.altera(codigo, [&](QDialog *d) {
+            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("NOME ESQUECIDO"));
+            clica(d, QStringLiteral("B_Sair"));
+            abertaAposCancelar = d->isVisible();
+            clica(d, QStringLiteral("B_Sair"));
+        });
+        QVERIFY(abertaAposCancelar);
+        QCOMPARE(mensagens(), QStringList(2, QStringLiteral("Dados alterados. Deseja gravar o registro?")));
+        QCOMPARE(valor(QStringLiteral("SELECT nome FROM kavro_mat.material WHERE codigo_material = %1").arg(codigo)),
+                 nome);
+    }
+
+    void deletingRemovesEveryProductAndStorageRow() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        db->admin(QStringLiteral(
+            "INSERT INTO kavro_mat.material (codigo_material, nome, tipo_material, codigo_familia, codigo_grupo,"
+            " codigo_almoxarifado, codigo_unidade_medida) VALUES (880001, 'APAGAR', 'P', 6, 1, 2, 'KG');"
+            "INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, descricao, sequencial_linha)"
+            " SELECT 'APG' || n, 880001, 'APAGAR ' || n, (SELECT min(sequencial_linha) FROM kavro_ven.linha)"
+            "   FROM generate_series(1, 3) n;"
+            "INSERT INTO kavro_mat.estoque (codigo_almoxarifado, codigo_material) VALUES (2, 880001), (3, 880001), (7, "
+            "880001);"));
+        Tela t;
+        t.q->setParam(QStringLiteral("codigo"), 880001);
+        t.q->open();
+        responde({shell::MB_Yes});
+        t.w->ExcluiRegistro(t.q);
+        QCOMPARE(mensagens(), QStringList{QStringLiteral("Deseja excluir registro?")});
+        QCOMPARE(valor(QStringLiteral("SELECT (SELECT count(*) FROM kavro_mat.material WHERE codigo_material = 880001)"
+                                      " + (SELECT count(*) FROM kavro_ven.produto WHERE codigo_material = 880001)"
+                                      " + (SELECT count(*) FROM kavro_mat.estoque WHERE codigo_material = 880001)")),
+                 QStringLiteral("0"));
+    }
+
+    void statementsOfASaveDoNotGrowWithProducts() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        // Two product materials, one with a single product and one with twenty.
+        db->admin(QStringLiteral(
+            "INSERT INTO kavro_mat.material (codigo_material, nome, tipo_material, codigo_familia, codigo_grupo,"
+            " codigo_almoxarifado, codigo_unidade_medida, peso_bruto, peso_liquido, id_tipo_item_efd)"
+            " VALUES (880011, 'UM PRODUTO', 'P', 6, 1, 2, 'KG', 1, 1, 5), (880020, 'VINTE PRODUTOS', 'P', 6, 1, 2, "
+            "'KG', 1, 1, 5);"
+            "INSERT INTO kavro_mat.conversao_unidade VALUES (880011, 'KG', 1, 1), (880020, 'KG', 1, 1);"
+            "INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, descricao, sequencial_linha)"
+            " SELECT 'C' || m || '-' || n, m, 'X', (SELECT min(sequencial_linha) FROM kavro_ven.linha)"
+            "   FROM (VALUES (880011, 1), (880020, 20)) v(m, k), generate_series(1, k) n;"));
+        Tela t;
+        auto renomeia = [&](int codigo) {
+            qint64 contagem = -1;
+            t.altera(codigo, [&](QDialog *d) {
+                digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("NOVO NOME %1").arg(codigo));
+                const qint64 antes = shell::moduleConnection().statementCount();
+                clica(d, QStringLiteral("B_Grava"));
+                contagem = shell::moduleConnection().statementCount() - antes;
+            });
+            return contagem;
+        };
+        const qint64 um = renomeia(880011);
+        const qint64 vinte = renomeia(880020);
+        qInfo("statements of a name change with publication: %lld (1 product), %lld (20 products)", um, vinte);
+        QCOMPARE(mensagens(), QStringList());
+        QCOMPARE(vinte, um);
+        QCOMPARE(
+            valor(QStringLiteral("SELECT count(*) FROM kavro_ven.produto WHERE codigo_material = 880020"
+                                 " AND descricao = 'NOVO NOME 880020' AND descricao_faturamento = 'NOVO NOME 880020'")),
+            QStringLiteral("20"));
+        // Changing nothing published costs no publication.
+        qint64 semMudanca = -1;
+        t.altera(880020, [&](QDialog *d) {
+            digita(d, QStringLiteral("DBEditLeadTime"), QStringLiteral("4"));
+            const qint64 antes = shell::moduleConnection().statementCount();
+            clica(d, QStringLiteral("B_Grava"));
+            semMudanca = shell::moduleConnection().statementCount() - antes;
+        });
+        qInfo("statements of a save that changes no published column: %lld", semMudanca);
+        QVERIFY(semMudanca < um);
+    }
+};
+
+QTEST_MAIN(TestMaterialDetail)
+#include "test_material_detail.moc"
