@@ -1,11 +1,520 @@
 #include "materials/material_list.h"
 
+#include "framework/dataset.h"
+#include "framework/detail_grid.h"
+#include "framework/forms.h"
+#include "materials/material_list_search.h"
+#include "materials/material_list_sql.h"
+#include "materials/motivo_bloqueio.h"
+#include "shell/errors.h"
+#include "shell/messages.h"
+#include "shell/modal.h"
+#include "shell/services.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
 namespace materials {
 
-TF_Material::TF_Material(QWidget *parent) : QDialog(parent) {
+using framework::Column;
+using framework::Dataset;
+
+namespace {
+
+TF_Material::DetailFactory &detailFactory() {
+    static TF_Material::DetailFactory factory;
+    return factory;
+}
+
+TF_Material::CopyWindow &copyWindow() {
+    static TF_Material::CopyWindow window;
+    return window;
+}
+
+const QString kConfigRefusal =
+    QStringLiteral("É necessário configurar o sistema para ativar a utilização deste cadastro! Desative o parâmetro "
+                   "\"Ativa Cadastro Produto/Suprimento\" nas Configurações do Sistema!\" ");
+const QString kWorkflowInfo = QStringLiteral(
+    "Está ativo o Workflow para aprovação de desbloqueio. Esse processo deverá ser efetivado no Workflow.");
+const QString kBloquear = QStringLiteral("&Bloquear");
+const QString kDesbloquear = QStringLiteral("Des&bloquear");
+const QString kKey = QStringLiteral("CODIGO_MATERIAL");
+
+const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+const Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+
+// The grid's columns for a kind: column 0 follows the kind (and the numeric product code of a
+// meat-packing company); 9 to 12 are the material's audit columns, 13 to 16 the product's.
+QList<Column> gridColumns(const QString &kind, bool numericProductCode) {
+    Column first{kKey, QStringLiteral("Material"), 70, kRight};
+    if (kind == QLatin1String("P"))
+        first = {numericProductCode ? QStringLiteral("CODIGO_PRODUTO_NUMERO") : QStringLiteral("CODIGO_PRODUTO"),
+                 QStringLiteral("Produto"), 90, numericProductCode ? kRight : kLeft};
+    else if (kind == QLatin1String("S"))
+        first.title = QStringLiteral("Serviço");
+    const bool material = kind == QLatin1String("M");
+    const bool product = kind == QLatin1String("P");
+    return {first,
+            {QStringLiteral("NOME"), QStringLiteral("Nome"), 320, kLeft},
+            {QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("Und"), 40, kLeft},
+            {QStringLiteral("DESCRICAO_IDENTIFICACAO"), QStringLiteral("Identificação"), 110, kLeft},
+            {QStringLiteral("FAMILIA"), QStringLiteral("Família"), 170, kLeft},
+            {QStringLiteral("GRUPO"), QStringLiteral("Grupo"), 170, kLeft},
+            {QStringLiteral("CODIGO_NCM"), QStringLiteral("NCM"), 80, kLeft},
+            {QStringLiteral("CODIGO_ALMOXARIFADO"), QStringLiteral("Depósito"), 60, kRight},
+            {QStringLiteral("NOME_ALMOXARIFADO"), QStringLiteral("Almoxarifado"), 160, kLeft},
+            {QStringLiteral("DATA_CRIACAO"), QStringLiteral("Data Criação"), 120, kLeft, material},
+            {QStringLiteral("USUARIO_CRIACAO"), QStringLiteral("Usuário Criação"), 100, kLeft, material},
+            {QStringLiteral("DATA_ALTERACAO"), QStringLiteral("Data Alteração"), 120, kLeft, material},
+            {QStringLiteral("USUARIO_ALTERACAO"), QStringLiteral("Usuário Alteração"), 100, kLeft, material},
+            {QStringLiteral("DATA_CRIACAO_PRODUTO"), QStringLiteral("Data Criação"), 120, kLeft, product},
+            {QStringLiteral("USUARIO_CRIACAO_PRODUTO"), QStringLiteral("Usuário Criação"), 100, kLeft, product},
+            {QStringLiteral("DATA_ALTERACAO_PRODUTO"), QStringLiteral("Data Alteração"), 120, kLeft, product},
+            {QStringLiteral("USUARIO_ALTERACAO_PRODUTO"), QStringLiteral("Usuário Alteração"), 100, kLeft, product}};
+}
+
+quicksearch::ColumnType columnType(const framework::Field *f) {
+    if (!f)
+        return quicksearch::ColumnType::Text;
+    if (f->isNumeric())
+        return quicksearch::ColumnType::Number;
+    if (f->type() == db::FieldType::Date)
+        return quicksearch::ColumnType::Date;
+    if (f->type() == db::FieldType::DateTime)
+        return quicksearch::ColumnType::DateTime;
+    return quicksearch::ColumnType::Text;
+}
+
+} // namespace
+
+void TF_Material::setDetailFactory(DetailFactory factory) {
+    detailFactory() = std::move(factory);
+}
+void TF_Material::setCopyWindow(CopyWindow window) {
+    copyWindow() = std::move(window);
+}
+
+TF_Material::TF_Material(QWidget *parent) : TF_EntryGrid2(parent) {
     setObjectName(QStringLiteral("F_Material"));
     setWindowTitle(QStringLiteral("Suprimentos"));
     resize(1000, 600);
+
+    // The other registry of products and supplies is active: this one refuses to open.
+    const QVariant ativa = RetornaParametro(QStringLiteral("ATIVA_CAD_PRODUTO_SUPRIMENTO"));
+    if (!ativa.isNull() && ativa.toDouble() == 1) {
+        shell::Messages::error(kConfigRefusal);
+        vAtivaCadProdutoSuprimento = false;
+        return;
+    }
+
+    TB_Unidade_Medida = new Dataset(this);
+    TB_Unidade_Medida->setObjectName(QStringLiteral("TB_Unidade_Medida"));
+    TB_Unidade_Medida->setSql(sql::kUnidadesMedida);
+    TB_Unidade_Medida->open();
+
+    Q_Material = new Dataset(this);
+    Q_Material->setObjectName(QStringLiteral("Q_Material"));
+    Q_Material->setSql(sql::kLista);
+    Q_Material->setParam(QStringLiteral("tipo_material"), QStringLiteral("M"));
+    Q_Material->setParam(QStringLiteral("SITUACAO"), QStringLiteral("D"));
+    for (const QString &f : {QStringLiteral("estoque_minimo"), QStringLiteral("estoque_maximo")})
+        Q_Material->setDisplayFormat(f, QStringLiteral("##,###,##0.00"));
+    Q_Material->setDisplayFormat(QStringLiteral("reducao_icms"), QStringLiteral("##0.00 %"));
+    for (const QString &f : {QStringLiteral("preco_vista"), QStringLiteral("preco_prazo"),
+                             QStringLiteral("preco_atacado"), QStringLiteral("largura")})
+        Q_Material->setDisplayFormat(f, QStringLiteral(",0.00"));
+    Q_Material->setDisplayFormat(QStringLiteral("custo_mercado"), QStringLiteral(",0.00000"));
+    for (const QString &f : {QStringLiteral("peso_bruto"), QStringLiteral("peso_liquido")})
+        Q_Material->setDisplayFormat(f, QStringLiteral("#0.000"));
+    Q_Material->afterInsert = [this](Dataset &d) { setDefaults(d); };
+    Q_Material->afterScroll = [this](Dataset &) { AtualizaBotaoBloqueio(); };
+    MainTable = Q_Material;
+
+    buildControls();
+
+    if (detailFactory()) {
+        MaterialDetail = detailFactory()(*this);
+        Detail = MaterialDetail.window;
+    }
+    setToolButtonShown(B_Novo, Detail != nullptr);
+    setToolButtonShown(B_Altera, Detail != nullptr);
+    setToolButtonShown(B_Exclui, Detail != nullptr);
+    Novo1->setVisible(Detail != nullptr);
+    Altera1->setVisible(Detail != nullptr);
+    Exclui1->setVisible(Detail != nullptr);
+    setToolButtonShown(SpeedButton1, bool(copyWindow()));
+    Copiar1->setVisible(bool(copyWindow()));
+    SpeedButton1->setEnabled(bool(copyWindow()));
+}
+
+TF_Material::~TF_Material() = default;
+
+void TF_Material::setToolButtonShown(QToolButton *button, bool shown) {
+    for (QAction *a : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(a) == button)
+            a->setVisible(shown);
+}
+
+void TF_Material::buildControls() {
+    auto *top = new QWidget(this);
+    top->setObjectName(QStringLiteral("Panel_Pesquisa"));
+    auto *row = new QHBoxLayout(top);
+    row->setContentsMargins(4, 4, 4, 4);
+
+    gbTipo = new QGroupBox(top);
+    gbTipo->setObjectName(QStringLiteral("gbTipo"));
+    auto *tipo = new QVBoxLayout(gbTipo);
+    RadioButton1 = new QRadioButton(QStringLiteral("Materiais"), gbTipo);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton2 = new QRadioButton(QStringLiteral("Produtos"), gbTipo);
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    RadioButton3 = new QRadioButton(QStringLiteral("Serviços"), gbTipo);
+    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
+    RadioButton1->setChecked(true);
+    for (QRadioButton *b : {RadioButton1, RadioButton2, RadioButton3})
+        tipo->addWidget(b);
+    row->addWidget(gbTipo);
+
+    gbPesquisa = new QGroupBox(top);
+    gbPesquisa->setObjectName(QStringLiteral("gbPesquisa"));
+    auto *search = new QGridLayout(gbPesquisa);
+    ComboBox1 = new QComboBox(gbPesquisa);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(false);
+    ComboBox1->setMinimumWidth(170);
+    ComboBox2 = new QComboBox(gbPesquisa);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->addItems(quicksearch::operators());
+    Word_Search = new QLineEdit(gbPesquisa);
+    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    Word_Search->setMinimumWidth(220);
+    auto label = [this](const QString &text, QWidget *buddy) {
+        auto *l = new QLabel(text, gbPesquisa);
+        l->setBuddy(buddy);
+        return l;
+    };
+    search->addWidget(label(QStringLiteral("&Campo"), ComboBox1), 0, 0);
+    search->addWidget(label(QStringLiteral("&Operador"), ComboBox2), 0, 1);
+    search->addWidget(label(QStringLiteral("Co&nteúdo"), Word_Search), 0, 2);
+    search->addWidget(ComboBox1, 1, 0);
+    search->addWidget(ComboBox2, 1, 1);
+    search->addWidget(Word_Search, 1, 2);
+    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), gbPesquisa);
+    RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
+    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), gbPesquisa);
+    RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
+    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), gbPesquisa);
+    RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
+    RadioMaiuscula->setChecked(true);
+    auto *caseRow = new QHBoxLayout;
+    for (QRadioButton *b : {RadioMaiuscula, RadioMinuscula, RadioIdentico})
+        caseRow->addWidget(b);
+    search->addLayout(caseRow, 2, 0, 1, 2);
+    B_Pesquisa = new QPushButton(QStringLiteral("&Pesquisar"), gbPesquisa);
+    B_Pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
+    search->addWidget(B_Pesquisa, 2, 2, Qt::AlignRight);
+    row->addWidget(gbPesquisa, 1);
+
+    rgAtivosBloqueados = new QGroupBox(top);
+    rgAtivosBloqueados->setObjectName(QStringLiteral("rgAtivosBloqueados"));
+    auto *situacao = new QHBoxLayout(rgAtivosBloqueados);
+    rbAtivos = new QRadioButton(QStringLiteral("Ativos"), rgAtivosBloqueados);
+    rbAtivos->setObjectName(QStringLiteral("rbAtivos"));
+    rbBloqueados = new QRadioButton(QStringLiteral("Bloqueados"), rgAtivosBloqueados);
+    rbBloqueados->setObjectName(QStringLiteral("rbBloqueados"));
+    rbAtivos->setChecked(true);
+    situacao->addWidget(rbAtivos);
+    situacao->addWidget(rbBloqueados);
+    row->addWidget(rgAtivosBloqueados, 0, Qt::AlignBottom);
+    Body->addWidget(top);
+    fillSearchFields(QStringLiteral("M"));
+
+    DBGrid1 = createGrid(QStringLiteral("DBGrid1"), Q_Material, gridColumns(QStringLiteral("M"), false));
+    applyColumns(QStringLiteral("M"));
+    enablePrint(DBGrid1);
+    if (auto *model = qobject_cast<framework::DatasetModel *>(DBGrid1->model()))
+        model->rowForeground = [this](int row) -> QColor {
+            const framework::Field *tipo = Q_Material->findField(QStringLiteral("TIPO"));
+            if (!tipo)
+                return {};
+            return Q_Material->rowValue(row, tipo->index()).toString() == QLatin1String("B") ? QColor(Qt::red)
+                                                                                             : QColor(Qt::black);
+        };
+    // A title click sorts ascending by that column, always.
+    disconnect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, nullptr);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { shell::guarded([this, section] { TituloClick(section); }); });
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+
+    b_bloquear = framework::addToolButton(ToolBar1, QStringLiteral("b_bloquear"), kBloquear,
+                                          QStringLiteral("Bloquear /Desbloquear Materiais"));
+    SpeedButton1 = framework::addToolButton(ToolBar1, QStringLiteral("SpeedButton1"), QStringLiteral("&Copiar"),
+                                            QStringLiteral("Copiar Materiais"));
+    Permisses1->setVisible(false);
+    PopupMenu1->addSeparator();
+    Bloquear1 = framework::addMenuItem(this, PopupMenu1, QStringLiteral("Bloquear1"), QStringLiteral("&Bloquear"),
+                                       QKeySequence(Qt::CTRL | Qt::Key_B), b_bloquear);
+    Copiar1 = framework::addMenuItem(this, PopupMenu1, QStringLiteral("Copiar1"), QStringLiteral("&Copiar"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_C), SpeedButton1);
+    AlterarFoco1 =
+        framework::addMenuItem(this, PopupMenu1, QStringLiteral("AlterarFoco1"), QStringLiteral("Alterar Foco"),
+                               QKeySequence(Qt::CTRL | Qt::Key_Tab), nullptr);
+    AlterarFoco1->setVisible(false);
+    connect(AlterarFoco1, &QAction::triggered, this, [this] { focusNextChild(); });
+
+    connect(b_bloquear, &QToolButton::clicked, this, shell::guard([this] { b_bloquearClick(); }));
+    connect(SpeedButton1, &QToolButton::clicked, this, shell::guard([this] { SpeedButton1Click(); }));
+    connect(B_Pesquisa, &QPushButton::clicked, this, shell::guard([this] { B_PesquisaClick(); }));
+    connect(RadioButton1, &QRadioButton::clicked, this, shell::guard([this] { TipoClick(QStringLiteral("M")); }));
+    connect(RadioButton2, &QRadioButton::clicked, this, shell::guard([this] { TipoClick(QStringLiteral("P")); }));
+    connect(RadioButton3, &QRadioButton::clicked, this, shell::guard([this] { TipoClick(QStringLiteral("S")); }));
+    connect(rbAtivos, &QRadioButton::clicked, this, shell::guard([this] { rgAtivosBloqueadosClick(); }));
+    connect(rbBloqueados, &QRadioButton::clicked, this, shell::guard([this] { rgAtivosBloqueadosClick(); }));
+    Word_Search->installEventFilter(this);
+}
+
+QString TF_Material::tipoMaterial() const {
+    const QString kind =
+        Q_Material ? Q_Material->params().value(QStringLiteral("tipo_material")).toString() : QString();
+    return kind.isEmpty() ? QStringLiteral("M") : kind;
+}
+
+QString TF_Material::situacaoSelecionada() const {
+    return rbBloqueados && rbBloqueados->isChecked() ? QStringLiteral("B") : QStringLiteral("D");
+}
+
+QString TF_Material::nomeTipo() const {
+    const QString kind = tipoMaterial();
+    if (kind == QLatin1String("P"))
+        return QStringLiteral("Produto");
+    if (kind == QLatin1String("S"))
+        return QStringLiteral("Serviço");
+    return QStringLiteral("Material");
+}
+
+void TF_Material::showEvent(QShowEvent *e) {
+    TF_EntryGrid2::showEvent(e);
+    if (!vAtivaCadProdutoSuprimento)
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TF_Material::FormShow() {
+    if (!vAtivaCadProdutoSuprimento)
+        return;
+    ComboBox1->setCurrentIndex(1);
+    ComboBox2->setCurrentIndex(0);
+    {
+        framework::WaitCursor wait;
+        Q_Material->close();
+        Q_Material->setParam(QStringLiteral("tipo_material"), QStringLiteral("M"));
+        Q_Material->setParam(QStringLiteral("SITUACAO"), situacaoSelecionada());
+        Q_Material->open();
+    }
+    AtualizaBotaoBloqueio();
+    TF_EntryGrid2::FormShow();
+    v_RamoAtividade = shell::moduleConnection().exec(sql::kRamoAtividade).value(0, 0).toString();
+}
+
+void TF_Material::fillSearchFields(const QString &kind) {
+    ComboBox1->clear();
+    for (const auto &f : quicksearch::fieldsOf(kind))
+        ComboBox1->addItem(f.caption);
+    ComboBox1->setCurrentIndex(1);
+    ComboBox2->setCurrentIndex(0);
+}
+
+void TF_Material::applyColumns(const QString &kind) {
+    const QList<Column> columns = gridColumns(kind, v_RamoAtividade == QLatin1String("FRIG"));
+    auto *model = qobject_cast<framework::DatasetModel *>(DBGrid1->model());
+    if (model->declaredColumns().value(0).field != columns[0].field ||
+        model->declaredColumns().value(0).title != columns[0].title)
+        model->setColumns(columns);
+    for (int i = 0; i < columns.size(); ++i)
+        DBGrid1->setColumnHidden(i, !columns[i].visible);
+}
+
+void TF_Material::reopen(const QString &kind) {
+    framework::WaitCursor wait;
+    Q_Material->close();
+    Q_Material->setParam(QStringLiteral("tipo_material"), kind);
+    Q_Material->setParam(QStringLiteral("SITUACAO"), situacaoSelecionada());
+    Q_Material->open();
+}
+
+void TF_Material::TipoClick(const QString &kind) {
+    if (!Q_Material)
+        return;
+    // Column 0 first, so that the re-opened list shows it at once.
+    auto *model = qobject_cast<framework::DatasetModel *>(DBGrid1->model());
+    QList<Column> columns = model->declaredColumns();
+    columns[0] = gridColumns(kind, v_RamoAtividade == QLatin1String("FRIG"))[0];
+    model->setColumns(columns);
+    reopen(kind);
+    fillSearchFields(kind);
+    applyColumns(kind);
+}
+
+void TF_Material::rgAtivosBloqueadosClick() {
+    if (!Q_Material)
+        return;
+    if (situacaoSelecionada() != Q_Material->params().value(QStringLiteral("SITUACAO")).toString())
+        reopen(tipoMaterial());
+}
+
+void TF_Material::TituloClick(int column) {
+    framework::OrdenaPorColuna(DBGrid1, column);
+}
+
+void TF_Material::AtualizaBotaoBloqueio() {
+    if (!b_bloquear)
+        return;
+    const framework::Field *tipo = Q_Material->isOpen() ? Q_Material->findField(QStringLiteral("TIPO")) : nullptr;
+    const bool bloqueado = tipo && Q_Material->currentRow() >= 0 && tipo->asString() == QLatin1String("B");
+    b_bloquear->setText(bloqueado ? kDesbloquear : kBloquear);
+}
+
+void TF_Material::setDefaults(Dataset &d) {
+    const QString kind = tipoMaterial();
+    d.setValue(kKey, RetornaSequencial(QStringLiteral("KAVRO_MAT.SQ_CODIGO_MATERIAL")));
+    d.setValue(QStringLiteral("periodo_utilizacao"), QStringLiteral("C"));
+    d.setValue(QStringLiteral("xyz"), QStringLiteral("X"));
+    d.setValue(QStringLiteral("tipo_material"), kind);
+    d.setValue(QStringLiteral("aplicacao_direta"), kind == QLatin1String("S") ? 1 : 0);
+    d.setValue(QStringLiteral("permitir_alteracao_Compra"), QStringLiteral("N"));
+    d.setValue(QStringLiteral("forma_compra"), QStringLiteral("PC"));
+    d.setValue(QStringLiteral("minimo_participante"), 3);
+    for (const char *zero :
+         {"estoque_minimo", "estoque_maximo", "preco_vista", "preco_prazo", "preco_atacado", "custo_mercado",
+          "durabilidade_epi", "HABILITA_FATURAMENTO", "DESTACA_IPI_BASE_CALCULO_ICMS", "PAPEL_IMUNE"})
+        d.setValue(QLatin1String(zero), 0);
+    d.setValue(QStringLiteral("utiliza_lote_validade"), QStringLiteral("N"));
+    d.setValue(QStringLiteral("tipo_validacao_durabilidade"), QStringLiteral("M"));
+    d.setValue(QStringLiteral("lote_economico"), 1);
+    if (kind == QLatin1String("M"))
+        d.setValue(QStringLiteral("padrao_codigo_barra"), QStringLiteral("UI"));
+    if (MaterialDetail.EnviaWebHooks)
+        *MaterialDetail.EnviaWebHooks = QStringLiteral("N");
+}
+
+void TF_Material::B_NovoClick() {
+    if (!Detail)
+        return;
+    if (MaterialDetail.Tipo_Operacao)
+        *MaterialDetail.Tipo_Operacao = QStringLiteral("I");
+    TF_EntryGrid2::B_NovoClick();
+}
+
+void TF_Material::B_AlteraClick() {
+    if (!Detail || Q_Material->currentRow() < 0)
+        return;
+    if (MaterialDetail.Tipo_Operacao)
+        *MaterialDetail.Tipo_Operacao = QStringLiteral("U");
+    TF_EntryGrid2::B_AlteraClick();
+}
+
+void TF_Material::B_ExcluiClick() {
+    TF_EntryGrid2::B_ExcluiClick();
+}
+
+void TF_Material::B_PrintClick() {
+    Grid = DBGrid1;
+    TF_EntryGrid2::B_PrintClick();
+}
+
+void TF_Material::SpeedButton1Click() {
+    if (copyWindow())
+        copyWindow()(*this, nomeTipo());
+}
+
+void TF_Material::B_PesquisaClick() {
+    if (!Q_Material)
+        return;
+    framework::WaitCursor wait;
+    const QString kind = tipoMaterial();
+    const QString column = quicksearch::columnFor(kind, ComboBox1->currentText());
+    const quicksearch::Case letterCase = RadioMinuscula->isChecked()  ? quicksearch::Case::Lower
+                                         : RadioIdentico->isChecked() ? quicksearch::Case::AsTyped
+                                                                      : quicksearch::Case::Upper;
+    const QString condicao =
+        quicksearch::condition(column, columnType(Q_Material->isOpen() ? Q_Material->findField(column) : nullptr),
+                               ComboBox2->currentText(), Word_Search->text(), letterCase);
+    AplicaFiltro(condicao);
+}
+
+bool TF_Material::workflowProdutosAtivo() const {
+    const db::Result r = shell::moduleConnection().exec(sql::kWorkflowProdutos);
+    return r.rows() > 0 && r.value(0, 0).toInt() == 1;
+}
+
+void TF_Material::b_bloquearClick() {
+    if (!Q_Material || !Q_Material->isOpen() || Q_Material->currentRow() < 0)
+        return;
+    const QString kind = tipoMaterial();
+    const QVariant codigo = Q_Material->value(kKey);
+    const QString tipoMotivo = Q_Material->field(QStringLiteral("TIPO")).asString() == QLatin1String("B")
+                                   ? QStringLiteral("D")
+                                   : QStringLiteral("B");
+    bool confirmado = false;
+    {
+        TF_Motivo_Bloqueio dialog(this);
+        dialog.tipoMotivo = tipoMotivo;
+        if (shell::execModal(&dialog) == QDialog::Accepted) {
+            confirmado = true;
+            shell::moduleConnection().exec(sql::kRegistraHistorico,
+                                           {{QStringLiteral("CODIGO_MATERIAL"), codigo},
+                                            {QStringLiteral("ID_MOTIVO_BLOQUEIO_MATERIAL"), dialog.motivo()}});
+            b_bloquear->setText(kDesbloquear);
+            // Re-read keeping the position; a row that left the list gives way to the first one.
+            framework::WaitCursor wait;
+            Q_Material->refresh(kKey);
+            if (Q_Material->currentRow() >= 0 && Q_Material->value(kKey) != codigo)
+                Q_Material->first();
+        }
+    }
+    AtualizaBotaoBloqueio();
+    // Only a confirmed unblock announces the workflow.
+    if (confirmado && kind == QLatin1String("P") && tipoMotivo == QLatin1String("D") && workflowProdutosAtivo())
+        shell::Messages::information(kWorkflowInfo);
+}
+
+bool TF_Material::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == Word_Search) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            QTimer::singleShot(0, Word_Search, &QLineEdit::selectAll);
+            break;
+        case QEvent::MouseButtonDblClick:
+            Word_Search->selectAll();
+            return true;
+        case QEvent::FocusOut: {
+            // Leaving the search text for another control searches; the window losing the focus does not.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                shell::guarded([this] { B_PesquisaClick(); });
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return TF_EntryGrid2::eventFilter(watched, event);
 }
 
 } // namespace materials

@@ -1,0 +1,182 @@
+#include "materials/motivo_bloqueio.h"
+
+#include "framework/forms.h"
+#include "framework/lookup.h"
+#include "shell/errors.h"
+#include "shell/messages.h"
+#include "shell/module.h"
+#include "shell/services.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <limits>
+
+namespace materials {
+
+namespace {
+bool isEnter(const QKeyEvent *k) {
+    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+}
+} // namespace
+
+TF_Motivo_Bloqueio::TF_Motivo_Bloqueio(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("F_Motivo_Bloqueio"));
+    setWindowTitle(QStringLiteral("Informe o motivo..."));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    B_OK = framework::addToolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), {});
+    B_Cancela = framework::addToolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), {});
+    outer->addWidget(ToolBar1);
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Panel_Client"));
+    auto *grid = new QGridLayout(client);
+    Label1 = new QLabel(QStringLiteral("Motivo"), client);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    edtMotivo = new QSpinBox(client);
+    edtMotivo->setObjectName(QStringLiteral("edtMotivo"));
+    edtMotivo->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    edtMotivo->setRange(0, std::numeric_limits<int>::max());
+    edtMotivo->setGroupSeparatorShown(true);
+    edtMotivo->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    edtMotivo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edtMotivo->setMinimumWidth(90);
+    Label1->setBuddy(edtMotivo);
+    btnMotivo = new QToolButton(client);
+    btnMotivo->setObjectName(QStringLiteral("btnMotivo"));
+    btnMotivo->setText(QStringLiteral("..."));
+    btnMotivo->setToolTip(QStringLiteral("Pesquisa os motivos (F3)"));
+    txtMotivo = new QLabel(client);
+    txtMotivo->setObjectName(QStringLiteral("txtMotivo"));
+    txtMotivo->setMinimumWidth(260);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(edtMotivo, 0, 1);
+    grid->addWidget(btnMotivo, 0, 2);
+    grid->addWidget(txtMotivo, 0, 3);
+    grid->setColumnStretch(3, 1);
+    outer->addWidget(client, 1);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    OK1 = framework::addMenuItem(this, PopupMenu1, QStringLiteral("OK1"), QStringLiteral("&OK"),
+                                 QKeySequence(Qt::Key_Return), B_OK);
+    Cancela1 = framework::addMenuItem(this, PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("&Cancela"),
+                                      QKeySequence(Qt::Key_Escape), B_Cancela);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu1->popup(mapToGlobal(p)); });
+
+    connect(B_OK, &QToolButton::clicked, this, shell::guard([this] { B_OKClick(); }));
+    connect(B_Cancela, &QToolButton::clicked, this, &QDialog::reject);
+    connect(btnMotivo, &QToolButton::clicked, this, shell::guard([this] { btnMotivoClick(); }));
+    edtMotivo->installEventFilter(this);
+    resize(480, 90);
+}
+
+TF_Motivo_Bloqueio::~TF_Motivo_Bloqueio() = default;
+
+int TF_Motivo_Bloqueio::motivo() const {
+    return edtMotivo->value();
+}
+
+QString TF_Motivo_Bloqueio::reasonCondition() const {
+    const QLatin1String tipo(tipoMotivo == QLatin1String("D") ? "D" : "B");
+    return QStringLiteral("ATIVO = 1 AND TIPO = '%1'").arg(tipo);
+}
+
+void TF_Motivo_Bloqueio::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    edtMotivo->setValue(0);
+    txtMotivo->clear();
+    edtMotivo->setFocus();
+}
+
+void TF_Motivo_Bloqueio::ValidaMotivo() {
+    edtMotivo->interpretText();
+    if (motivo() == 0) {
+        txtMotivo->clear();
+        return;
+    }
+    const QVariant descricao =
+        RetornaCampo(QStringLiteral("KAVRO_MAT.MOTIVO_BLOQUEIO_MATERIAL"), QStringLiteral("DESCRICAO"),
+                     QStringLiteral("ID_MOTIVO_BLOQUEIO_MATERIAL"), motivo(), reasonCondition());
+    if (descricao.isNull()) {
+        shell::Messages::warning(QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!"));
+        txtMotivo->clear();
+        shell::abortSilently();
+    }
+    txtMotivo->setText(descricao.toString());
+}
+
+void TF_Motivo_Bloqueio::btnMotivoClick() {
+    const QString sql =
+        QStringLiteral("SELECT /*PRG# 1731*/ ID_MOTIVO_BLOQUEIO_MATERIAL \"Código\", DESCRICAO \"Descrição\""
+                       " FROM KAVRO_MAT.MOTIVO_BLOQUEIO_MATERIAL WHERE ") +
+        reasonCondition();
+    QVariant result;
+    if (!shell::Module::pesquisaGlobal5()->Open(sql, 1, result, {}, framework::pgWordSearch, 3, 2) || result.isNull())
+        return;
+    edtMotivo->setValue(result.toInt());
+    ValidaMotivo();
+}
+
+void TF_Motivo_Bloqueio::B_OKClick() {
+    edtMotivo->interpretText();
+    if (motivo() == 0) {
+        shell::Messages::warning(QStringLiteral("Atenção! É obrigatório informar o motivo. Por favor verifique!"));
+        return;
+    }
+    ValidaMotivo();
+    accept();
+}
+
+bool TF_Motivo_Bloqueio::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == edtMotivo) {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Enter in the number validates it instead of pressing "&OK".
+            if (isEnter(static_cast<QKeyEvent *>(event))) {
+                event->accept();
+                return true;
+            }
+            break;
+        case QEvent::KeyPress: {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (isEnter(k)) {
+                shell::guarded([this] { ValidaMotivo(); });
+                return true;
+            }
+            if (k->key() == Qt::Key_F3 && k->modifiers() == Qt::NoModifier) {
+                btnMotivo->click();
+                return true;
+            }
+            break;
+        }
+        case QEvent::FocusOut: {
+            // Leaving the number for another control of the dialog validates it; the dialog losing
+            // the focus to a message box or another window does not.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                shell::guarded([this] { ValidaMotivo(); });
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace materials

@@ -1,0 +1,609 @@
+// The supplies list against a real server: the configuration check, the user's groups, the kinds
+// and their columns, the quick search conditions, blocking and unblocking with their history, the
+// products workflow, the numeric product code of a meat-packing company and the insert defaults.
+#include "db/connection.h"
+#include "db/error.h"
+#include "framework/dataset.h"
+#include "framework/dataset_model.h"
+#include "framework/detail_grid.h"
+#include "materials/material_list.h"
+#include "materials/material_list_search.h"
+#include "materials/material_list_sql.h"
+#include "materials/motivo_bloqueio.h"
+#include "shell/erro.h"
+#include "shell/messages.h"
+#include "shell/modal.h"
+#include "shell/module.h"
+#include "shell/services.h"
+#include "support/testdb.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+using namespace testing;
+using materials::TF_Material;
+using materials::TF_Motivo_Bloqueio;
+namespace qs = materials::quicksearch;
+
+namespace {
+
+// A login that maintains only the test family's first group.
+const QString kErica = QStringLiteral("lista_erica");
+
+template <class T = QToolButton> T *child(QWidget *w, const char *name) {
+    T *c = w->findChild<T *>(QString::fromLatin1(name));
+    if (!c)
+        qFatal("no child %s in %s", name, qPrintable(w->objectName()));
+    return c;
+}
+
+QList<int> codesOf(framework::Dataset *d) {
+    d->fetchAll();
+    const int field = d->field(QStringLiteral("codigo_material")).index();
+    QList<int> codes;
+    for (int r = 0; r < d->recordCount(); ++r)
+        codes << d->rowValue(r, field).toInt();
+    return codes;
+}
+
+QList<int> testCodes(QList<int> codes) {
+    QList<int> mine;
+    for (int c : codes)
+        if (c / 1000 == 950)
+            mine << c;
+    std::sort(mine.begin(), mine.end());
+    return mine;
+}
+
+// A stand-in for the material detail window, plugged in through the list's factory.
+class FakeDetalhe : public framework::TF_DetailGrid2 {
+public:
+    FakeDetalhe(QWidget *parent, framework::Dataset *source) : TF_DetailGrid2(parent, source) {
+        setObjectName(QStringLiteral("F_Material_Detalhe"));
+    }
+    QString Tipo_Operacao = QStringLiteral("N");
+    QString EnviaWebHooks = QStringLiteral("S");
+};
+
+} // namespace
+
+class TestMaterialList : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> db;
+
+    QString situacao(int codigo) const {
+        return db->adminValue(
+            QStringLiteral("SELECT situacao FROM kavro_mat.material WHERE codigo_material = %1").arg(codigo));
+    }
+    int historyRows() const {
+        return db
+            ->adminValue(QStringLiteral("SELECT count(*) FROM kavro_mat.historico_bloqueio_material"
+                                        " WHERE codigo_material BETWEEN 950000 AND 950999"))
+            .toInt();
+    }
+    static QStringList texts(shell::MsgIcon icon) {
+        QStringList t;
+        for (const auto &s : shell::Messages::history())
+            if (s.icon == icon)
+                t << s.text;
+        return t;
+    }
+    // Drives the reason dialog: types the number and presses OK (or Cancela when number < 0).
+    static void answerReason(int number, bool *stayedOpen = nullptr) {
+        shell::setModalDriver([number, stayedOpen](QDialog *d) {
+            if (d->objectName() != QLatin1String("F_Motivo_Bloqueio"))
+                return 0;
+            d->show();
+            auto *dialog = static_cast<TF_Motivo_Bloqueio *>(d);
+            if (number < 0) {
+                dialog->B_Cancela->click();
+                return d->result();
+            }
+            dialog->edtMotivo->setValue(number);
+            dialog->B_OK->click();
+            if (stayedOpen)
+                *stayedOpen = d->isVisible();
+            if (d->isVisible())
+                dialog->B_Cancela->click();
+            return d->result();
+        });
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        db = std::make_unique<TestDatabase>(QStringLiteral("material_list"));
+        const QString password =
+            QString::fromLocal8Bit(qgetenv("KAVRO_DEMO_PASSWORD")).replace(u'\'', QStringLiteral("''"));
+        db->admin(QStringLiteral("DROP ROLE IF EXISTS %1; CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE kavro_user")
+                      .arg(kErica, password));
+        db->admin(QStringLiteral(R"SQL(
+UPDATE kavro.config_kavro SET ativa_cad_produto_suprimento = 0;
+INSERT INTO kavro_mat.familia (codigo_familia, nome) VALUES (950, 'FAMILIA DA LISTA');
+INSERT INTO kavro_mat.grupo (codigo_familia, codigo_grupo, nome) VALUES (950, 1, 'ITENS DA ERICA'), (950, 2, 'SO DO BRUNO');
+INSERT INTO kavro_mat.material (codigo_material, nome, tipo_material, codigo_familia, codigo_grupo,
+                                codigo_unidade_medida, codigo_almoxarifado) VALUES
+ (950001, 'ARRUELA LISA 1/2', 'M', 950, 1, 'UN', 1),
+ (950002, 'BUCHA DE NYLON', 'M', 950, 1, 'UN', 1),
+ (950003, 'CORRENTE GALVANIZADA', 'M', 950, 1, 'UN', 1),
+ (950004, 'PORCA D''AGUA \ C:\TEMP', 'M', 950, 1, 'UN', 1),
+ (950006, 'VÁLVULA DE AÇÃO RÁPIDA ΔЖ 汉字', 'M', 950, 1, 'UN', 1),
+ (950007, 'ETIQUETA 50% DESCONTO_X', 'M', 950, 1, 'UN', 1),
+ (950011, 'LINGUICA CEM', 'P', 950, 1, 'KG', 1),
+ (950012, 'LINGUICA NOVE', 'P', 950, 1, 'KG', 1),
+ (950013, 'LINGUICA VINTE', 'P', 950, 1, 'KG', 1),
+ (950014, 'LINGUICA DEZ', 'P', 950, 1, 'KG', 1),
+ (950021, 'SERVICO DE TESTE', 'S', 950, 1, 'UN', 1),
+ (950031, 'ITEM SO DO BRUNO', 'M', 950, 2, 'UN', 1);
+INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, descricao, codigo_unidade_medida, sequencial_linha) VALUES
+ ('100', 950011, 'LINGUICA CEM', 'KG', 1), ('9', 950012, 'LINGUICA NOVE', 'KG', 1),
+ ('A-20', 950013, 'LINGUICA VINTE', 'KG', 1), ('10', 950014, 'LINGUICA DEZ', 'KG', 1);
+INSERT INTO kavro_mat.motivo_bloqueio_material (id_motivo_bloqueio_material, descricao, tipo, ativo) VALUES
+ (950, 'BLOQUEIO DE TESTE', 'B', 1), (951, 'DESBLOQUEIO DE TESTE', 'D', 1), (952, 'BLOQUEIO INATIVO', 'B', 0);
+INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requisitar, manutencao) VALUES
+ (950, 1, 'LISTA_ERICA', 1, 1), (950, 1, 'ANA', 1, 1), (950, 1, 'BRUNO', 1, 0), (950, 2, 'BRUNO', 1, 1);
+)SQL"));
+    }
+    void cleanupTestCase() {
+        db->admin(QStringLiteral("DROP ROLE IF EXISTS %1").arg(kErica));
+        db.reset();
+    }
+    void init() {
+        shell::Messages::clearHistory();
+        db->admin(QStringLiteral(
+            "UPDATE kavro_mat.material SET situacao = 'D' WHERE codigo_familia = 950 AND situacao <> 'D';"
+            "UPDATE kavro.config_kavro SET ativa_cad_produto_suprimento = 0;"
+            "UPDATE kavro_mat.parametro_materiais SET utiliza_workflow_produtos = 0"));
+    }
+    void cleanup() {
+        TF_Material::setDetailFactory({});
+        shell::setModalDriver({});
+    }
+
+    void configurationDecidesWhetherTheListOpens_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("other registry active") << "1" << false;
+        QTest::newRow("inactive") << "0" << true;
+        QTest::newRow("not configured") << "NULL" << true;
+    }
+    void configurationDecidesWhetherTheListOpens() {
+        QFETCH(QString, value);
+        QFETCH(bool, opens);
+        ModuleSession session(*db);
+        db->admin(QStringLiteral("UPDATE kavro.config_kavro SET ativa_cad_produto_suprimento = %1").arg(value));
+        int modalShown = 0;
+        shell::setModalDriver([&](QDialog *d) {
+            if (d->objectName() == QLatin1String("F_Material"))
+                ++modalShown;
+            return 0;
+        });
+        shell::Module::executaMaterial(true);
+        QCOMPARE(modalShown, opens ? 1 : 0);
+
+        shell::Messages::clearHistory();
+        TF_Material list;
+        QCOMPARE(list.closedAtCreation(), !opens);
+        list.show();
+        QTRY_COMPARE(list.isVisible(), opens);
+        const QStringList errors = texts(shell::MsgIcon::Error);
+        if (opens) {
+            QVERIFY(errors.isEmpty());
+            QVERIFY(list.Q_Material->isOpen());
+        } else {
+            QCOMPARE(errors,
+                     QStringList(QStringLiteral(
+                         "É necessário configurar o sistema para ativar a utilização deste cadastro! Desative o "
+                         "parâmetro \"Ativa Cadastro Produto/Suprimento\" nas Configurações do Sistema!\" ")));
+            QVERIFY(!list.Q_Material);
+        }
+    }
+
+    void onlyMaintainedGroupsAreListed_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QList<int>>("codes");
+        QTest::newRow("maintains the first group")
+            << kErica << QList<int>{950001, 950002, 950003, 950004, 950006, 950007};
+        // bruno may requisition the first group's items but maintains only the second group.
+        QTest::newRow("requisitions only") << "bruno" << QList<int>{950031};
+        QTest::newRow("no grant at all") << "diego" << QList<int>{};
+    }
+    void onlyMaintainedGroupsAreListed() {
+        QFETCH(QString, user);
+        QFETCH(QList<int>, codes);
+        ModuleSession session(*db, user);
+        TF_Material list;
+        list.show();
+        QCOMPARE(testCodes(codesOf(list.Q_Material)), codes);
+    }
+
+    void kindsShowTheirColumns() {
+        ModuleSession session(*db, kErica);
+        TF_Material list;
+        list.show();
+        auto *model = qobject_cast<framework::DatasetModel *>(list.DBGrid1->model());
+        auto check = [&](QRadioButton *kind, const QString &tipo, const QString &field, const QString &title,
+                         bool materialAudit, bool productAudit, const QString &firstCaption, int captions) {
+            kind->click();
+            QCOMPARE(list.Q_Material->params().value(QStringLiteral("tipo_material")).toString(), tipo);
+            QCOMPARE(model->fieldNameOfColumn(0).toUpper(), field);
+            QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), title);
+            for (int c = 9; c <= 12; ++c)
+                QCOMPARE(list.DBGrid1->isColumnHidden(c), !materialAudit);
+            for (int c = 13; c <= 16; ++c)
+                QCOMPARE(list.DBGrid1->isColumnHidden(c), !productAudit);
+            QCOMPARE(list.ComboBox1->count(), captions);
+            QCOMPARE(list.ComboBox1->itemText(0), firstCaption);
+            QCOMPARE(list.ComboBox1->currentIndex(), 1);
+            QCOMPARE(list.ComboBox2->currentText(), QStringLiteral("Contendo"));
+            for (int r = 0; r < list.Q_Material->recordCount(); ++r)
+                QCOMPARE(list.Q_Material->rowValue(r, list.Q_Material->field(QStringLiteral("tipo_material")).index())
+                             .toString(),
+                         tipo);
+        };
+        // At start: materials.
+        QVERIFY(list.RadioButton1->isChecked());
+        QCOMPARE(list.ComboBox1->currentText(), QStringLiteral("Material"));
+        check(list.RadioButton2, "P", "CODIGO_PRODUTO_NUMERO", "Produto", false, true, "Código Produto", 13);
+        QCOMPARE(testCodes(codesOf(list.Q_Material)), (QList<int>{950011, 950012, 950013, 950014}));
+        check(list.RadioButton3, "S", "CODIGO_MATERIAL", "Serviço", false, false, "Código Serviço", 7);
+        QCOMPARE(testCodes(codesOf(list.Q_Material)), QList<int>{950021});
+        check(list.RadioButton1, "M", "CODIGO_MATERIAL", "Material", true, false, "Código Material", 16);
+    }
+
+    void titleClickSortsAscendingAndTheNumericProductCodeOrdersNumerically_data() {
+        QTest::addColumn<int>("company");
+        QTest::addColumn<QString>("column0");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("meat-packing company") << 1 << "codigo_produto_numero" << QStringList{"9", "10", "A-20", "100"};
+        QTest::newRow("other line of business") << 2 << "codigo_produto" << QStringList{"10", "100", "9", "A-20"};
+    }
+    void titleClickSortsAscendingAndTheNumericProductCodeOrdersNumerically() {
+        QFETCH(int, company);
+        QFETCH(QString, column0);
+        QFETCH(QStringList, order);
+        ModuleSession session(*db, kErica);
+        // The host's connection carries the company.
+        shell::moduleConnection().exec(QStringLiteral("SELECT kavro.pkg_kavro__set_empresa(:e)"),
+                                       {{QStringLiteral("e"), company}});
+        TF_Material list;
+        list.show();
+        list.RadioButton2->click();
+        auto *model = qobject_cast<framework::DatasetModel *>(list.DBGrid1->model());
+        QCOMPARE(model->fieldNameOfColumn(0), column0);
+        // Twice on the same title: still ascending.
+        for (int i = 0; i < 2; ++i) {
+            Q_EMIT list.DBGrid1->horizontalHeader()->sectionClicked(0);
+            QVERIFY(list.Q_Material->sql().endsWith(QStringLiteral("ORDER BY \"%1\"").arg(column0)));
+            QCOMPARE(list.ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"%1\"").arg(column0));
+            QStringList seen;
+            const int code = list.Q_Material->field(QStringLiteral("codigo_produto")).index();
+            const int material = list.Q_Material->field(QStringLiteral("codigo_material")).index();
+            list.Q_Material->fetchAll();
+            for (int r = 0; r < list.Q_Material->recordCount(); ++r)
+                if (list.Q_Material->rowValue(r, material).toInt() / 1000 == 950)
+                    seen << list.Q_Material->rowValue(r, code).toString();
+            QCOMPARE(seen, order);
+        }
+        QCOMPARE(list.Q_Material->sql().count(QStringLiteral("/* Clausula ORDER BY */")), 1);
+    }
+
+    void quickSearchConditions_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("letterCase");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("found");
+        const int upper = int(qs::Case::Upper), lower = int(qs::Case::Lower), asTyped = int(qs::Case::AsTyped);
+        QTest::newRow("contains, upper case") << "Material"
+                                              << "Contendo" << upper << "  arruela " << QList<int>{950001};
+        QTest::newRow("starts") << "Material"
+                                << "Iniciado" << upper << "bucha" << QList<int>{950002};
+        QTest::newRow("ends") << "Material"
+                              << "Finalizado" << upper << "galvanizada" << QList<int>{950003};
+        QTest::newRow("equal as typed") << "Material"
+                                        << "=" << asTyped << "BUCHA DE NYLON" << QList<int>{950002};
+        QTest::newRow("equal as typed, other case") << "Material"
+                                                    << "=" << asTyped << "bucha de nylon" << QList<int>{};
+        QTest::newRow("lower case") << "Material"
+                                    << "Contendo" << lower << "CORRENTE" << QList<int>{950003};
+        QTest::newRow("greater than") << "Material"
+                                      << ">" << upper << "ETIQUETA" << QList<int>{950004, 950006, 950007};
+        QTest::newRow("different") << "Material"
+                                   << "<>" << upper << "arruela lisa 1/2"
+                                   << QList<int>{950002, 950003, 950004, 950006, 950007};
+        QTest::newRow("quote") << "Material"
+                               << "Contendo" << upper << "d'agua" << QList<int>{950004};
+        QTest::newRow("backslashes") << "Material"
+                                     << "Contendo" << asTyped << "\\ C:\\TEMP" << QList<int>{950004};
+        QTest::newRow("ends with a backslash") << "Material"
+                                               << "Contendo" << asTyped << "D'AGUA \\" << QList<int>{950004};
+        QTest::newRow("non-Latin letters") << "Material"
+                                           << "Contendo" << upper << "ação rápida δж 汉字" << QList<int>{950006};
+        QTest::newRow("wildcards typed") << "Material"
+                                         << "Contendo" << upper << "50%desconto_x" << QList<int>{950007};
+        QTest::newRow("quote trick") << "Material"
+                                     << "Contendo" << upper << "x' OR '1'='1" << QList<int>{};
+        QTest::newRow("backslash quote trick") << "Material"
+                                               << "=" << upper << "\\' OR 1=1 --" << QList<int>{};
+        QTest::newRow("statement trick") << "Material"
+                                         << "Contendo" << upper << "'); DELETE FROM kavro_mat.material; --"
+                                         << QList<int>{};
+        QTest::newRow("NUL character") << "Material"
+                                       << "Contendo" << upper << QStringLiteral("BUCHA") + QChar(u'\0')
+                                       << QList<int>{950002};
+        QTest::newRow("10000 characters") << "Material"
+                                          << "Contendo" << upper << QString(10000, u'a') << QList<int>{};
+        QTest::newRow("number contains") << "Código Material"
+                                         << "Contendo" << upper << "5000"
+                                         << QList<int>{950001, 950002, 950003, 950004, 950006, 950007};
+        QTest::newRow("number equal") << "Código Material"
+                                      << "=" << upper << "950003" << QList<int>{950003};
+        QTest::newRow("number less") << "Código Material"
+                                     << "<=" << upper << "950002" << QList<int>{950001, 950002};
+        QTest::newRow("family name") << "Familia"
+                                     << "Iniciado" << upper << "familia da"
+                                     << QList<int>{950001, 950002, 950003, 950004, 950006, 950007};
+        QTest::newRow("unknown caption: fallback column") << "Nada"
+                                                          << "Contendo" << upper << "lista_erica" << QList<int>{};
+    }
+    void quickSearchConditions() {
+        QFETCH(QString, caption);
+        QFETCH(QString, op);
+        QFETCH(int, letterCase);
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, found);
+        const QString column = qs::columnFor(QStringLiteral("M"), caption);
+        const qs::ColumnType type =
+            column == QLatin1String("codigo_material") ? qs::ColumnType::Number : qs::ColumnType::Text;
+        const QString condition = qs::condition(column, type, op, typed, qs::Case(letterCase));
+        QVERIFY(!condition.isEmpty());
+        // As the filter wraps the list's statement.
+        ModuleSession session(*db, kErica);
+        const QString before = db->adminValue(QStringLiteral("SELECT count(*) FROM kavro_mat.material"));
+        const db::Result r =
+            shell::moduleConnection().exec(QStringLiteral("SELECT codigo_material FROM ( ") + materials::sql::kLista +
+                                               QStringLiteral(") X where (") + condition + u')',
+                                           {{QStringLiteral("tipo_material"), QStringLiteral("M")},
+                                            {QStringLiteral("SITUACAO"), QStringLiteral("D")}});
+        QList<int> codes;
+        for (int i = 0; i < r.rows(); ++i)
+            codes << r.value(i, 0).toInt();
+        QCOMPARE(testCodes(codes), found);
+        QCOMPARE(db->adminValue(QStringLiteral("SELECT count(*) FROM kavro_mat.material")), before);
+    }
+
+    void quickSearchFieldsAndEmptyText() {
+        QCOMPARE(qs::columnFor(QStringLiteral("P"), QStringLiteral("Produto")), QStringLiteral("descricao_produto"));
+        QCOMPARE(qs::columnFor(QStringLiteral("P"), QStringLiteral("Material")),
+                 QStringLiteral("usuario_alteracao_produto"));
+        QCOMPARE(qs::columnFor(QStringLiteral("S"), QStringLiteral("Marca")), QStringLiteral("grupo"));
+        QCOMPARE(qs::columnFor(QStringLiteral("M"), QStringLiteral("XYZ")), QStringLiteral("xyz"));
+        QVERIFY(qs::condition(QStringLiteral("nome"), qs::ColumnType::Text, QStringLiteral("Contendo"),
+                              QStringLiteral("   "), qs::Case::Upper)
+                    .isEmpty());
+        QCOMPARE(qs::textLiteral(QStringLiteral("a'b")), QStringLiteral("'a''b'"));
+        QCOMPARE(qs::textLiteral(QStringLiteral("a\\'b")), QStringLiteral("E'a\\\\''b'"));
+    }
+
+    void blockingTheLastRowReturnsToTheFirst() {
+        ModuleSession session(*db, kErica);
+        TF_Material list;
+        list.show();
+        framework::Dataset *q = list.Q_Material;
+        const QList<int> before = codesOf(q);
+        QCOMPARE(before.size(), 6);
+        q->setCurrentRow(before.size() - 1);
+        const int last = before.last();
+        QCOMPARE(list.b_bloquear->text(), QStringLiteral("&Bloquear"));
+
+        // Without a reason, and with an unknown or inactive one, the dialog stays open.
+        for (int number : {0, 12345, 952, 951}) {
+            bool stayedOpen = false;
+            answerReason(number, &stayedOpen);
+            list.b_bloquear->click();
+            QVERIFY2(stayedOpen, qPrintable(QString::number(number)));
+        }
+        QCOMPARE(texts(shell::MsgIcon::Warning),
+                 (QStringList{QStringLiteral("Atenção! É obrigatório informar o motivo. Por favor verifique!"),
+                              QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!"),
+                              QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!"),
+                              QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!")}));
+        QCOMPARE(historyRows(), 0);
+        QCOMPARE(q->currentRow(), before.size() - 1);
+
+        answerReason(950);
+        list.b_bloquear->click();
+        QCOMPARE(situacao(last), QStringLiteral("B"));
+        QCOMPARE(
+            db->adminValue(
+                QStringLiteral("SELECT motivo || '/' || tipo || '/' || usuario || '/' || id_motivo_bloqueio_material"
+                               " FROM kavro_mat.historico_bloqueio_material WHERE codigo_material = %1")
+                    .arg(last)),
+            QStringLiteral("BLOQUEIO DE TESTE/B/%1/950").arg(kErica));
+        QCOMPARE(codesOf(q).size(), before.size() - 1);
+        QCOMPARE(q->currentRow(), 0);
+        QCOMPARE(q->value(QStringLiteral("codigo_material")).toInt(), before.first());
+        QCOMPARE(list.b_bloquear->text(), QStringLiteral("&Bloquear"));
+        QVERIFY(texts(shell::MsgIcon::Information).isEmpty());
+
+        // The blocked list: red text, and the button unblocks.
+        list.rbBloqueados->click();
+        QCOMPARE(testCodes(codesOf(q)), QList<int>{last});
+        auto *model = qobject_cast<framework::DatasetModel *>(list.DBGrid1->model());
+        QCOMPARE(model->data(model->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        QCOMPARE(list.b_bloquear->text(), QStringLiteral("Des&bloquear"));
+        list.rbAtivos->click();
+        QCOMPARE(model->data(model->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+    }
+
+    void refusedHistoryWritesNothing() {
+        db->admin(QStringLiteral(
+            "CREATE FUNCTION kavro_mat.recusa_teste() RETURNS trigger LANGUAGE plpgsql AS $$"
+            " BEGIN RAISE EXCEPTION 'Material em inventário: bloqueio não permitido.'; END $$;"
+            "CREATE TRIGGER recusa_teste BEFORE INSERT ON kavro_mat.historico_bloqueio_material"
+            " FOR EACH ROW WHEN (NEW.codigo_material = 950002) EXECUTE FUNCTION kavro_mat.recusa_teste()"));
+        const int historyBefore = historyRows();
+        ModuleSession session(*db, kErica);
+        TF_Material list;
+        list.show();
+        QVERIFY(list.Q_Material->locate(QStringLiteral("codigo_material"), 950002));
+        const int row = list.Q_Material->currentRow();
+        int errorWindows = 0;
+        answerReason(950);
+        const auto reasonDriver = shell::modalDriver();
+        shell::setModalDriver([&](QDialog *d) {
+            if (d->objectName() == QLatin1String("F_Erro"))
+                return ++errorWindows, 0;
+            return reasonDriver(d);
+        });
+        list.b_bloquear->click();
+        db->admin(QStringLiteral("DROP TRIGGER recusa_teste ON kavro_mat.historico_bloqueio_material;"
+                                 "DROP FUNCTION kavro_mat.recusa_teste()"));
+        QCOMPARE(errorWindows, 1);
+        QCOMPARE(shell::Module::erro()->Memo1->toPlainText().section(u'\n', 0, 0),
+                 QStringLiteral("Material em inventário: bloqueio não permitido."));
+        QCOMPARE(historyRows(), historyBefore);
+        QCOMPARE(situacao(950002), QStringLiteral("D"));
+        QCOMPARE(list.Q_Material->currentRow(), row);
+        QCOMPARE(list.Q_Material->value(QStringLiteral("codigo_material")).toInt(), 950002);
+    }
+
+    void unblockingAProductUnderTheWorkflow_data() {
+        QTest::addColumn<int>("workflow");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("afterwards");
+        QTest::addColumn<bool>("informed");
+        QTest::newRow("workflow, confirmed") << 1 << true << "B" << true;
+        QTest::newRow("workflow, cancelled") << 1 << false << "B" << false;
+        QTest::newRow("no workflow") << 0 << true << "D" << false;
+    }
+    void unblockingAProductUnderTheWorkflow() {
+        QFETCH(int, workflow);
+        QFETCH(bool, confirm);
+        QFETCH(QString, afterwards);
+        QFETCH(bool, informed);
+        db->admin(
+            QStringLiteral(
+                "UPDATE kavro_mat.material SET situacao = 'B' WHERE codigo_material = 950012;"
+                "UPDATE kavro_mat.parametro_materiais SET utiliza_workflow_produtos = %1 WHERE codigo_empresa = 1")
+                .arg(workflow));
+        const int historyBefore = historyRows();
+        ModuleSession session(*db, kErica);
+        TF_Material list;
+        list.show();
+        list.RadioButton2->click();
+        list.rbBloqueados->click();
+        QCOMPARE(testCodes(codesOf(list.Q_Material)), QList<int>{950012});
+        QCOMPARE(list.b_bloquear->text(), QStringLiteral("Des&bloquear"));
+        TF_Motivo_Bloqueio *seen = nullptr;
+        QString tipoMotivo;
+        answerReason(confirm ? 951 : -1);
+        const auto reasonDriver = shell::modalDriver();
+        shell::setModalDriver([&](QDialog *d) {
+            seen = static_cast<TF_Motivo_Bloqueio *>(d);
+            tipoMotivo = seen->tipoMotivo;
+            return reasonDriver(d);
+        });
+        list.b_bloquear->click();
+        QVERIFY(seen);
+        QCOMPARE(tipoMotivo, QStringLiteral("D"));
+        QCOMPARE(historyRows(), historyBefore + (confirm ? 1 : 0));
+        QCOMPARE(situacao(950012), afterwards);
+        const QStringList info = texts(shell::MsgIcon::Information);
+        QCOMPARE(info, informed
+                           ? QStringList(QStringLiteral("Está ativo o Workflow para aprovação de desbloqueio. Esse "
+                                                        "processo deverá ser efetivado no Workflow."))
+                           : QStringList());
+    }
+
+    void detailWindowSeamAndInsertDefaults_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("aplicacaoDireta");
+        QTest::addColumn<QString>("padraoCodigoBarra");
+        QTest::newRow("material") << "M" << 0 << "UI";
+        QTest::newRow("product") << "P" << 0 << "";
+        QTest::newRow("service") << "S" << 1 << "";
+    }
+    void detailWindowSeamAndInsertDefaults() {
+        QFETCH(QString, kind);
+        QFETCH(int, aplicacaoDireta);
+        QFETCH(QString, padraoCodigoBarra);
+        ModuleSession session(*db, kErica);
+        {
+            // Without the detail window the three buttons are not there, nor is the copy button.
+            TF_Material list;
+            list.show();
+            for (const char *name : {"B_Novo", "B_Altera", "B_Exclui", "SpeedButton1"})
+                QVERIFY2(!child(&list, name)->isVisible(), name);
+            QVERIFY(child(&list, "b_bloquear")->isVisible());
+            QVERIFY(child(&list, "B_Print")->isEnabled());
+        }
+        FakeDetalhe *detail = nullptr;
+        TF_Material::setDetailFactory([&](TF_Material &list) {
+            detail = new FakeDetalhe(&list, list.Q_Material);
+            return TF_Material::DetailWindow{detail, &detail->Tipo_Operacao, &detail->EnviaWebHooks};
+        });
+        TF_Material list;
+        list.show();
+        QVERIFY(detail);
+        QCOMPARE(list.Detail, detail);
+        QVERIFY(child(&list, "B_Novo")->isVisible());
+        (kind == QLatin1String("P")   ? list.RadioButton2
+         : kind == QLatin1String("S") ? list.RadioButton3
+                                      : list.RadioButton1)
+            ->click();
+
+        const double next =
+            db->adminValue(QStringLiteral("SELECT last_value + 1 FROM kavro_mat.sq_codigo_material")).toDouble();
+        QMap<QString, QVariant> values;
+        QString operacao, webhooks;
+        shell::setModalDriver([&](QDialog *d) {
+            operacao = detail->Tipo_Operacao;
+            webhooks = detail->EnviaWebHooks;
+            for (const char *f :
+                 {"codigo_material", "tipo_material", "aplicacao_direta", "padrao_codigo_barra", "periodo_utilizacao",
+                  "xyz", "permitir_alteracao_compra", "forma_compra", "minimo_participante", "estoque_minimo",
+                  "custo_mercado", "durabilidade_epi", "utiliza_lote_validade", "tipo_validacao_durabilidade",
+                  "lote_economico", "habilita_faturamento", "destaca_ipi_base_calculo_icms", "papel_imune"})
+                values.insert(QLatin1String(f), list.Q_Material->value(QLatin1String(f)));
+            Q_UNUSED(d);
+            return 0;
+        });
+        list.B_Novo->click();
+        QCOMPARE(operacao, QStringLiteral("I"));
+        QCOMPARE(webhooks, QStringLiteral("N"));
+        QVERIFY(values.value("codigo_material").toDouble() >= next);
+        QCOMPARE(values.value("tipo_material").toString(), kind);
+        QCOMPARE(values.value("aplicacao_direta").toInt(), aplicacaoDireta);
+        QCOMPARE(values.value("padrao_codigo_barra").toString(), padraoCodigoBarra);
+        QCOMPARE(values.value("periodo_utilizacao").toString(), QStringLiteral("C"));
+        QCOMPARE(values.value("xyz").toString(), QStringLiteral("X"));
+        QCOMPARE(values.value("permitir_alteracao_compra").toString(), QStringLiteral("N"));
+        QCOMPARE(values.value("forma_compra").toString(), QStringLiteral("PC"));
+        QCOMPARE(values.value("minimo_participante").toInt(), 3);
+        QCOMPARE(values.value("utiliza_lote_validade").toString(), QStringLiteral("N"));
+        QCOMPARE(values.value("tipo_validacao_durabilidade").toString(), QStringLiteral("M"));
+        QCOMPARE(values.value("lote_economico").toDouble(), 1.0);
+        for (const char *zero : {"estoque_minimo", "custo_mercado", "durabilidade_epi", "habilita_faturamento",
+                                 "destaca_ipi_base_calculo_icms", "papel_imune"}) {
+            QVERIFY2(!values.value(QLatin1String(zero)).isNull(), zero);
+            QCOMPARE(values.value(QLatin1String(zero)).toDouble(), 0.0);
+        }
+        QVERIFY(!list.Q_Material->isEditing());
+
+        list.B_Altera->click();
+        QCOMPARE(operacao, QStringLiteral("U"));
+    }
+};
+
+QTEST_MAIN(TestMaterialList)
+#include "test_material_list.moc"
