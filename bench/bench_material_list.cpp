@@ -200,9 +200,11 @@ INSERT INTO kavro_mat.material (codigo_material, nome, tipo_material, codigo_fam
                                 codigo_almoxarifado, situacao, data_criacao, usuario_criacao, id_tipo_item_efd)
 SELECT 10000000 + n,
        (ARRAY['PARAFUSO', 'ROLAMENTO', 'LUVA', 'CAIXA', 'FILME', 'ETIQUETA', 'DETERGENTE', 'CORREIA', 'VALVULA', 'SENSOR',
-              'CABO', 'BOTINA', 'MANGUEIRA', 'FILTRO', 'LAMPADA', 'TINTA', 'SACO', 'FITA', 'BANDEJA', 'ANEL'])[1 + n % 20]
+              'CABO', 'BOTINA', 'MANGUEIRA', 'FILTRO', 'LAMPADA', 'TINTA', 'SACO', 'FITA', 'BANDEJA', 'ANEL'])
+                [1 + abs(hashint4(n)) % 20]
        || ' ' || (ARRAY['INOX', 'ACO CARBONO', 'NYLON', 'PVC', 'BORRACHA', 'LATAO', 'PAPELAO', 'POLIETILENO', 'ALUMINIO',
-                        'COBRE', 'KRAFT', 'NITRILICA', 'VEDADA', 'TERMICA', 'INDUSTRIAL', 'REFORCADA', 'LEVE'])[1 + (n / 20) % 17]
+                        'COBRE', 'KRAFT', 'NITRILICA', 'VEDADA', 'TERMICA', 'INDUSTRIAL', 'REFORCADA', 'LEVE'])
+                [1 + abs(hashint4(n + 7)) % 17]
        || ' ' || upper(substr(md5(n::text), 1, 10)),
        CASE WHEN n % 10 < 6 THEN 'M' WHEN n % 10 < 9 THEN 'P' ELSE 'S' END,
        g.codigo_familia, g.codigo_grupo, 'UN', 1,
@@ -212,7 +214,7 @@ SELECT 10000000 + n,
   JOIN grupos g ON g.i = n % (SELECT count(*) FROM grupos);
 INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, descricao, codigo_unidade_medida, sequencial_linha,
                                codigo_barra, data_criacao_produto, usuario_criacao_produto)
-SELECT CASE WHEN m.codigo_material % 3 = 0 THEN 'P-' ELSE '' END || (m.codigo_material - 10000000)::text,
+SELECT CASE WHEN m.codigo_material % 3 = 0 THEN 'P-' ELSE '' END || m.codigo_material::text,
        m.codigo_material, m.nome, 'UN', 1, '789' || lpad((m.codigo_material - 10000000)::text, 10, '0'),
        m.data_criacao, 'carga'
   FROM kavro_mat.material m WHERE m.codigo_material > 10000000 AND m.tipo_material = 'P';

@@ -227,6 +227,8 @@ void TF_Material::buildControls() {
     search->addLayout(caseRow, 2, 0, 1, 2);
     B_Pesquisa = new QPushButton(QStringLiteral("&Pesquisar"), gbPesquisa);
     B_Pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
+    // Clicking it leaves the focus in the search text, so that leaving the text does not search twice.
+    B_Pesquisa->setFocusPolicy(Qt::NoFocus);
     search->addWidget(B_Pesquisa, 2, 2, Qt::AlignRight);
     row->addWidget(gbPesquisa, 1);
 
