@@ -15,9 +15,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QSpinBox>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <limits>
 
 namespace materials {
@@ -28,20 +26,11 @@ bool isEnter(const QKeyEvent *k) {
 }
 } // namespace
 
-TF_Motivo_Bloqueio::TF_Motivo_Bloqueio(QWidget *parent) : QDialog(parent) {
+TF_Motivo_Bloqueio::TF_Motivo_Bloqueio(QWidget *parent) : TFilter(parent) {
     setObjectName(QStringLiteral("F_Motivo_Bloqueio"));
     setWindowTitle(QStringLiteral("Informe o motivo..."));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    B_OK = framework::addToolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), {});
-    B_Cancela = framework::addToolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), {});
-    outer->addWidget(ToolBar1);
-
-    auto *client = new QWidget(this);
-    client->setObjectName(QStringLiteral("Panel_Client"));
+    QWidget *client = Panel_Client;
     auto *grid = new QGridLayout(client);
     Label1 = new QLabel(QStringLiteral("Motivo"), client);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -66,7 +55,6 @@ TF_Motivo_Bloqueio::TF_Motivo_Bloqueio(QWidget *parent) : QDialog(parent) {
     grid->addWidget(btnMotivo, 0, 2);
     grid->addWidget(txtMotivo, 0, 3);
     grid->setColumnStretch(3, 1);
-    outer->addWidget(client, 1);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -78,8 +66,6 @@ TF_Motivo_Bloqueio::TF_Motivo_Bloqueio(QWidget *parent) : QDialog(parent) {
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupMenu1->popup(mapToGlobal(p)); });
 
-    connect(B_OK, &QToolButton::clicked, this, shell::guard([this] { B_OKClick(); }));
-    connect(B_Cancela, &QToolButton::clicked, this, &QDialog::reject);
     connect(btnMotivo, &QToolButton::clicked, this, shell::guard([this] { btnMotivoClick(); }));
     edtMotivo->installEventFilter(this);
     resize(480, 90);
@@ -146,7 +132,7 @@ bool TF_Motivo_Bloqueio::eventFilter(QObject *watched, QEvent *event) {
     if (watched == edtMotivo) {
         switch (event->type()) {
         case QEvent::ShortcutOverride:
-            // Enter in the number validates it instead of pressing "&OK".
+            // Enter in the number is not "&OK": the frame moves the focus on, which validates it.
             if (isEnter(static_cast<QKeyEvent *>(event))) {
                 event->accept();
                 return true;
@@ -154,10 +140,6 @@ bool TF_Motivo_Bloqueio::eventFilter(QObject *watched, QEvent *event) {
             break;
         case QEvent::KeyPress: {
             auto *k = static_cast<QKeyEvent *>(event);
-            if (isEnter(k)) {
-                shell::guarded([this] { ValidaMotivo(); });
-                return true;
-            }
             if (k->key() == Qt::Key_F3 && k->modifiers() == Qt::NoModifier) {
                 btnMotivo->click();
                 return true;

@@ -1,19 +1,18 @@
 #pragma once
 
-#include <QDialog>
+#include "framework/filter_dialog.h"
 
 class QAction;
 class QLabel;
 class QMenu;
 class QSpinBox;
-class QToolBar;
 class QToolButton;
 
 namespace materials {
 
 // Asks for the reason of a block ("B") or an unblock ("D") of a supply item: the reason's number,
 // its lookup and its description. OK refuses an empty or unknown reason and keeps the dialog open.
-class TF_Motivo_Bloqueio : public QDialog {
+class TF_Motivo_Bloqueio : public framework::TFilter {
     Q_OBJECT
 public:
     explicit TF_Motivo_Bloqueio(QWidget *parent = nullptr);
@@ -21,9 +20,6 @@ public:
 
     QString tipoMotivo = QStringLiteral("B"); // set by the caller before showing
 
-    QToolBar *ToolBar1;
-    QToolButton *B_OK;
-    QToolButton *B_Cancela;
     QMenu *PopupMenu1;
     QAction *OK1, *Cancela1;
     QLabel *Label1;
@@ -38,7 +34,7 @@ public:
     // silent abort.
     void ValidaMotivo();
     void btnMotivoClick();
-    void B_OKClick();
+    void B_OKClick() override;
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -381,6 +381,51 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         QCOMPARE(db->adminValue(QStringLiteral("SELECT count(*) FROM kavro_mat.material")), before);
     }
 
+    void quickSearchThroughTheWindow() {
+        ModuleSession session(*db, kErica);
+        TF_Material list;
+        list.show();
+        auto search = [&](const QString &caption, const QString &op, const QString &text) {
+            list.ComboBox1->setCurrentText(caption);
+            list.ComboBox2->setCurrentText(op);
+            list.Word_Search->setText(text);
+            list.B_Pesquisa->click();
+            return testCodes(codesOf(list.Q_Material));
+        };
+        const QList<int> all{950001, 950002, 950003, 950004, 950006, 950007};
+        QCOMPARE(search(QStringLiteral("Material"), QStringLiteral("Contendo"), QStringLiteral("d'agua \\")),
+                 QList<int>{950004});
+        QCOMPARE(search(QStringLiteral("Material"), QStringLiteral("Iniciado"), QStringLiteral("x' OR '1'='1")),
+                 QList<int>{});
+        // A new search replaces the previous one.
+        QCOMPARE(search(QStringLiteral("Código Material"), QStringLiteral(">="), QStringLiteral("950004")),
+                 (QList<int>{950004, 950006, 950007}));
+        // The quick search is combined with the global filter's criterion; an empty text takes only
+        // the quick search away.
+        list.ULTIMO_CRITERIO_Filtro = QStringLiteral("\"codigo_material\" <= 950003");
+        QCOMPARE(search(QStringLiteral("Material"), QStringLiteral("Finalizado"), QStringLiteral("NYLON")),
+                 QList<int>{950002});
+        QCOMPARE(search(QStringLiteral("Material"), QStringLiteral("Contendo"), QString()),
+                 (QList<int>{950001, 950002, 950003}));
+        list.ULTIMO_CRITERIO_Filtro.clear();
+        QCOMPARE(search(QStringLiteral("Material"), QStringLiteral("Contendo"), QStringLiteral("   ")), all);
+        // A value the column cannot take is refused by the filter; the list keeps its statement.
+        const QString before = list.Q_Material->sql();
+        shell::Messages::clearHistory();
+        QCOMPARE(search(QStringLiteral("Código Material"), QStringLiteral("="), QStringLiteral("abc")), all);
+        QCOMPARE(list.Q_Material->sql(), before);
+        QVERIFY(texts(shell::MsgIcon::Error).value(0).startsWith(QStringLiteral("Erro no filtro!")));
+        // The kind decides the column: products search their own description.
+        list.RadioButton2->click();
+        QCOMPARE(search(QStringLiteral("Produto"), QStringLiteral("Contendo"), QStringLiteral("vinte")),
+                 QList<int>{950013});
+        // A title click keeps the search and sorts its result.
+        QCOMPARE(search(QStringLiteral("Produto"), QStringLiteral("Iniciado"), QStringLiteral("linguica")),
+                 (QList<int>{950011, 950012, 950013, 950014}));
+        Q_EMIT list.DBGrid1->horizontalHeader()->sectionClicked(1);
+        QCOMPARE(codesOf(list.Q_Material).mid(0, 4), (QList<int>{950011, 950014, 950012, 950013}));
+    }
+
     void quickSearchFieldsAndEmptyText() {
         QCOMPARE(qs::columnFor(QStringLiteral("P"), QStringLiteral("Produto")), QStringLiteral("descricao_produto"));
         QCOMPARE(qs::columnFor(QStringLiteral("P"), QStringLiteral("Material")),
