@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
 
 namespace shell {
@@ -155,9 +156,13 @@ void Module::libExit() {
     freeGlobal(g.erro);
     freeGlobal(g.dataModule);
     if (g.ownApplication) {
-        // Windows left open by modeless calls go with the application object.
+        // Windows left open by modeless calls go with the application object. A window takes its
+        // own pop-up menus (top-level widgets as well) with it, so each is checked before it goes.
+        QList<QPointer<QWidget>> windows;
         for (QWidget *w : QApplication::topLevelWidgets())
-            delete w;
+            windows << w;
+        for (const QPointer<QWidget> &w : windows)
+            delete w.data();
         freeGlobal(g.application);
         g.ownApplication = false;
     }
