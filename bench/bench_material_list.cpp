@@ -231,6 +231,8 @@ SELECT CASE WHEN m.codigo_material % 3 = 0 THEN 'P-' ELSE '' END || m.codigo_mat
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     testing::TestDatabase db(QStringLiteral("bench_material_list"));
+    // As scripts/db-init leaves an installed database (a copy of the template does not inherit it).
+    db.admin(QStringLiteral("ALTER DATABASE %1 SET jit = off").arg(db.name()));
     db.admin(
         QStringLiteral("UPDATE kavro.config_kavro SET ativa_cad_produto_suprimento = 0;"
                        "INSERT INTO kavro_mat.motivo_bloqueio_material (id_motivo_bloqueio_material, descricao, tipo)"

@@ -6,6 +6,7 @@
 #include "framework/dataset.h"
 #include "framework/dataset_model.h"
 #include "framework/detail_grid.h"
+#include "framework/lookup.h"
 #include "materials/material_list.h"
 #include "materials/material_list_search.h"
 #include "materials/material_list_sql.h"
@@ -488,6 +489,45 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         QCOMPARE(list.b_bloquear->text(), QStringLiteral("Des&bloquear"));
         list.rbAtivos->click();
         QCOMPARE(model->data(model->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+    }
+
+    void reasonLookupOffersActiveReasonsOfTheType() {
+        ModuleSession session(*db, kErica);
+        TF_Motivo_Bloqueio dialog;
+        dialog.tipoMotivo = QStringLiteral("B");
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QList<int> offered;
+        bool located = false;
+        shell::setModalDriver([&](QDialog *d) {
+            auto *lookup = qobject_cast<framework::TF_PesquisaGlobal5 *>(d);
+            if (!lookup)
+                return int(QDialog::Rejected);
+            d->show();
+            framework::Dataset *q = lookup->Query;
+            q->fetchAll();
+            for (int r = 0; r < q->recordCount(); ++r)
+                offered << q->rowValue(r, 0).toInt();
+            located = q->locate(QStringLiteral("Código"), 950);
+            lookup->B_OK->click();
+            return int(QDialog::Accepted);
+        });
+        dialog.edtMotivo->setFocus();
+        QTest::keyClick(dialog.edtMotivo, Qt::Key_F3);
+        QVERIFY(located);
+        QVERIFY(offered.contains(950));
+        QVERIFY(!offered.contains(951)); // an unblock reason
+        QVERIFY(!offered.contains(952)); // inactive
+        QCOMPARE(dialog.motivo(), 950);
+        QCOMPARE(dialog.txtMotivo->text(), QStringLiteral("BLOQUEIO DE TESTE"));
+        // Typing an unknown number and leaving it is refused at once.
+        dialog.edtMotivo->setValue(777);
+        shell::Messages::clearHistory();
+        dialog.btnMotivo->setFocus(Qt::TabFocusReason);
+        QCOMPARE(texts(shell::MsgIcon::Warning),
+                 QStringList(QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!")));
+        QCOMPARE(dialog.txtMotivo->text(), QString());
     }
 
     void refusedHistoryWritesNothing() {
