@@ -5,7 +5,9 @@
 #include "framework/entry_grid.h"
 #include "materials/material_save.h"
 #include "materials/unit_conversion.h"
+#include "registries/identificacao.h"
 #include "registries/marca.h"
+#include "registries/unidade_medida.h"
 #include "shell/errors.h"
 #include "shell/modal.h"
 
@@ -118,6 +120,19 @@ QToolButton *TF_Material_Detalhe::smallButton(const QString &objectName, const Q
     return b;
 }
 
+// A registry button opens the full list window of that registry, modally, after focusing the
+// code edit; nothing comes back: the user picks the code with the edit's lookup afterwards.
+template <class List>
+QToolButton *TF_Material_Detalhe::registryButton(const QString &objectName, const QString &caption, QWidget *edit) {
+    QToolButton *b = smallButton(objectName, caption);
+    connect(b, &QToolButton::clicked, this, shell::guard([this, edit] {
+                edit->setFocus(Qt::OtherFocusReason);
+                List window(this);
+                shell::execModal(&window);
+            }));
+    return b;
+}
+
 // ---------------------------------------------------------------- the window
 
 TF_Material_Detalhe::TF_Material_Detalhe(QWidget *parent, Dataset *source) : TF_DetailGrid2(parent, source) {
@@ -126,6 +141,20 @@ TF_Material_Detalhe::TF_Material_Detalhe(QWidget *parent, Dataset *source) : TF_
     resize(900, 640);
     source->setDisplayFormat(QStringLiteral("PESO_BRUTO"), QStringLiteral("#0.000"));
     source->setDisplayFormat(QStringLiteral("PESO_LIQUIDO"), QStringLiteral("#0.000"));
+    // What a refused value names.
+    const QList<QPair<const char *, const char *>> labels{{"CODIGO_MATERIAL", "Material"},
+                                                          {"PESO_BRUTO", "Peso Bruto"},
+                                                          {"PESO_LIQUIDO", "Peso Líquido"},
+                                                          {"LEAD_TIME", "Lead Time"},
+                                                          {"LOTE_ECONOMICO", "Lote Econômico"},
+                                                          {"CUSTO_MERCADO", "Valor Última Compra"},
+                                                          {"DURABILIDADE_EPI", "Durabilidade EPI"},
+                                                          {"ALIQUOTA_ICMS_INTERNO", "Alíquota ICMS"},
+                                                          {"ANP_PERCENTUAL_MIXGN", "Percentual de Gás Natural p/ GLP"},
+                                                          {"CODIGO_FAMILIA", "Família"},
+                                                          {"CODIGO_GRUPO", "Grupo"}};
+    for (const auto &[field, label] : labels)
+        source->setDisplayLabel(QString::fromLatin1(field), QString::fromUtf8(label));
 
     buildChildDatasets();
     buildHeader();
@@ -215,18 +244,16 @@ void TF_Material_Detalhe::buildGeral() {
         QStringLiteral("DBEdit3"), QStringLiteral("CODIGO_IDENTIFICACAO"), QStringLiteral("b_identificacao"),
         [this] { lookupIdentificacao(); }, QStringLiteral("DESCRICAO_IDENTIFICACAO"), [this] { saiIdentificacao(); });
     DBEdit3 = ident.edit;
-    line(v, QStringLiteral("Identificação"), ident.widgets());
+    b_cad_identificacao = registryButton<registries::TF_Identificacao>(QStringLiteral("b_cad_identificacao"),
+                                                                       QStringLiteral("Identificação"), DBEdit3);
+    line(v, QStringLiteral("Identificação"), ident.widgets() << b_cad_identificacao);
 
     Code marca = code(
         QStringLiteral("DBEdit15"), QStringLiteral("CODIGO_MARCA"), QStringLiteral("b_marca"),
         [this] { lookupMarca(); }, QStringLiteral("DESCRICAO_MARCA"), [this] { saiMarca(); });
     DBEdit15 = marca.edit;
-    b_cad_marca = smallButton(QStringLiteral("b_cad_marca"), QStringLiteral("Marcas"));
-    connect(b_cad_marca, &QToolButton::clicked, this, shell::guard([this] {
-                DBEdit15->setFocus();
-                registries::TF_Marca window(this);
-                shell::execModal(&window);
-            }));
+    b_cad_marca =
+        registryButton<registries::TF_Marca>(QStringLiteral("b_cad_marca"), QStringLiteral("Marcas"), DBEdit15);
     line(v, QStringLiteral("Marca"), marca.widgets() << b_cad_marca);
 
     DBComboBoxXYZ = new DbComboBox(this, DataSource, QStringLiteral("XYZ"),
@@ -241,7 +268,9 @@ void TF_Material_Detalhe::buildGeral() {
         [this] { lookupUnidade(); }, QStringLiteral("UNIDADE_MEDIDA"), [this] { saiUnidade(); });
     DBEdit11 = unidade.edit;
     DBEdit11->setCharCase(CharCase::Upper);
-    line(v, QStringLiteral("Unidade Principal"), unidade.widgets());
+    b_cad_unidade = registryButton<registries::TF_Unidade_Medida>(QStringLiteral("b_cad_unidade"),
+                                                                  QStringLiteral("Unidade de Medida"), DBEdit11);
+    line(v, QStringLiteral("Unidade Principal"), unidade.widgets() << b_cad_unidade);
 
     DBCheckBoxAplicacaoDireta =
         new DbCheckBox(this, DataSource, QStringLiteral("APLICACAO_DIRETA"), QStringLiteral("Aplicação Direta"),

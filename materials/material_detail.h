@@ -138,7 +138,7 @@ public:
     TF_Material_Detalhe_Unidade_Equivalente *F_Equivalente;
 
     // The registry buttons of the registries the window can open.
-    QToolButton *b_cad_marca;
+    QToolButton *b_cad_identificacao, *b_cad_marca, *b_cad_unidade;
 
     void Novo() override;
     void FormShow() override;
@@ -198,6 +198,7 @@ private:
     QTableView *childGrid(const QString &objectName, framework::Dataset *dataset,
                           const QList<framework::Column> &columns);
     QToolButton *smallButton(const QString &objectName, const QString &caption);
+    template <class List> QToolButton *registryButton(const QString &objectName, const QString &caption, QWidget *edit);
     void buildHeader();
     void buildGeral();
     void buildEstoque();

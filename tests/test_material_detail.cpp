@@ -808,6 +808,104 @@ private Q_SLOTS:
         QCOMPARE(forma, QStringLiteral("DI"));
     }
 
+    void registryButtonsOpenTheirLists() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        Tela t;
+        QStringList abertas;
+        for (const char *lista : {"F_Marca", "F_Identificacao", "F_Unidade_Medida"})
+            t.handlers[QString::fromLatin1(lista)] = [&abertas, &t](QDialog *d) {
+                // The code edit has the focus while the registry is open.
+                QWidget *f = t.w->focusWidget();
+                abertas << d->objectName() + u':' + (f ? f->objectName() : QString());
+            };
+        t.novo(QStringLiteral("M"), [&](QDialog *d) {
+            for (const char *b : {"b_cad_marca", "b_cad_identificacao", "b_cad_unidade"})
+                clica(d, QString::fromLatin1(b));
+            responde({shell::MB_No});
+        });
+        QCOMPARE(abertas, (QStringList{QStringLiteral("F_Marca:DBEdit15"), QStringLiteral("F_Identificacao:DBEdit3"),
+                                       QStringLiteral("F_Unidade_Medida:DBEdit11")}));
+    }
+
+    void immunePaperAndBarCodeRules() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        Tela t;
+        QString padrao, anpDepois, recopi;
+        bool anpHabilitado = true, recopiHabilitado = false, recopiDepois = true;
+        t.novo(QStringLiteral("S"), [&](QDialog *d) {
+            // A bar code typed while no standard is chosen is for internal use.
+            QVERIFY(t.q->value(QStringLiteral("PADRAO_CODIGO_BARRA")).isNull());
+            digita(d, QStringLiteral("DBEditCodigoBarra"), QStringLiteral("7891234567895"));
+            padrao = child<QComboBox>(d, QStringLiteral("DBComboBoxPadraoCodigoBarra"))->currentText();
+            digita(d, QStringLiteral("DBEditANP"), QStringLiteral("210203001"));
+            auto *imune = child<QCheckBox>(d, QStringLiteral("DBCheckBoxPapelImune"));
+            imune->click();
+            anpHabilitado = child<QLineEdit>(d, QStringLiteral("DBEditANP"))->isEnabled();
+            anpDepois = t.q->value(QStringLiteral("CODIGO_PRODUTO_ANP")).toString();
+            recopiHabilitado = child<QLineEdit>(d, QStringLiteral("DBEditRECOPI"))->isEnabled();
+            digita(d, QStringLiteral("DBEditRECOPI"), QStringLiteral("RECOPI-1"));
+            imune->click();
+            recopiDepois = child<QLineEdit>(d, QStringLiteral("DBEditRECOPI"))->isEnabled();
+            recopi = t.q->value(QStringLiteral("NUMERO_RECOPI")).toString();
+            responde({shell::MB_No});
+        });
+        QCOMPARE(padrao, QStringLiteral("Uso Interno"));
+        QVERIFY(!anpHabilitado);
+        QCOMPARE(anpDepois, QString());
+        QVERIFY(recopiHabilitado);
+        QVERIFY(!recopiDepois);
+        QCOMPARE(recopi, QString());
+    }
+
+    // Letters, negative values and numbers too large for the column are refused at the field.
+    void badInputIsRefusedAtTheField_data() {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("weight with letters") << "DBEditPesoBruto"
+                                             << "1,5kg"
+                                             << "'1,5kg' não é um valor numérico válido para o campo Peso Bruto.";
+        QTest::newRow("negative weight")
+            << "DBEditPesoLiquido"
+            << "-2"
+            << "O \"Peso Líquido/Peso Bruto\" do produto deve ser preenchido e maior que zero!";
+        QTest::newRow("absurd weight") << "DBEditPesoBruto"
+                                       << "12345678901"
+                                       << "O peso informado é grande demais: o máximo é 999.999.999,999.";
+        QTest::newRow("lead time with letters") << "DBEditLeadTime"
+                                                << "dez"
+                                                << "'dez' não é um valor numérico válido para o campo Lead Time.";
+        QTest::newRow("negative lead time") << "DBEditLeadTime"
+                                            << "-5"
+                                            << "O Lead Time não pode ser negativo!";
+        QTest::newRow("absurd lead time") << "DBEditLeadTime"
+                                          << "99999999999"
+                                          << "'99999999999' não é um valor inteiro válido para o campo Lead Time.";
+    }
+    void badInputIsRefusedAtTheField() {
+        QFETCH(QString, campo);
+        QFETCH(QString, texto);
+        QFETCH(QString, mensagem);
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        const int codigo = materialComum();
+        const QString antes = valor(QStringLiteral("SELECT peso_bruto || '|' || peso_liquido || '|' || lead_time"
+                                                   " FROM kavro_mat.material WHERE codigo_material = %1")
+                                        .arg(codigo));
+        Tela t;
+        t.altera(codigo, [&](QDialog *d) {
+            if (campo == QLatin1String("DBEditLeadTime"))
+                t.w->PageControl1->setCurrentWidget(t.w->TabSheet5);
+            shell::Messages::clearHistory();
+            digita(d, campo, texto);
+            responde({shell::MB_No});
+        });
+        QCOMPARE(mensagens().value(0), mensagem);
+        QCOMPARE(valor(QStringLiteral("SELECT peso_bruto || '|' || peso_liquido || '|' || lead_time"
+                                      " FROM kavro_mat.material WHERE codigo_material = %1")
+                           .arg(codigo)),
+                 antes);
+    }
+
     void changeHistoryShowsTheAuditedChange() {
         ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
         const int codigo = materialComum();
