@@ -3,6 +3,8 @@
 
 #include "framework/dataset.h"
 #include "framework/entry_grid.h"
+#include "materials/material_detail_query.h"
+#include "materials/material_list.h"
 #include "materials/material_save.h"
 #include "materials/unit_conversion.h"
 #include "registries/identificacao.h"
@@ -572,6 +574,14 @@ void TF_Material_Detalhe::buildBloqueio() {
                                 {QStringLiteral("ACAO"), QStringLiteral("Ação"), 100},
                                 {QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 100}});
     TS_Bloqueio->layout()->addWidget(DBGridBloqueio);
+}
+
+void instalaDetalheMaterial() {
+    TF_Material::setDetailFactory([](TF_Material &list) {
+        list.Q_Material->setUpdateSql(materialInsertSql(), materialModifySql(), materialDeleteSql());
+        auto *window = new TF_Material_Detalhe(&list, list.Q_Material);
+        return TF_Material::DetailWindow{window, &window->Tipo_Operacao, &window->EnviaWebHooks};
+    });
 }
 
 } // namespace materials

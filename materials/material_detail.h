@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/dataset.h"
 #include "framework/dataset_model.h"
 #include "framework/detail_grid.h"
 
@@ -233,5 +234,9 @@ private:
     std::unique_ptr<MaterialSaveRules> rules_;
     int previousTab_ = 0;
 };
+
+// Plugs the material window into the supplies list: "&Novo", "&Altera" and "&Exclui" of every list
+// created afterwards open it over the list's Q_Material, which gets the material's statements.
+void instalaDetalheMaterial();
 
 } // namespace materials

@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "framework/lookup.h"
+#include "materials/material_detail.h"
 #include "materials/material_list.h"
 #include "shell/database.h"
 #include "shell/erro.h"
@@ -130,6 +131,7 @@ bool Module::clockAcceptable(const QDateTime &server, const QDateTime &local) {
 
 void Module::executaMaterial(bool modal) {
     load();
+    materials::instalaDetalheMaterial();
     auto *window = new materials::TF_Material(nullptr);
     if (!modal) {
         window->setAttribute(Qt::WA_DeleteOnClose, false);

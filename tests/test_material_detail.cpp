@@ -6,6 +6,7 @@
 #include "framework/lookup.h"
 #include "materials/material_detail.h"
 #include "materials/material_detail_query.h"
+#include "materials/material_list.h"
 #include "materials/unit_conversion.h"
 #include "shell/erro.h"
 #include "shell/messages.h"
@@ -266,6 +267,62 @@ private Q_SLOTS:
                  1);
         QCOMPARE(t.w->Tipo_Operacao, QStringLiteral("N"));
         QCOMPARE(t.w->EnviaWebHooks, QStringLiteral("N"));
+    }
+
+    void throughTheSuppliesList() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        materials::instalaDetalheMaterial();
+        materials::TF_Material list;
+        list.show();
+        QMap<QString, std::function<void(QDialog *)>> handlers;
+        shell::setModalDriver([&handlers](QDialog *d) {
+            if (d->objectName() == QLatin1String("F_Erro"))
+                return 0;
+            d->show();
+            QApplication::setActiveWindow(d);
+            if (auto h = handlers.value(d->objectName()))
+                h(d);
+            if (d->isVisible())
+                d->close();
+            return 0;
+        });
+        handlers[QStringLiteral("F_Material_Detalhe_Conversao_Unidade")] = [](QDialog *d) {
+            digita(d, QStringLiteral("DBEdit1"), QStringLiteral("UN"));
+            digita(d, QStringLiteral("DBEdit2"), QStringLiteral("1"));
+            child<QCheckBox>(d, QStringLiteral("DBCheckBox1"))->click();
+            clica(d, QStringLiteral("B_Grava"));
+        };
+        QString operacaoAberta;
+        handlers[QStringLiteral("F_Material_Detalhe")] = [&](QDialog *d) {
+            operacaoAberta = static_cast<TF_Material_Detalhe *>(d)->Tipo_Operacao;
+            preenche(d, 1, QStringLiteral("MATERIAL PELA LISTA"));
+            clica(d, QStringLiteral("B_AdicionaConversao"));
+            clica(d, QStringLiteral("B_Grava"));
+        };
+        clica(&list, QStringLiteral("B_Novo"));
+        QCOMPARE(operacaoAberta, QStringLiteral("I"));
+        QCOMPARE(mensagens(), QStringList());
+        const int codigo = materialPorNome(QStringLiteral("MATERIAL PELA LISTA"));
+        QVERIFY(codigo > 0);
+        QVERIFY(list.Q_Material->locate(QStringLiteral("CODIGO_MATERIAL"), codigo));
+
+        receiver->clearRequests();
+        handlers[QStringLiteral("F_Material_Detalhe")] = [&](QDialog *d) {
+            operacaoAberta = static_cast<TF_Material_Detalhe *>(d)->Tipo_Operacao;
+            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("MATERIAL PELA LISTA ALTERADO"));
+            clica(d, QStringLiteral("B_Grava"));
+        };
+        clica(&list, QStringLiteral("B_Altera"));
+        QCOMPARE(operacaoAberta, QStringLiteral("U"));
+        QCOMPARE(corpos().size(), 1);
+        QVERIFY(corpos()[0].contains(R"("operacao":"update")"));
+
+        responde({shell::MB_Yes});
+        QVERIFY(list.Q_Material->locate(QStringLiteral("CODIGO_MATERIAL"), codigo));
+        clica(&list, QStringLiteral("B_Exclui"));
+        QCOMPARE(
+            conta(QStringLiteral("SELECT count(*) FROM kavro_mat.material WHERE codigo_material = %1").arg(codigo)), 0);
+        materials::TF_Material::setDetailFactory({});
     }
 
     void defaultSuppliersOfTheGroupAreAddedOnce() {
