@@ -249,14 +249,17 @@ void TF_Material::buildControls() {
     DBGrid1 = createGrid(QStringLiteral("DBGrid1"), Q_Material, gridColumns(QStringLiteral("M"), false));
     applyColumns(QStringLiteral("M"));
     enablePrint(DBGrid1);
-    if (auto *model = qobject_cast<framework::DatasetModel *>(DBGrid1->model()))
-        model->rowForeground = [this](int row) -> QColor {
-            const framework::Field *tipo = Q_Material->findField(QStringLiteral("TIPO"));
-            if (!tipo)
-                return {};
-            return Q_Material->rowValue(row, tipo->index()).toString() == QLatin1String("B") ? QColor(Qt::red)
-                                                                                             : QColor(Qt::black);
-        };
+    // Blocked items in red. The situation's column is found once per opening, not per cell.
+    connect(Q_Material, &Dataset::opened, this, [this] {
+        const framework::Field *tipo = Q_Material->findField(QStringLiteral("TIPO"));
+        tipoIndex_ = tipo ? tipo->index() : -1;
+    });
+    qobject_cast<framework::DatasetModel *>(DBGrid1->model())->rowForeground = [this](int row) -> QColor {
+        if (tipoIndex_ < 0 || !Q_Material->isOpen())
+            return {};
+        return Q_Material->rowValue(row, tipoIndex_).toString() == QLatin1String("B") ? QColor(Qt::red)
+                                                                                      : QColor(Qt::black);
+    };
     // A title click sorts ascending by that column, always.
     disconnect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, nullptr);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,

@@ -97,6 +97,7 @@ private:
     void setDefaults(framework::Dataset &d);
     bool workflowProdutosAtivo() const;
     void setToolButtonShown(QToolButton *button, bool shown);
+    int tipoIndex_ = -1;
 };
 
 } // namespace materials
