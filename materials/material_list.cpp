@@ -1,5 +1,6 @@
 #include "materials/material_list.h"
 
+#include "db/error.h"
 #include "framework/dataset.h"
 #include "framework/detail_grid.h"
 #include "framework/forms.h"
@@ -457,10 +458,43 @@ void TF_Material::B_PesquisaClick() {
     const quicksearch::Case letterCase = RadioMinuscula->isChecked()  ? quicksearch::Case::Lower
                                          : RadioIdentico->isChecked() ? quicksearch::Case::AsTyped
                                                                       : quicksearch::Case::Upper;
-    const QString condicao =
-        quicksearch::condition(column, columnType(Q_Material->isOpen() ? Q_Material->findField(column) : nullptr),
-                               ComboBox2->currentText(), Word_Search->text(), letterCase);
-    AplicaFiltro(condicao);
+    const quicksearch::ColumnType type = columnType(Q_Material->isOpen() ? Q_Material->findField(column) : nullptr);
+    const quicksearch::Condition condicao =
+        quicksearch::condition(column, type, ComboBox2->currentText(), Word_Search->text(), letterCase);
+    if (condicao.text.isEmpty()) {
+        AplicaFiltro({});
+        return;
+    }
+    // A number or a date the server cannot read is refused before the list changes.
+    const QString cast = quicksearch::valueCast(type, ComboBox2->currentText());
+    if (!cast.isEmpty()) {
+        try {
+            shell::moduleConnection().exec(
+                QStringLiteral("SELECT /*PRG# 1731*/ CAST(:%1 AS %2)").arg(quicksearch::kParametro, cast),
+                {{quicksearch::kParametro, condicao.value}});
+        } catch (const db::Error &e) {
+            shell::Messages::error(
+                QStringLiteral("Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r") +
+                e.message());
+            shell::abortSilently();
+        }
+    }
+    // The value travels as a parameter of the list's statement, which keeps it for re-reads, sorts
+    // and the filter dialog; a refused search leaves the list with its former value.
+    const QVariant anterior = Q_Material->params().value(quicksearch::kParametro);
+    const QString antes = Q_Material->sql();
+    Q_Material->setParam(quicksearch::kParametro, condicao.value);
+    try {
+        AplicaFiltro(condicao.text);
+    } catch (...) {
+        Q_Material->setParam(quicksearch::kParametro, anterior);
+        throw;
+    }
+    // The same condition with another value leaves the statement as it was: read it again.
+    if (Q_Material->sql() == antes && anterior != QVariant(condicao.value)) {
+        Q_Material->close();
+        Q_Material->open();
+    }
 }
 
 bool TF_Material::workflowProdutosAtivo() const {

@@ -93,6 +93,10 @@ QString withCase(const QString &expression, Case letterCase) {
     return expression;
 }
 
+bool isPattern(const QString &op) {
+    return op == QLatin1String("Contendo") || op == QLatin1String("Iniciado") || op == QLatin1String("Finalizado");
+}
+
 } // namespace
 
 const QList<Field> &fieldsOf(const QString &kind) {
@@ -120,39 +124,48 @@ const QStringList &operators() {
     return list;
 }
 
-QString textLiteral(const QString &value) {
-    QString s = value;
-    s.remove(QChar(u'\0'));
-    s.replace(u'\'', QStringLiteral("''"));
-    if (!s.contains(u'\\'))
-        return u'\'' + s + u'\'';
-    s.replace(u'\\', QStringLiteral("\\\\"));
-    return QStringLiteral("E'") + s + u'\'';
+QString valueCast(ColumnType type, const QString &op) {
+    if (isPattern(op))
+        return {};
+    switch (type) {
+    case ColumnType::Number:
+        return QStringLiteral("numeric");
+    case ColumnType::Date:
+        return QStringLiteral("date");
+    case ColumnType::DateTime:
+        return QStringLiteral("timestamp");
+    case ColumnType::Text:
+        break;
+    }
+    return {};
 }
 
-QString condition(const QString &column, ColumnType type, const QString &op, const QString &typed, Case letterCase) {
+Condition condition(const QString &column, ColumnType type, const QString &op, const QString &typed, Case letterCase) {
     // Letter case only matters to text columns.
     const Case effective = type == ColumnType::Text ? letterCase : Case::AsTyped;
-    const QString value = (effective == Case::Upper   ? typed.toUpper()
-                           : effective == Case::Lower ? typed.toLower()
-                                                      : typed)
-                              .trimmed();
+    QString value = (effective == Case::Upper   ? typed.toUpper()
+                     : effective == Case::Lower ? typed.toLower()
+                                                : typed)
+                        .trimmed();
+    value.remove(QChar(u'\0'));
     if (value.isEmpty())
         return {};
-    QString pattern;
+    const QString parameter = u':' + kParametro;
     if (op == QLatin1String("Contendo"))
-        pattern = u'%' + value + u'%';
+        value = u'%' + value + u'%';
     else if (op == QLatin1String("Iniciado"))
-        pattern = value + u'%';
+        value = value + u'%';
     else if (op == QLatin1String("Finalizado"))
-        pattern = u'%' + value;
-    if (!pattern.isNull())
+        value = u'%' + value;
+    if (isPattern(op))
         // No escape character: the pattern's characters mean what they mean in the ERP's other
         // searches (% and _ wildcards, everything else itself).
-        return QStringLiteral("%1 LIKE %2 ESCAPE ''")
-            .arg(withCase(textForm(column, type), effective), textLiteral(pattern));
+        return {QStringLiteral("%1 LIKE %2 ESCAPE ''").arg(withCase(textForm(column, type), effective), parameter),
+                value};
     const QString comparison = operators().mid(3).contains(op) ? op : QStringLiteral("=");
-    return QStringLiteral("%1 %2 %3").arg(withCase(quotedColumn(column), effective), comparison, textLiteral(value));
+    const QString cast = valueCast(type, op);
+    const QString operand = cast.isEmpty() ? parameter : QStringLiteral("CAST(%1 AS %2)").arg(parameter, cast);
+    return {QStringLiteral("%1 %2 %3").arg(withCase(quotedColumn(column), effective), comparison, operand), value};
 }
 
 } // namespace materials::quicksearch

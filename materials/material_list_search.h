@@ -24,18 +24,27 @@ const QStringList &operators();
 enum class Case { Upper, Lower, AsTyped }; // "&Maiúsculas", "Mi&núsculas", "&Idêntico"
 enum class ColumnType { Text, Number, Date, DateTime };
 
-// A typed text as an SQL string constant that can never end early: single quotes are doubled, and
-// a text holding a backslash is written as an escape string (E'...', backslashes doubled), which the
-// server reads the same whatever its standard_conforming_strings setting. NUL characters, which no
-// text column can hold, are dropped.
-QString textLiteral(const QString &value);
+// The parameter of the list's statement that carries the searched value or pattern.
+inline const QString kParametro = QStringLiteral("PESQUISA_RAPIDA");
 
-// The condition for a typed value (empty when the trimmed value is empty). "Contendo", "Iniciado"
-// and "Finalizado" compare with LIKE and the patterns '%v%', 'v%' and '%v' (typed % and _ stay
-// wildcards, a backslash is a plain character); the other operators compare by themselves. With
-// "&Maiúsculas" the value is turned to upper case and compared with upper(column), with
-// "Mi&núsculas" to lower case against lower(column); numbers and dates are compared by their text
-// form under LIKE and as values otherwise.
-QString condition(const QString &column, ColumnType type, const QString &op, const QString &typed, Case letterCase);
+// What a search adds to the list: a condition that names the value only as :PESQUISA_RAPIDA, and
+// the value for it. The typed text never becomes part of the statement.
+struct Condition {
+    QString text;  // empty for an empty (or blank) search
+    QString value; // the value or pattern bound to :PESQUISA_RAPIDA
+};
+
+// The condition for a typed value. "Contendo", "Iniciado" and "Finalizado" compare with LIKE and
+// the patterns '%v%', 'v%' and '%v' (typed % and _ stay wildcards, a backslash is a plain
+// character); the other operators compare by themselves. With "&Maiúsculas" the value is turned to
+// upper case and compared with upper(column), with "Mi&núsculas" to lower case against
+// lower(column); numbers and dates are compared by their text form under LIKE and as values of
+// their type otherwise (see valueCast). NUL characters, which no text column can hold, are dropped.
+Condition condition(const QString &column, ColumnType type, const QString &op, const QString &typed, Case letterCase);
+
+// The SQL type a value compared with a column of that type is read as ("numeric", "date",
+// "timestamp"); empty when it is compared as text. A value the type cannot read is refused by the
+// server.
+QString valueCast(ColumnType type, const QString &op);
 
 } // namespace materials::quicksearch

@@ -365,16 +365,20 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         const QString column = qs::columnFor(QStringLiteral("M"), caption);
         const qs::ColumnType type =
             column == QLatin1String("codigo_material") ? qs::ColumnType::Number : qs::ColumnType::Text;
-        const QString condition = qs::condition(column, type, op, typed, qs::Case(letterCase));
-        QVERIFY(!condition.isEmpty());
+        const qs::Condition condition = qs::condition(column, type, op, typed, qs::Case(letterCase));
+        QVERIFY(!condition.text.isEmpty());
+        // The typed text never reaches the statement.
+        QCOMPARE(condition.text.count(u'\''), op.front().isLetter() ? 2 : 0); // ESCAPE '' only
+        QVERIFY(condition.text.contains(QStringLiteral(":PESQUISA_RAPIDA")));
         // As the filter wraps the list's statement.
         ModuleSession session(*db, kErica);
         const QString before = db->adminValue(QStringLiteral("SELECT count(*) FROM kavro_mat.material"));
         const db::Result r =
             shell::moduleConnection().exec(QStringLiteral("SELECT codigo_material FROM ( ") + materials::sql::kLista +
-                                               QStringLiteral(") X where (") + condition + u')',
+                                               QStringLiteral(") X where (") + condition.text + u')',
                                            {{QStringLiteral("tipo_material"), QStringLiteral("M")},
-                                            {QStringLiteral("SITUACAO"), QStringLiteral("D")}});
+                                            {QStringLiteral("SITUACAO"), QStringLiteral("D")},
+                                            {qs::kParametro, condition.value}});
         QList<int> codes;
         for (int i = 0; i < r.rows(); ++i)
             codes << r.value(i, 0).toInt();
@@ -396,6 +400,9 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         const QList<int> all{950001, 950002, 950003, 950004, 950006, 950007};
         QCOMPARE(search(QStringLiteral("Material"), QStringLiteral("Contendo"), QStringLiteral("d'agua \\")),
                  QList<int>{950004});
+        // The same field and operator with another text: the statement stays, the value changes.
+        QCOMPARE(search(QStringLiteral("Material"), QStringLiteral("Contendo"), QStringLiteral("nylon")),
+                 QList<int>{950002});
         QCOMPARE(search(QStringLiteral("Material"), QStringLiteral("Iniciado"), QStringLiteral("x' OR '1'='1")),
                  QList<int>{});
         // A new search replaces the previous one.
@@ -435,9 +442,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         QCOMPARE(qs::columnFor(QStringLiteral("M"), QStringLiteral("XYZ")), QStringLiteral("xyz"));
         QVERIFY(qs::condition(QStringLiteral("nome"), qs::ColumnType::Text, QStringLiteral("Contendo"),
                               QStringLiteral("   "), qs::Case::Upper)
-                    .isEmpty());
-        QCOMPARE(qs::textLiteral(QStringLiteral("a'b")), QStringLiteral("'a''b'"));
-        QCOMPARE(qs::textLiteral(QStringLiteral("a\\'b")), QStringLiteral("E'a\\\\''b'"));
+                    .text.isEmpty());
     }
 
     void blockingTheLastRowReturnsToTheFirst() {
