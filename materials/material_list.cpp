@@ -282,7 +282,8 @@ void TF_Material::buildControls() {
     AlterarFoco1 =
         framework::addMenuItem(this, PopupMenu1, QStringLiteral("AlterarFoco1"), QStringLiteral("Alterar Foco"),
                                QKeySequence(Qt::CTRL | Qt::Key_Tab), nullptr);
-    AlterarFoco1->setVisible(false);
+    // Not shown in the menu, yet its shortcut works: a hidden action would take the shortcut away.
+    PopupMenu1->removeAction(AlterarFoco1);
     connect(AlterarFoco1, &QAction::triggered, this, [this] { focusNextChild(); });
 
     connect(b_bloquear, &QToolButton::clicked, this, shell::guard([this] { b_bloquearClick(); }));

@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -533,6 +534,36 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         QCOMPARE(texts(shell::MsgIcon::Warning),
                  QStringList(QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!")));
         QCOMPARE(dialog.txtMotivo->text(), QString());
+    }
+
+    void popupMenuAndShortcuts() {
+        ModuleSession session(*db, kErica);
+        TF_Material list;
+        list.show();
+        list.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        QStringList shown;
+        for (QAction *a : list.PopupMenu1->actions())
+            if (a->isVisible() && !a->isSeparator())
+                shown << a->objectName();
+        // Without the detail and copy windows their items are not offered.
+        QCOMPARE(shown, (QStringList{"Filtro1", "Imprime1", "Sair1", "Bloquear1"}));
+        QCOMPARE(list.Bloquear1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
+        QCOMPARE(list.Copiar1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+        // Ctrl+B blocks the current item (here: the dialog is cancelled).
+        int asked = 0;
+        shell::setModalDriver([&](QDialog *d) {
+            asked += d->objectName() == QLatin1String("F_Motivo_Bloqueio");
+            return int(QDialog::Rejected);
+        });
+        list.DBGrid1->setFocus();
+        QTest::keyClick(list.DBGrid1, Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(asked, 1);
+        // The hidden "Alterar Foco" still moves the focus on with Ctrl+Tab.
+        list.Word_Search->setFocus();
+        QTRY_VERIFY(list.Word_Search->hasFocus());
+        QTest::keyClick(list.Word_Search, Qt::Key_Tab, Qt::ControlModifier);
+        QVERIFY(!list.Word_Search->hasFocus());
     }
 
     void refusedHistoryWritesNothing() {
