@@ -7,6 +7,8 @@
 #include "framework/dataset_model.h"
 #include "framework/detail_grid.h"
 #include "framework/lookup.h"
+#include "framework/preview.h"
+#include "framework/report.h"
 #include "materials/material_list.h"
 #include "materials/material_list_search.h"
 #include "materials/material_list_sql.h"
@@ -259,6 +261,37 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         check(list.RadioButton3, "S", "CODIGO_MATERIAL", "Serviço", false, false, "Código Serviço", 7);
         QCOMPARE(testCodes(codesOf(list.Q_Material)), QList<int>{950021});
         check(list.RadioButton1, "M", "CODIGO_MATERIAL", "Material", true, false, "Código Material", 16);
+
+        // "&Imprime" lists the grid as shown: the kind's first column and audit columns only.
+        list.RadioButton2->click();
+        QStringList printed;
+        QString title;
+        shell::setModalDriver([&](QDialog *d) {
+            if (auto *preview = qobject_cast<framework::TF_Preview *>(d)) {
+                title = preview->report()->QRLabel1->text;
+                for (const auto &item : preview->report()->ColumnHeaderBand1.items)
+                    printed << item->text;
+            }
+            return 0;
+        });
+        list.B_Print->click();
+        QCOMPARE(title, QStringLiteral("Listagem Suprimentos"));
+        // The columns that fit the page, in the grid's order.
+        const QStringList shown{"Produto",
+                                "Nome",
+                                "Und",
+                                "Identificação",
+                                "Família",
+                                "Grupo",
+                                "NCM",
+                                "Depósito",
+                                "Almoxarifado",
+                                "Data Criação",
+                                "Usuário Criação",
+                                "Data Alteração",
+                                "Usuário Alteração"};
+        QVERIFY(printed.size() >= 2);
+        QCOMPARE(printed, shown.mid(0, printed.size()));
     }
 
     void titleClickSortsAscendingAndTheNumericProductCodeOrdersNumerically_data() {
