@@ -8,6 +8,7 @@
 #include "shell/services.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -67,7 +68,10 @@ TF_Motivo_Bloqueio::TF_Motivo_Bloqueio(QWidget *parent) : TFilter(parent) {
             [this](const QPoint &p) { PopupMenu1->popup(mapToGlobal(p)); });
 
     connect(btnMotivo, &QToolButton::clicked, this, shell::guard([this] { btnMotivoClick(); }));
-    edtMotivo->installEventFilter(this);
+    // The number's keys and focus are watched at the application, so that Enter in the number is
+    // seen before the frame's own Enter handling (which would move the focus only into the number's
+    // inner text).
+    qApp->installEventFilter(this);
     resize(480, 90);
 }
 
@@ -132,7 +136,7 @@ bool TF_Motivo_Bloqueio::eventFilter(QObject *watched, QEvent *event) {
     if (watched == edtMotivo) {
         switch (event->type()) {
         case QEvent::ShortcutOverride:
-            // Enter in the number is not "&OK": the frame moves the focus on, which validates it.
+            // Enter in the number is not "&OK": it moves the focus on, which validates the number.
             if (isEnter(static_cast<QKeyEvent *>(event))) {
                 event->accept();
                 return true;
@@ -140,6 +144,11 @@ bool TF_Motivo_Bloqueio::eventFilter(QObject *watched, QEvent *event) {
             break;
         case QEvent::KeyPress: {
             auto *k = static_cast<QKeyEvent *>(event);
+            if (isEnter(k) && !(k->modifiers() & Qt::AltModifier)) {
+                // Moving on validates the number (focus out, below).
+                btnMotivo->setFocus(Qt::TabFocusReason);
+                return true;
+            }
             if (k->key() == Qt::Key_F3 && k->modifiers() == Qt::NoModifier) {
                 btnMotivo->click();
                 return true;

@@ -599,6 +599,34 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         QVERIFY(!list.Word_Search->hasFocus());
     }
 
+    void reasonDialogKeys() {
+        ModuleSession session(*db, kErica);
+        TF_Motivo_Bloqueio dialog;
+        dialog.tipoMotivo = QStringLiteral("D");
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Informe o motivo..."));
+        QTRY_VERIFY(dialog.edtMotivo->hasFocus());
+        // Enter in the number validates it and keeps the dialog open; Enter then is "&OK".
+        QTest::keyClicks(dialog.edtMotivo, QStringLiteral("951"));
+        QTest::keyClick(dialog.edtMotivo, Qt::Key_Return);
+        QCOMPARE(dialog.txtMotivo->text(), QStringLiteral("DESBLOQUEIO DE TESTE"));
+        QVERIFY(dialog.isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        // Shown again it starts empty; Esc is "&Cancela".
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(dialog.motivo(), 0);
+        QCOMPARE(dialog.txtMotivo->text(), QString());
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
     void refusedHistoryWritesNothing() {
         db->admin(QStringLiteral(
             "CREATE FUNCTION kavro_mat.recusa_teste() RETURNS trigger LANGUAGE plpgsql AS $$"
