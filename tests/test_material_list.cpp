@@ -169,6 +169,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
     }
     void cleanup() {
         TF_Material::setDetailFactory({});
+        TF_Material::setCopyWindow({});
         shell::setModalDriver({});
     }
 
@@ -597,6 +598,23 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         QTRY_VERIFY(list.Word_Search->hasFocus());
         QTest::keyClick(list.Word_Search, Qt::Key_Tab, Qt::ControlModifier);
         QVERIFY(!list.Word_Search->hasFocus());
+
+        // With the copy window, "&Copiar" (and Ctrl+C in the grid) opens it for the current kind.
+        QStringList copied;
+        TF_Material::setCopyWindow([&](TF_Material &, const QString &kind) { copied << kind; });
+        TF_Material copying;
+        copying.show();
+        copying.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&copying));
+        QVERIFY(copying.SpeedButton1->isVisible());
+        QVERIFY(copying.Copiar1->isVisible());
+        copying.DBGrid1->setFocus();
+        QTest::keyClick(copying.DBGrid1, Qt::Key_C, Qt::ControlModifier);
+        copying.RadioButton2->click();
+        copying.SpeedButton1->click();
+        copying.RadioButton3->click();
+        copying.SpeedButton1->click();
+        QCOMPARE(copied, (QStringList{"Material", "Produto", "Serviço"}));
     }
 
     void reasonDialogKeys() {
