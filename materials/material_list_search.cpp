@@ -81,18 +81,6 @@ QString textForm(const QString &column, ColumnType type) {
     return c;
 }
 
-QString withCase(const QString &expression, Case letterCase) {
-    switch (letterCase) {
-    case Case::Upper:
-        return QStringLiteral("upper(%1)").arg(expression);
-    case Case::Lower:
-        return QStringLiteral("lower(%1)").arg(expression);
-    case Case::AsTyped:
-        break;
-    }
-    return expression;
-}
-
 bool isPattern(const QString &op) {
     return op == QLatin1String("Contendo") || op == QLatin1String("Iniciado") || op == QLatin1String("Finalizado");
 }
@@ -157,15 +145,21 @@ Condition condition(const QString &column, ColumnType type, const QString &op, c
         value = value + u'%';
     else if (op == QLatin1String("Finalizado"))
         value = u'%' + value;
-    if (isPattern(op))
+    if (isPattern(op)) {
         // No escape character: the pattern's characters mean what they mean in the ERP's other
         // searches (% and _ wildcards, everything else itself).
-        return {QStringLiteral("%1 LIKE %2 ESCAPE ''").arg(withCase(textForm(column, type), effective), parameter),
-                value};
+        const QString subject = textForm(column, type);
+        QString like = QStringLiteral("%1 LIKE %2 ESCAPE ''").arg(subject, parameter);
+        // An upper-case pattern that matches the text also matches its upper case: the redundant
+        // test lets the server use the upper-case text index of the name.
+        if (effective == Case::Upper)
+            like = QStringLiteral("(upper(%1) LIKE %2 ESCAPE '' AND %3)").arg(subject, parameter, like);
+        return {like, value};
+    }
     const QString comparison = operators().mid(3).contains(op) ? op : QStringLiteral("=");
     const QString cast = valueCast(type, op);
     const QString operand = cast.isEmpty() ? parameter : QStringLiteral("CAST(%1 AS %2)").arg(parameter, cast);
-    return {QStringLiteral("%1 %2 %3").arg(withCase(quotedColumn(column), effective), comparison, operand), value};
+    return {QStringLiteral("%1 %2 %3").arg(quotedColumn(column), comparison, operand), value};
 }
 
 } // namespace materials::quicksearch

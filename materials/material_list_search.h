@@ -36,10 +36,10 @@ struct Condition {
 
 // The condition for a typed value. "Contendo", "Iniciado" and "Finalizado" compare with LIKE and
 // the patterns '%v%', 'v%' and '%v' (typed % and _ stay wildcards, a backslash is a plain
-// character); the other operators compare by themselves. With "&Maiúsculas" the value is turned to
-// upper case and compared with upper(column), with "Mi&núsculas" to lower case against
-// lower(column); numbers and dates are compared by their text form under LIKE and as values of
-// their type otherwise (see valueCast). NUL characters, which no text column can hold, are dropped.
+// character); the other operators compare by themselves. "&Maiúsculas" turns the value to upper
+// case, "Mi&núsculas" to lower case, "&Idêntico" keeps it as typed; the column is compared as it is
+// stored. Numbers and dates are compared by their text form under LIKE and as values of their type
+// otherwise (see valueCast). NUL characters, which no text column can hold, are dropped.
 Condition condition(const QString &column, ColumnType type, const QString &op, const QString &typed, Case letterCase);
 
 // The SQL type a value compared with a column of that type is read as ("numeric", "date",

@@ -349,8 +349,11 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
                                         << "=" << asTyped << "BUCHA DE NYLON" << QList<int>{950002};
         QTest::newRow("equal as typed, other case") << "Material"
                                                     << "=" << asTyped << "bucha de nylon" << QList<int>{};
+        // The column is compared as stored (here in upper case).
         QTest::newRow("lower case") << "Material"
-                                    << "Contendo" << lower << "CORRENTE" << QList<int>{950003};
+                                    << "Contendo" << lower << "CORRENTE" << QList<int>{};
+        QTest::newRow("lower case, equal") << "Material"
+                                           << "=" << lower << "BUCHA DE NYLON" << QList<int>{};
         QTest::newRow("greater than") << "Material"
                                       << ">" << upper << "ETIQUETA" << QList<int>{950004, 950006, 950007};
         QTest::newRow("different") << "Material"
@@ -403,7 +406,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         const qs::Condition condition = qs::condition(column, type, op, typed, qs::Case(letterCase));
         QVERIFY(!condition.text.isEmpty());
         // The typed text never reaches the statement.
-        QCOMPARE(condition.text.count(u'\''), op.front().isLetter() ? 2 : 0); // ESCAPE '' only
+        QVERIFY(!QString(condition.text).remove(QStringLiteral("ESCAPE ''")).contains(u'\''));
         QVERIFY(condition.text.contains(QStringLiteral(":PESQUISA_RAPIDA")));
         // As the filter wraps the list's statement.
         ModuleSession session(*db, kErica);
