@@ -1054,6 +1054,10 @@ private Q_SLOTS:
         });
         QVERIFY(abertaAposCancelar);
         QCOMPARE(mensagens(), QStringList(2, QStringLiteral("Dados alterados. Deseja gravar o registro?")));
+        // Opening and closing without typing anything asks nothing (the opening rules change nothing).
+        shell::Messages::clearHistory();
+        t.altera(codigo, [&](QDialog *d) { clica(d, QStringLiteral("B_Sair")); });
+        QCOMPARE(mensagens(), QStringList());
         QCOMPARE(valor(QStringLiteral("SELECT nome FROM kavro_mat.material WHERE codigo_material = %1").arg(codigo)),
                  nome);
     }
@@ -1108,6 +1112,9 @@ private Q_SLOTS:
         qInfo("statements of a name change with publication: %lld (1 product), %lld (20 products)", um, vinte);
         QCOMPARE(mensagens(), QStringList());
         QCOMPARE(vinte, um);
+        // A handful, not one per column or per product: a dozen covers the transaction, the checks'
+        // one read, the products' one update, the row, the suppliers and unit, and the publication.
+        QVERIFY2(um <= 12, qPrintable(QString::number(um)));
         QCOMPARE(
             valor(QStringLiteral("SELECT count(*) FROM kavro_ven.produto WHERE codigo_material = 880020"
                                  " AND descricao = 'NOVO NOME 880020' AND descricao_faturamento = 'NOVO NOME 880020'")),
@@ -1122,6 +1129,52 @@ private Q_SLOTS:
         });
         qInfo("statements of a save that changes no published column: %lld", semMudanca);
         QVERIFY(semMudanca < um);
+    }
+
+    // The first save of a new material writes its row, its stock row and its group's default
+    // suppliers and publishes it; then the conversion, then the last "Grava". What the material's
+    // saves cost does not depend on how many suppliers its group has.
+    void statementsOfANewMaterialDoNotGrowWithSuppliers() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        Tela t;
+        t.conversao(QStringLiteral("UN"), QStringLiteral("1"), true);
+        auto contagem = [] { return shell::moduleConnection().statementCount(); };
+        struct Custo {
+            qint64 primeira = -1, ultima = -1;
+        };
+        auto cria = [&](int familia, int grupo, const QString &nome) {
+            Custo c;
+            t.novo(QStringLiteral("M"), [&](QDialog *d) {
+                preenche(d, grupo, nome, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("02"), familia);
+                qint64 antes = contagem();
+                t.w->gravaParaFilho(true);
+                c.primeira = contagem() - antes;
+                clica(d, QStringLiteral("B_AdicionaConversao"));
+                antes = contagem();
+                clica(d, QStringLiteral("B_Grava"));
+                c.ultima = contagem() - antes;
+            });
+            return c;
+        };
+        const Custo semFornecedor = cria(5, 4, QStringLiteral("NOVO SEM FORNECEDOR"));
+        const Custo comFornecedores = cria(2, 1, QStringLiteral("NOVO COM FORNECEDORES"));
+        qInfo("statements of a new material's first save: %lld (no supplier), %lld (two suppliers);"
+              " of its last save: %lld, %lld",
+              semFornecedor.primeira, comFornecedores.primeira, semFornecedor.ultima, comFornecedores.ultima);
+        QCOMPARE(mensagens(), QStringList());
+        const QString fornecedores =
+            QStringLiteral("SELECT count(*) FROM kavro_mat.material_fornecedor f JOIN kavro_mat.material m"
+                           " USING (codigo_material) WHERE m.nome = '%1'");
+        QCOMPARE(conta(fornecedores.arg(QStringLiteral("NOVO SEM FORNECEDOR"))), 0);
+        QCOMPARE(conta(fornecedores.arg(QStringLiteral("NOVO COM FORNECEDORES"))), 2);
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM kavro_mat.estoque e JOIN kavro_mat.material m"
+                                      " USING (codigo_material) WHERE m.nome LIKE 'NOVO %FORNECEDOR%'")),
+                 2);
+        QCOMPARE(comFornecedores.primeira, semFornecedor.primeira);
+        QCOMPARE(comFornecedores.ultima, semFornecedor.ultima);
+        QVERIFY2(comFornecedores.primeira <= 12, qPrintable(QString::number(comFornecedores.primeira)));
+        QVERIFY2(comFornecedores.ultima < comFornecedores.primeira,
+                 qPrintable(QString::number(comFornecedores.ultima)));
     }
 };
 
