@@ -181,7 +181,7 @@ TF_Material_Detalhe::TF_Material_Detalhe(QWidget *parent, Dataset *source) : TF_
     ligaConversoes();
 
     rules_ = std::make_unique<MaterialSaveRules>(*source, this);
-    OnCommit = [this](bool deleting) { rules_->commit(deleting); };
+    instalaCommit();
     FirstTabField = DBEditDesc;
 }
 

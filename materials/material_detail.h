@@ -211,6 +211,9 @@ private:
     void buildChildDatasets();
     void ligaConversoes();
     void verificaPeso(framework::DbEdit *edit);
+    // The save's commit step (the material's rules), noting when it ends: a connection lost after
+    // that was lost while the commit itself was on its way.
+    void instalaCommit();
 
     void lookupFamilia();
     void lookupGrupo();
@@ -233,6 +236,7 @@ private:
             *lineDevolucao_ = nullptr;
     std::unique_ptr<MaterialSaveRules> rules_;
     int previousTab_ = 0;
+    bool confirmando_ = false;
 };
 
 // Plugs the material window into the supplies list: "&Novo", "&Altera" and "&Exclui" of every list

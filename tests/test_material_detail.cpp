@@ -712,29 +712,51 @@ private Q_SLOTS:
             antes);
     }
 
+    void lostConnectionLeavesNothingHalfWritten_data() {
+        QTest::addColumn<bool>("aoConfirmar");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("before the save") << false
+                                         << "A conexão com o banco de dados foi perdida durante a gravação. Nada "
+                                            "foi gravado";
+        QTest::newRow("while confirming") << true
+                                          << "A conexão com o banco de dados foi perdida ao confirmar a gravação: "
+                                             "não é possível saber se ela foi concluída.";
+    }
     void lostConnectionLeavesNothingHalfWritten() {
+        QFETCH(bool, aoConfirmar);
+        QFETCH(QString, mensagem);
         ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
         const int codigo = materialComum();
         const QString nome =
             valor(QStringLiteral("SELECT nome FROM kavro_mat.material WHERE codigo_material = %1").arg(codigo));
         const int pid = PQbackendPID(session.connection());
         TestDatabase *database = db.get();
-        // The publication is answered, but the module's connection is gone before the commit.
-        receiver->setHandler([database, pid](const HttpExchange &) {
-            database->admin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+        auto derruba = [database, pid] {
+            database->admin(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(pid));
+        };
+        // Either the connection is gone when "Grava" is pressed, or the publication is answered and
+        // the connection is gone before the commit.
+        receiver->setHandler([aoConfirmar, derruba](const HttpExchange &) {
+            if (aoConfirmar)
+                derruba();
             return WebhookReceiver::ok();
         });
         Tela t;
         bool aberta = false;
+        QString nomeNaTela;
         t.altera(codigo, [&](QDialog *d) {
             digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("NOME QUE NAO FICA"));
+            if (!aoConfirmar)
+                derruba();
             clica(d, QStringLiteral("B_Grava"));
             aberta = d->isVisible();
+            nomeNaTela = child<QLineEdit>(d, QStringLiteral("DBEditDesc"))->text();
             responde({shell::MB_No});
         });
         QVERIFY(aberta);
-        QVERIFY2(mensagens().value(0).startsWith(QStringLiteral("A conexão com o banco de dados foi perdida")),
-                 qPrintable(mensagens().join('\n')));
+        QCOMPARE(nomeNaTela, QStringLiteral("NOME QUE NAO FICA"));
+        QVERIFY2(mensagens().value(0).startsWith(mensagem), qPrintable(mensagens().join('\n')));
+        QCOMPARE(receiver->requests().size(), aoConfirmar ? 1 : 0);
         QCOMPARE(valor(QStringLiteral("SELECT nome FROM kavro_mat.material WHERE codigo_material = %1").arg(codigo)),
                  nome);
     }
