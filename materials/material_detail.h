@@ -55,6 +55,10 @@ public:
     // Closing checks of a product ("P") material over its sales products and quotas; returning
     // false keeps the window open. Installed by the products of a material.
     std::function<bool()> verificaProdutosAoFechar;
+    // The quota check of a product's principal product, run when "Novo" is pressed in this window
+    // for a product ("P") material; returning false (after its message) stops the new record.
+    // Installed by the products of a material.
+    std::function<bool()> verificaCotasAoNovo;
     // Entering the "Produtos" tab generates the family's products.
     std::function<void()> entraAbaProdutos;
 

@@ -41,6 +41,13 @@ void TF_Material_Detalhe::focaCampo(QWidget *tab, QWidget *control) {
 }
 
 void TF_Material_Detalhe::Novo() {
+    // "Novo" pressed in this window after saving a product: its principal product needs its quotas
+    // before another material is started.
+    if (isVisible() && tipoDe(DataSource) == QLatin1String("P") && verificaCotasAoNovo && !verificaCotasAoNovo()) {
+        if (!DataSource->isEditing())
+            DataSource->edit();
+        shell::abortSilently();
+    }
     TF_DetailGrid2::Novo();
     Tipo_Operacao = QStringLiteral("I");
     EnviaWebHooks = QStringLiteral("N");

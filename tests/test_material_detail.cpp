@@ -1084,6 +1084,44 @@ private Q_SLOTS:
                  nome);
     }
 
+    // The product checks of a product material (its products' window installs them) stop "Novo"
+    // in this window and the closing, leaving the material open in edit.
+    void productChecksStopNovoAndClosing() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        db->admin(QStringLiteral(
+            "INSERT INTO kavro_mat.material (codigo_material, nome, tipo_material, codigo_familia, codigo_grupo,"
+            " codigo_almoxarifado, codigo_unidade_medida, peso_bruto, peso_liquido, id_tipo_item_efd)"
+            " VALUES (880030, 'PRODUTO SEM COTA', 'P', 6, 1, 2, 'KG', 1, 1, 5);"
+            "INSERT INTO kavro_mat.conversao_unidade VALUES (880030, 'KG', 1, 1);"));
+        Tela t;
+        QStringList chamadas;
+        bool liberado = false;
+        t.w->verificaCotasAoNovo = [&] {
+            chamadas << QStringLiteral("novo");
+            return liberado;
+        };
+        t.w->verificaProdutosAoFechar = [&] {
+            chamadas << QStringLiteral("fechar");
+            return liberado;
+        };
+        bool aberta = false, editando = false;
+        QVariant codigoNaTela;
+        t.altera(880030, [&](QDialog *d) {
+            clica(d, QStringLiteral("B_Novo"));
+            codigoNaTela = t.q->value(QStringLiteral("CODIGO_MATERIAL"));
+            clica(d, QStringLiteral("B_Sair"));
+            aberta = d->isVisible();
+            editando = t.q->isEditing();
+            liberado = true;
+            clica(d, QStringLiteral("B_Sair"));
+        });
+        QCOMPARE(chamadas, (QStringList{QStringLiteral("novo"), QStringLiteral("fechar"), QStringLiteral("fechar")}));
+        QCOMPARE(codigoNaTela.toInt(), 880030);
+        QVERIFY(aberta);
+        QVERIFY(editando);
+        QCOMPARE(mensagens(), QStringList());
+    }
+
     void deletingRemovesEveryProductAndStorageRow() {
         ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
         db->admin(QStringLiteral(
