@@ -1026,6 +1026,62 @@ private Q_SLOTS:
                                            QStringLiteral("A data inicial não pode ser maior que a data final.")}));
     }
 
+    // The four sources of the history: the parameter log of the material and of its products
+    // (through the product code), the audit trail of the material and of its products.
+    void changeHistoryGathersItsFourSources() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        db->admin(QStringLiteral(
+            "INSERT INTO kavro_mat.material (codigo_material, nome, tipo_material, codigo_familia, codigo_grupo,"
+            " codigo_almoxarifado, codigo_unidade_medida, peso_bruto, peso_liquido, id_tipo_item_efd)"
+            " VALUES (880040, 'HISTORICO', 'P', 6, 1, 2, 'KG', 1, 1, 5);"
+            "INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, descricao, sequencial_linha)"
+            " VALUES ('880040', 880040, 'ANTES', (SELECT min(sequencial_linha) FROM kavro_ven.linha));"
+            "UPDATE kavro_ven.produto SET descricao = E'DUAS\\nLINHAS' WHERE codigo_material = 880040;"
+            "INSERT INTO kavro.parametro_log (data, tabela, chave_tabela, campo, valor_anterior, valor_novo) VALUES"
+            " (localtimestamp(0), 'KAVRO_MAT.MATERIAL', '880040', 'LEAD_TIME', '1', '2'),"
+            " (localtimestamp(0), 'KAVRO_MAT.MATERIAL', '880040', 'DATA_ALTERACAO', 'a', 'b'),"
+            " (localtimestamp(0) - interval '40 days', 'KAVRO_MAT.MATERIAL', '880040', 'XYZ', 'X', 'Y'),"
+            " (localtimestamp(0), 'KAVRO_VEN.PRODUTO', (SELECT sequencial_produto::text FROM kavro_ven.produto"
+            "   WHERE codigo_material = 880040), 'PRECO', '3', '4');"));
+        Tela t;
+        auto linhas = [&t] {
+            QStringList l;
+            framework::Dataset *h = t.w->Q_Historico;
+            h->fetchAll();
+            for (int r = 0; r < h->recordCount(); ++r) {
+                h->setCurrentRow(r);
+                l << QStringLiteral("%1|%2|%3|%4")
+                         .arg(h->value(QStringLiteral("TABELA")).toString(),
+                              h->value(QStringLiteral("CAMPO")).toString(),
+                              h->value(QStringLiteral("VALOR_ANTERIOR")).toString(),
+                              h->value(QStringLiteral("VALOR_NOVO")).toString());
+            }
+            return l;
+        };
+        QStringList todas, produtos;
+        bool filtroHabilitado = false;
+        t.altera(880040, [&](QDialog *d) {
+            t.w->PageControl1->setCurrentWidget(t.w->tabHistorico);
+            filtroHabilitado = t.w->cbTabela->isEnabled();
+            todas = linhas();
+            t.w->cbTabela->setCurrentText(QStringLiteral("PRODUTO"));
+            clica(d, QStringLiteral("B_PesquisarHistorico"));
+            produtos = linhas();
+        });
+        QVERIFY(filtroHabilitado);
+        const QStringList esperadas{QStringLiteral("MATERIAL|LEAD_TIME|1|2"), QStringLiteral("PRODUTO|PRECO|3|4"),
+                                    QStringLiteral("PRODUTO|DESCRICAO|ANTES|DUAS LINHAS"),
+                                    QStringLiteral("MATERIAL|NOME||HISTORICO")};
+        for (const QString &e : esperadas)
+            QVERIFY2(todas.contains(e), qPrintable(e + QStringLiteral(" not in\n") + todas.join('\n')));
+        for (const QString &l : todas)
+            QVERIFY2(!l.contains(QStringLiteral("|DATA_ALTERACAO|")) && !l.contains(QStringLiteral("|XYZ|X|Y")),
+                     qPrintable(l));
+        QVERIFY(!produtos.isEmpty());
+        for (const QString &l : produtos)
+            QVERIFY2(l.startsWith(QStringLiteral("PRODUTO|")), qPrintable(l));
+    }
+
     void stockAndBlockingHistory() {
         ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
         const int codigo =
