@@ -151,6 +151,7 @@ TF_Material::TF_Material(QWidget *parent) : TF_EntryGrid2(parent) {
     if (detailFactory()) {
         MaterialDetail = detailFactory()(*this);
         Detail = MaterialDetail.window;
+        detailAlive_ = Detail;
     }
     setToolButtonShown(B_Novo, Detail != nullptr);
     setToolButtonShown(B_Altera, Detail != nullptr);
@@ -163,7 +164,12 @@ TF_Material::TF_Material(QWidget *parent) : TF_EntryGrid2(parent) {
     SpeedButton1->setEnabled(bool(copyWindow()));
 }
 
-TF_Material::~TF_Material() = default;
+TF_Material::~TF_Material() {
+    // The detail window is a window of its own: the module's exit frees every window, and may
+    // have freed it before this list.
+    if (!detailAlive_)
+        Detail = nullptr;
+}
 
 void TF_Material::setToolButtonShown(QToolButton *button, bool shown) {
     for (QAction *a : ToolBar1->actions())

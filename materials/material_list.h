@@ -2,6 +2,7 @@
 
 #include "framework/entry_grid.h"
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -98,6 +99,7 @@ private:
     bool workflowProdutosAtivo() const;
     void setToolButtonShown(QToolButton *button, bool shown);
     int tipoIndex_ = -1;
+    QPointer<QObject> detailAlive_; // the detail window, which the module's exit may free first
 };
 
 } // namespace materials
