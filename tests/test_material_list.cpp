@@ -805,6 +805,12 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
 
         list.B_Altera->click();
         QCOMPARE(operacao, QStringLiteral("U"));
+
+        // The module's exit frees every window, the detail window possibly before its list.
+        auto *other = new TF_Material;
+        QVERIFY(detail->parent() == other);
+        delete detail;
+        delete other;
     }
 };
 
