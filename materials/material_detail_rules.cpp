@@ -140,16 +140,11 @@ void TF_Material_Detalhe::aplicaRegraANP(bool focusDescription) {
     const QString anp =
         DataSource->isOpen() ? DataSource->value(QStringLiteral("CODIGO_PRODUTO_ANP")).toString() : QString();
     if (focusDescription && !anp.trimmed().isEmpty()) {
-        // The agency's product codes are numbers: a refused code does not stay to be saved.
-        for (QChar c : anp)
-            if (!c.isDigit()) {
-                shell::Messages::error(QStringLiteral("O código de produto ANP deve conter apenas números! Por favor, "
-                                                      "verifique!"));
-                if (DataSource->isEditing())
-                    DataSource->setValue(QStringLiteral("CODIGO_PRODUTO_ANP"), QVariant());
-                aplicaRegraANP(false);
-                shell::abortSilently();
-            }
+        // The agency's product codes are numbers (the save refuses them too).
+        if (!codigoAnpNumerico(anp)) {
+            shell::Messages::error(kAnpNumeros);
+            shell::abortSilently();
+        }
     }
     const bool filled = !anp.trimmed().isEmpty();
     if (!filled && DataSource->isOpen() && DataSource->isEditing()) {

@@ -103,6 +103,15 @@ const QString kFornecedoresEUnidade = QStringLiteral(
 
 } // namespace
 
+const QString kAnpNumeros = QStringLiteral("O código de produto ANP deve conter apenas números! Por favor, verifique!");
+
+bool codigoAnpNumerico(const QString &codigo) {
+    for (QChar c : codigo)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
 MaterialSaveRules::MaterialSaveRules(Dataset &material, TF_Material_Detalhe *window)
     : material_(material), window_(window) {
     material.beforePost = [this](Dataset &d) { beforePost(d); };
@@ -186,6 +195,13 @@ void MaterialSaveRules::beforePost(Dataset &d) {
     const QString anp = d.value(QStringLiteral("CODIGO_PRODUTO_ANP")).toString();
     if (!anp.isEmpty() && anp.size() != 9) {
         shell::Messages::error(QStringLiteral("O código de produto ANP deve ter 9 posições! Por favor, verifique!"));
+        if (window_ && window_->showing())
+            window_->focaCampo(window_->TabSheet9, window_->DBEditANP);
+        shell::abortSilently();
+    }
+    // Nor letters, refused already when the edit was left but still there.
+    if (!codigoAnpNumerico(anp)) {
+        shell::Messages::error(kAnpNumeros);
         if (window_ && window_->showing())
             window_->focaCampo(window_->TabSheet9, window_->DBEditANP);
         shell::abortSilently();

@@ -50,6 +50,10 @@ private:
 // "TavrolinWebhooks"): nothing unless the resource is configured, `tipoOperacao` is "I" or "U"
 // and `enviaWebHooks` is "S"; on success `enviaWebHooks` becomes "N"; a failure raises
 // "Erro ao comunicar com o WebHooks \r" followed by the reason.
+// The fuel agency's product codes are digits only; the refusal's message.
+bool codigoAnpNumerico(const QString &codigo);
+extern const QString kAnpNumeros;
+
 void publicaMaterial(const QVariant &codigoMaterial, const QString &tipoOperacao, QString &enviaWebHooks);
 
 } // namespace materials

@@ -784,7 +784,6 @@ private Q_SLOTS:
         const int codigo = materialComum();
         Tela t;
         QString dez;
-        QVariant comLetra = QStringLiteral("-");
         bool descricaoHabilitada = false;
         t.altera(codigo, [&](QDialog *d) {
             digita(d, QStringLiteral("DBEditANP"), QStringLiteral("1234567890"));
@@ -792,7 +791,7 @@ private Q_SLOTS:
             digita(d, QStringLiteral("DBEditANP"), QStringLiteral("12345678"));
             clica(d, QStringLiteral("B_Grava"));
             digita(d, QStringLiteral("DBEditANP"), QStringLiteral("12345678A"));
-            comLetra = t.q->value(QStringLiteral("CODIGO_PRODUTO_ANP"));
+            clica(d, QStringLiteral("B_Grava")); // refused at the field, and by the save
             digita(d, QStringLiteral("DBEditANP"), QStringLiteral("123456789"));
             descricaoHabilitada = child<QLineEdit>(d, QStringLiteral("DBEditDescricaoANP"))->isEnabled();
             digita(d, QStringLiteral("DBEditDescricaoANP"), QStringLiteral("GLP"));
@@ -803,9 +802,9 @@ private Q_SLOTS:
         QCOMPARE(
             mensagens(),
             (QStringList{QStringLiteral("O código de produto ANP deve ter 9 posições! Por favor, verifique!"),
+                         QStringLiteral("O código de produto ANP deve conter apenas números! Por favor, verifique!"),
                          QStringLiteral("O código de produto ANP deve conter apenas números! Por favor, verifique!")}));
         QVERIFY(descricaoHabilitada);
-        QVERIFY(comLetra.isNull()); // a refused code does not stay in the record
         const QString anp =
             QStringLiteral("SELECT coalesce(codigo_produto_anp, '-') || '|' || coalesce(descricao_produto_anp, '-')"
                            " || '|' || coalesce(anp_percentual_mixgn::text, '-')"
