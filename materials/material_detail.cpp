@@ -580,9 +580,6 @@ void instalaDetalheMaterial() {
     TF_Material::setDetailFactory([](TF_Material &list) {
         list.Q_Material->setUpdateSql(materialInsertSql(), materialModifySql(), materialDeleteSql());
         auto *window = new TF_Material_Detalhe(&list, list.Q_Material);
-        // The window is a top-level widget of its own: at the module's exit it may go before the
-        // list, which must then not delete it a second time.
-        QObject::connect(window, &QObject::destroyed, &list, [&list] { list.Detail = nullptr; });
         return TF_Material::DetailWindow{window, &window->Tipo_Operacao, &window->EnviaWebHooks};
     });
 }
