@@ -1,6 +1,7 @@
 #include "materials/material_list.h"
 
 #include "db/error.h"
+#include "db/result.h"
 #include "framework/dataset.h"
 #include "framework/detail_grid.h"
 #include "framework/forms.h"
@@ -523,9 +524,12 @@ void TF_Material::b_bloquearClick() {
         dialog.tipoMotivo = tipoMotivo;
         if (shell::execModal(&dialog) == QDialog::Accepted) {
             confirmado = true;
-            shell::moduleConnection().exec(sql::kRegistraHistorico,
-                                           {{QStringLiteral("CODIGO_MATERIAL"), codigo},
-                                            {QStringLiteral("ID_MOTIVO_BLOQUEIO_MATERIAL"), dialog.motivo()}});
+            const db::Result r = shell::moduleConnection().exec(
+                sql::kRegistraHistorico, {{QStringLiteral("CODIGO_MATERIAL"), codigo},
+                                          {QStringLiteral("ID_MOTIVO_BLOQUEIO_MATERIAL"), dialog.motivo()}});
+            // The history row is read from the reason: one removed since it was chosen writes nothing.
+            if (r.affectedRows() == 0)
+                shell::fail(QStringLiteral("O motivo informado não existe mais. Por favor, verifique!"));
             b_bloquear->setText(kDesbloquear);
             // Re-read keeping the position; a row that left the list gives way to the first one.
             framework::WaitCursor wait;

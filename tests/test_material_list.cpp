@@ -680,6 +680,36 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         QCOMPARE(list.Q_Material->value(QStringLiteral("codigo_material")).toInt(), 950002);
     }
 
+    // A reason removed while the dialog was open writes no history row and says so.
+    void reasonRemovedMeanwhileBlocksNothing() {
+        db->admin(
+            QStringLiteral("INSERT INTO kavro_mat.motivo_bloqueio_material (id_motivo_bloqueio_material, descricao,"
+                           " tipo, ativo) VALUES (959, 'MOTIVO PASSAGEIRO', 'B', 1)"));
+        const int historyBefore = historyRows();
+        ModuleSession session(*db, kErica);
+        TF_Material list;
+        list.show();
+        QVERIFY(list.Q_Material->locate(QStringLiteral("codigo_material"), 950002));
+        answerReason(959);
+        const auto reasonDriver = shell::modalDriver();
+        int errorWindows = 0;
+        shell::setModalDriver([&](QDialog *d) {
+            if (d->objectName() == QLatin1String("F_Erro"))
+                return ++errorWindows, 0;
+            const int result = reasonDriver(d);
+            db->admin(QStringLiteral(
+                "DELETE FROM kavro_mat.motivo_bloqueio_material WHERE id_motivo_bloqueio_material = 959"));
+            return result;
+        });
+        list.b_bloquear->click();
+        QCOMPARE(errorWindows, 1);
+        QCOMPARE(shell::Module::erro()->Memo1->toPlainText().section(u'\n', 0, 0),
+                 QStringLiteral("O motivo informado não existe mais. Por favor, verifique!"));
+        QCOMPARE(historyRows(), historyBefore);
+        QCOMPARE(situacao(950002), QStringLiteral("D"));
+        QCOMPARE(list.b_bloquear->text(), QStringLiteral("&Bloquear"));
+    }
+
     void unblockingAProductUnderTheWorkflow_data() {
         QTest::addColumn<int>("workflow");
         QTest::addColumn<bool>("confirm");
