@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 
 class QAction;
 class QFrame;
@@ -38,8 +39,9 @@ public:
     bool NO_Delete = false;
     QTableView *Grid = nullptr; // the grid to print
 
-    // The detail window that B_Novo/B_Altera/B_Exclui hand the list's dataset to (owned here).
-    TF_DetailBase *Detail = nullptr;
+    // The detail window that B_Novo/B_Altera/B_Exclui hand the list's dataset to (owned here;
+    // guarded, as the module's exit may free it before its list).
+    QPointer<TF_DetailBase> Detail;
 
     QWidget *Panel_ToolBar;
     QWidget *Panel_TopToolBar;

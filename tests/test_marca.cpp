@@ -30,7 +30,8 @@ class TestMarca : public QObject {
         return c;
     }
     QString brand(int code) {
-        return db->adminValue(QStringLiteral("SELECT descricao FROM kavro_mat.marca WHERE codigo_marca = %1").arg(code));
+        return db->adminValue(
+            QStringLiteral("SELECT descricao FROM kavro_mat.marca WHERE codigo_marca = %1").arg(code));
     }
     // Answers the next questions with the given buttons, in order.
     static void answer(QList<int> buttons) {
@@ -76,6 +77,16 @@ private Q_SLOTS:
         QCOMPARE(child(&list, "B_Exclui")->isEnabled(), exclui);
         QCOMPARE(list.findChild<QAction *>(QStringLiteral("Novo1"))->isEnabled(), novo);
         QCOMPARE(list.Q_Marca->recordCount(), 10);
+    }
+
+    // The module's exit frees every window; a detail window freed before its list is not freed again.
+    void detailFreedBeforeItsList() {
+        ModuleSession session(*db);
+        auto *list = new TF_Marca;
+        QVERIFY(list->Detail);
+        delete list->Detail.data();
+        QVERIFY(!list->Detail);
+        delete list;
     }
 
     void titleClickSortCycles() {
@@ -149,17 +160,21 @@ private Q_SLOTS:
     void sortStatementRewriting() {
         // Without the marker the statement is wrapped once; with it, cut at the marker.
         const QString wrapped = framework::sortStatement(QStringLiteral("SELECT a FROM t"), QStringLiteral("a"), true);
-        QCOMPARE(wrapped, QStringLiteral("SELECT * FROM (SELECT a FROM t) X\n/* Clausula ORDER BY */\nORDER BY \"a\" ASC /* ORDER ASC */"));
+        QCOMPARE(wrapped,
+                 QStringLiteral(
+                     "SELECT * FROM (SELECT a FROM t) X\n/* Clausula ORDER BY */\nORDER BY \"a\" ASC /* ORDER ASC */"));
         const QString again = framework::sortStatement(wrapped, QStringLiteral("a"), true);
         QCOMPARE(again.count(QStringLiteral("SELECT * FROM (")), 1);
         QVERIFY(again.endsWith(QStringLiteral("ORDER BY \"a\" DESC /* ORDER DESC */")));
         QVERIFY(framework::sortStatement(QStringLiteral("SELECT 1 AS \"x\"\"y\""), QStringLiteral("x\"y"), true)
                     .endsWith(QStringLiteral("ORDER BY \"x\"\"y\" ASC /* ORDER ASC */")));
-        QVERIFY(framework::sortStatement(wrapped, QStringLiteral("a"), false).endsWith(QStringLiteral("ORDER BY \"a\"")));
+        QVERIFY(
+            framework::sortStatement(wrapped, QStringLiteral("a"), false).endsWith(QStringLiteral("ORDER BY \"a\"")));
         // A marker inside a subquery (a filtered statement) belongs to the inner select: wrap again.
         const QString filtered = QStringLiteral("SELECT * FROM ( ") + wrapped + QStringLiteral(") X where (a > 1)");
         QCOMPARE(framework::sortStatement(filtered, QStringLiteral("a"), true),
-                 QStringLiteral("SELECT * FROM (") + filtered + QStringLiteral(") X\n/* Clausula ORDER BY */\nORDER BY \"a\" DESC /* ORDER DESC */"));
+                 QStringLiteral("SELECT * FROM (") + filtered +
+                     QStringLiteral(") X\n/* Clausula ORDER BY */\nORDER BY \"a\" DESC /* ORDER DESC */"));
     }
 
     void newBrandIsSavedWithProposedCode() {
@@ -187,7 +202,8 @@ private Q_SLOTS:
 
     void firstBrandEverGetsOne() {
         ModuleSession session(*db);
-        db->admin(QStringLiteral("CREATE TABLE kavro_mat.marca_copia AS SELECT * FROM kavro_mat.marca; DELETE FROM kavro_mat.marca"));
+        db->admin(QStringLiteral(
+            "CREATE TABLE kavro_mat.marca_copia AS SELECT * FROM kavro_mat.marca; DELETE FROM kavro_mat.marca"));
         TF_Marca list;
         list.show();
         QString proposed;
@@ -201,7 +217,8 @@ private Q_SLOTS:
         child(&list, "B_Novo")->click();
         QCOMPARE(proposed, QStringLiteral("1"));
         QCOMPARE(list.Q_Marca->recordCount(), 0);
-        db->admin(QStringLiteral("INSERT INTO kavro_mat.marca SELECT * FROM kavro_mat.marca_copia; DROP TABLE kavro_mat.marca_copia"));
+        db->admin(QStringLiteral(
+            "INSERT INTO kavro_mat.marca SELECT * FROM kavro_mat.marca_copia; DROP TABLE kavro_mat.marca_copia"));
     }
 
     void closeQuestion() {
@@ -317,7 +334,8 @@ private Q_SLOTS:
         QVERIFY(openAfterFailure);
         QCOMPARE(typedAfter, QStringLiteral("FALHA"));
         QVERIFY(editing);
-        QCOMPARE(db->adminValue(QStringLiteral("SELECT count(*) FROM kavro_mat.marca WHERE descricao = 'FALHA'")), QStringLiteral("0"));
+        QCOMPARE(db->adminValue(QStringLiteral("SELECT count(*) FROM kavro_mat.marca WHERE descricao = 'FALHA'")),
+                 QStringLiteral("0"));
         QCOMPARE(list.Q_Marca->recordCount(), 10);
         QVERIFY(!list.Q_Marca->updatesPending());
     }
