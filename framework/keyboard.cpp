@@ -1,7 +1,9 @@
 #include "framework/keyboard.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -42,10 +44,14 @@ public:
         // A plain Enter in a memo of a first-generation window also moves on.
         if ((qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w)) && mode_ == EnterMode::NextControl)
             return false;
+        // The editor inside a spin box or an editable combo moves on from its control, not into it.
+        while (w->parentWidget() && w->parentWidget() != window_ &&
+               (qobject_cast<QAbstractSpinBox *>(w->parentWidget()) || qobject_cast<QComboBox *>(w->parentWidget())))
+            w = w->parentWidget();
         QWidget *next = w->nextInFocusChain();
         while (next && next != w &&
                (!(next->focusPolicy() & Qt::TabFocus) || !next->isVisible() || !next->isEnabled() ||
-                next->window() != window_))
+                next->window() != window_ || w->isAncestorOf(next)))
             next = next->nextInFocusChain();
         if (next && next != w)
             next->setFocus(Qt::TabFocusReason);

@@ -9,9 +9,11 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -709,16 +711,29 @@ private Q_SLOTS:
         framework::TFilter f;
         auto *layout = new QVBoxLayout(f.Panel_Client);
         auto *first = new QLineEdit(f.Panel_Client);
+        auto *spin = new QSpinBox(f.Panel_Client);
+        auto *combo = new QComboBox(f.Panel_Client);
+        combo->setEditable(true);
         auto *grid = new QTableView(f.Panel_Client);
         auto *model = new QStandardItemModel(2, 3, grid);
         grid->setModel(model);
         auto *last = new QLineEdit(f.Panel_Client);
         layout->addWidget(first);
+        layout->addWidget(spin);
+        layout->addWidget(combo);
         layout->addWidget(grid);
         layout->addWidget(last);
         f.show();
         first->setFocus();
         QTest::keyClick(first, Qt::Key_Return);
+        // Controls with an editor inside (spin box, editable combo) move on from the control.
+        const auto focusedIn = [&f](QWidget *control) {
+            return f.focusWidget() == control || control->isAncestorOf(f.focusWidget());
+        };
+        QVERIFY(focusedIn(spin));
+        QTest::keyClick(f.focusWidget(), Qt::Key_Return);
+        QVERIFY(focusedIn(combo));
+        QTest::keyClick(f.focusWidget(), Qt::Key_Return);
         QCOMPARE(f.focusWidget(), grid);
         grid->setCurrentIndex(model->index(1, 1));
         QTest::keyClick(grid, Qt::Key_Enter, Qt::KeypadModifier);
