@@ -23,23 +23,33 @@ bool Field::isNumeric() const {
            type_ == db::FieldType::Numeric;
 }
 
-bool Field::isDate() const { return type_ == db::FieldType::Date || type_ == db::FieldType::DateTime; }
+bool Field::isDate() const {
+    return type_ == db::FieldType::Date || type_ == db::FieldType::DateTime;
+}
 
-QVariant Field::value() const { return owner_->currentValue(index_); }
-QVariant Field::oldValue() const { return owner_->currentOriginal(index_); }
-bool Field::isNull() const { return value().isNull(); }
+QVariant Field::value() const {
+    return owner_->currentValue(index_);
+}
+QVariant Field::oldValue() const {
+    return owner_->currentOriginal(index_);
+}
+bool Field::isNull() const {
+    return value().isNull();
+}
 
 namespace {
 
-QString label(const Field &f) { return f.displayLabel.isEmpty() ? f.name() : f.displayLabel; }
+QString label(const Field &f) {
+    return f.displayLabel.isEmpty() ? f.name() : f.displayLabel;
+}
 
 QVariant convert(const Field &f, const QVariant &v) {
-    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty() && f.type() != db::FieldType::String &&
-                       f.type() != db::FieldType::Memo))
+    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty() &&
+                       f.type() != db::FieldType::String && f.type() != db::FieldType::Memo))
         return QVariant(db::metaTypeFor(f.type()));
     auto invalid = [&f, &v](const QString &what) -> QVariant {
-        throw shell::UserError(QStringLiteral("'%1' não é um valor %2 válido para o campo %3.")
-                                   .arg(v.toString(), what, label(f)));
+        throw shell::UserError(
+            QStringLiteral("'%1' não é um valor %2 válido para o campo %3.").arg(v.toString(), what, label(f)));
     };
     switch (f.type()) {
     case db::FieldType::Integer:
@@ -115,11 +125,14 @@ QVariant convert(const Field &f, const QVariant &v) {
 
 } // namespace
 
-void Field::setValue(const QVariant &value) { owner_->setCurrentValue(index_, convert(*this, value)); }
+void Field::setValue(const QVariant &value) {
+    owner_->setCurrentValue(index_, convert(*this, value));
+}
 
 void Field::setText(const QString &text) {
     if (size_ > 0 && (type_ == db::FieldType::String) && text.size() > size_)
-        throw shell::UserError(QStringLiteral("O campo %1 aceita no máximo %2 caracteres.").arg(label(*this)).arg(size_));
+        throw shell::UserError(
+            QStringLiteral("O campo %1 aceita no máximo %2 caracteres.").arg(label(*this)).arg(size_));
     setValue(QVariant(text));
 }
 
@@ -134,9 +147,15 @@ QString Field::asString() const {
     return v.toString();
 }
 
-double Field::asFloat() const { return value().toDouble(); }
-int Field::asInteger() const { return int(value().toDouble()); }
-QString Field::displayText() const { return formatValue(value(), type_, displayFormat); }
+double Field::asFloat() const {
+    return value().toDouble();
+}
+int Field::asInteger() const {
+    return int(value().toDouble());
+}
+QString Field::displayText() const {
+    return formatValue(value(), type_, displayFormat);
+}
 
 // ---------------------------------------------------------------- Dataset
 
@@ -157,16 +176,24 @@ void Dataset::setSql(const QString &sql) {
     sql_ = sql;
 }
 
-QStringList Dataset::paramNames() const { return db::parseNamedParameters(sql_).paramNames; }
+QStringList Dataset::paramNames() const {
+    return db::parseNamedParameters(sql_).paramNames;
+}
 
 QString Dataset::pagedStatement(int offset, int limit) const {
-    return QStringLiteral("SELECT * FROM (\n") + sql_ + QStringLiteral("\n) kavro_page LIMIT %1 OFFSET %2").arg(limit).arg(offset);
+    return QStringLiteral("SELECT * FROM (\n") + sql_ +
+           QStringLiteral("\n) kavro_page LIMIT %1 OFFSET %2").arg(limit).arg(offset);
 }
 
 void Dataset::buildFields(const db::Result &r) {
     fields_.clear();
-    for (int c = 0; c < r.columns(); ++c)
+    fieldsByName_.clear();
+    for (int c = 0; c < r.columns(); ++c) {
         fields_.push_back(std::make_unique<Field>(this, c, r.columnName(c), r.columnType(c), r.columnSize(c)));
+        const QString key = fields_.back()->name().toLower();
+        if (!fieldsByName_.contains(key))
+            fieldsByName_.insert(key, fields_.back().get());
+    }
     for (const auto &[name, format] : displayFormats_)
         if (Field *f = findField(name))
             f->displayFormat = format;
@@ -261,6 +288,7 @@ void Dataset::close() {
     deleted_.clear();
     buffer_.clear();
     fields_.clear();
+    fieldsByName_.clear();
     current_ = -1;
     eof_ = true;
     allFetched_ = true;
@@ -391,10 +419,9 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value) {
 }
 
 Field *Dataset::findField(const QString &name) const {
-    for (const auto &f : fields_)
-        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
-    return nullptr;
+    // Fields are asked for by name all the time (every rule of a save does it): a hash rather
+    // than a case-insensitive walk over a hundred columns.
+    return fieldsByName_.value(name.toLower());
 }
 
 Field &Dataset::field(const QString &name) const {
@@ -497,7 +524,9 @@ void Dataset::edit() {
     setState(DatasetState::Edit);
 }
 
-void Dataset::updateRecord() { Q_EMIT flushRequested(); }
+void Dataset::updateRecord() {
+    Q_EMIT flushRequested();
+}
 
 void Dataset::post() {
     if (!isEditing())
@@ -623,7 +652,8 @@ void Dataset::applyUpdates() {
     std::vector<std::pair<quint64, std::pair<UpdateKind, const Row *>>> work;
     for (const auto &row : rows_)
         if (row->seq != 0 && row->status != Status::Unchanged)
-            work.push_back({row->seq, {row->status == Status::Inserted ? UpdateKind::Insert : UpdateKind::Modify, row.get()}});
+            work.push_back(
+                {row->seq, {row->status == Status::Inserted ? UpdateKind::Insert : UpdateKind::Modify, row.get()}});
     for (const auto &row : deleted_)
         work.push_back({row->seq, {UpdateKind::Delete, row.get()}});
     std::sort(work.begin(), work.end(), [](const auto &a, const auto &b) { return a.first < b.first; });

@@ -3,6 +3,7 @@
 #include "db/params.h"
 #include "db/result.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -143,8 +144,8 @@ public:
     bool currentRecordChanged() const;
 
     // --- hooks (the registry's rules)
-    std::function<void(Dataset &)> afterOpen, afterInsert, beforeEdit, beforePost, afterPost, afterCancel,
-        beforeDelete, afterDelete, afterScroll;
+    std::function<void(Dataset &)> afterOpen, afterInsert, beforeEdit, beforePost, afterPost, afterCancel, beforeDelete,
+        afterDelete, afterScroll;
     // Replaces the statement of one cached change; return true when handled.
     std::function<bool(Dataset &, UpdateKind, const db::Params &)> onUpdateRecord;
 
@@ -175,8 +176,8 @@ private:
         QVector<QVariant> values;
         QVector<QVariant> original;
         Status status = Status::Unchanged;
-        quint64 seq = 0;      // order of the cached change
-        int position = -1;    // where a deleted row stood
+        quint64 seq = 0;   // order of the cached change
+        int position = -1; // where a deleted row stood
     };
 
     QVariant currentValue(int index) const;
@@ -195,6 +196,7 @@ private:
     QString sql_;
     db::Params params_;
     std::vector<std::unique_ptr<Field>> fields_;
+    QHash<QString, Field *> fieldsByName_; // lower-case name -> first field of that name
     std::vector<std::unique_ptr<Row>> rows_;
     std::vector<std::unique_ptr<Row>> deleted_;
     QVector<QVariant> buffer_;
