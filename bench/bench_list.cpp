@@ -1,6 +1,7 @@
 // A list window over 1,000,000 rows beside the raw libpq query of the same first screen:
 // opening to the first screen, a title-click sort, and a filter. Also the resident memory the
 // open list adds on a 10,000-row table and on the 1,000,000-row one.
+#include "bench_support.h"
 #include "db/connection.h"
 #include "framework/dataset.h"
 #include "framework/entry_grid.h"
@@ -40,16 +41,6 @@ public:
     QTableView *DBGrid1;
 };
 
-long rssKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -82,8 +73,10 @@ int main(int argc, char **argv) {
     TestDatabase db(QStringLiteral("benchlist"));
     db.admin(QStringLiteral(
         "CREATE SCHEMA bench; GRANT USAGE ON SCHEMA bench TO kavro_user;"
-        "CREATE TABLE bench.item (codigo integer PRIMARY KEY, descricao varchar(60) NOT NULL, grupo integer, preco numeric(12,2));"
-        "INSERT INTO bench.item SELECT g, 'Item ' || md5(g::text), g % 97, (g % 1000) / 7.0 FROM generate_series(1, 1000000) g;"
+        "CREATE TABLE bench.item (codigo integer PRIMARY KEY, descricao varchar(60) NOT NULL, grupo integer, preco "
+        "numeric(12,2));"
+        "INSERT INTO bench.item SELECT g, 'Item ' || md5(g::text), g % 97, (g % 1000) / 7.0 FROM generate_series(1, "
+        "1000000) g;"
         "CREATE INDEX item_descricao ON bench.item (descricao);"
         "CREATE TABLE bench.small AS SELECT * FROM bench.item WHERE codigo <= 10000;"
         "ALTER TABLE bench.small ADD PRIMARY KEY (codigo);"
@@ -103,10 +96,12 @@ int main(int argc, char **argv) {
     };
 
     // The dataset alone: its first page against the raw query of one screen.
-    const double rawOpen = rawMs(raw, "SELECT codigo, descricao, grupo, preco FROM bench.item ORDER BY codigo LIMIT 40");
+    const double rawOpen =
+        rawMs(raw, "SELECT codigo, descricao, grupo, preco FROM bench.item ORDER BY codigo LIMIT 40");
     const double datasetOpen = timeIt([] {
         framework::Dataset q;
-        q.setSql(QStringLiteral("SELECT codigo, descricao, grupo, preco FROM bench.item\n/* Clausula ORDER BY */\nORDER BY codigo"));
+        q.setSql(QStringLiteral(
+            "SELECT codigo, descricao, grupo, preco FROM bench.item\n/* Clausula ORDER BY */\nORDER BY codigo"));
         q.open();
     });
     const double datasetSort = timeIt([] {
@@ -127,12 +122,14 @@ int main(int argc, char **argv) {
     BenchList list(QStringLiteral("bench.item"));
     list.show();
     paint(&list);
-    const double rawSort = rawMs(raw, "SELECT codigo, descricao, grupo, preco FROM bench.item ORDER BY descricao LIMIT 40");
+    const double rawSort =
+        rawMs(raw, "SELECT codigo, descricao, grupo, preco FROM bench.item ORDER BY descricao LIMIT 40");
     const double sort = timeIt([&] {
         Q_EMIT list.DBGrid1->horizontalHeader()->sectionClicked(1);
         paint(&list);
     });
-    const double rawFilter = rawMs(raw, "SELECT codigo, descricao, grupo, preco FROM bench.item WHERE grupo = 42 ORDER BY codigo LIMIT 40");
+    const double rawFilter =
+        rawMs(raw, "SELECT codigo, descricao, grupo, preco FROM bench.item WHERE grupo = 42 ORDER BY codigo LIMIT 40");
     const double filter = timeIt([&] {
         list.ULTIMO_ORDER_BY_Filtro.clear();
         list.ULTIMO_CRITERIO_Filtro = QStringLiteral("\"grupo\" = 42");
@@ -142,7 +139,7 @@ int main(int argc, char **argv) {
 
     // Memory the open list adds, on a small and on the large table.
     auto growth = [](const QString &table) {
-        const long before = rssKb();
+        const long before = bench::rssKb();
         BenchList l(table);
         l.show();
         paint(&l);
@@ -150,7 +147,7 @@ int main(int argc, char **argv) {
             l.DBGrid1->scrollToBottom();
             paint(&l);
         }
-        return rssKb() - before;
+        return bench::rssKb() - before;
     };
     growth(QStringLiteral("bench.small")); // warm up fonts and styles
     const long smallKb = growth(QStringLiteral("bench.small"));

@@ -4,6 +4,7 @@
 // "Material", a block with its re-read, and a title sort; and the rows and memory the window holds,
 // first on the demo registry and then on the large one.
 // Prints "name median_ms ratio_to_raw" lines and a memory line per registry size.
+#include "bench_support.h"
 #include "db/connection.h"
 #include "framework/dataset.h"
 #include "materials/material_list.h"
@@ -37,16 +38,6 @@ namespace {
 
 constexpr int kItems = 1000000;
 constexpr int kRuns = 5;
-
-long rssKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 double medianMs(const std::function<void()> &prepare, const std::function<void()> &work) {
     std::vector<double> times;
@@ -107,7 +98,7 @@ Figures measure(testing::ModuleSession &session, const QString &searchTerm, int 
                           list = std::make_unique<TF_Material>();
                           list->show();
                       });
-    const long before = rssKb();
+    const long before = bench::rssKb();
 
     bool products = false;
     f.kind = medianMs({}, [&] {
@@ -146,7 +137,7 @@ Figures measure(testing::ModuleSession &session, const QString &searchTerm, int 
     for (int i = 0; i < 5; ++i)
         list->Q_Material->fetchMore();
     f.rowsHeld = list->Q_Material->recordCount();
-    f.windowKb = rssKb() - before;
+    f.windowKb = bench::rssKb() - before;
     return f;
 }
 

@@ -96,6 +96,24 @@ void padroesDaLista(framework::Dataset &q, const QString &tipo) {
     };
 }
 
+using DialogHandlers = QMap<QString, std::function<void(QDialog *)>>;
+
+// Every modal window (but the error window) goes to the handler registered under its objectName,
+// and is closed afterwards if the handler left it open.
+void driveDialogs(const DialogHandlers &handlers) {
+    shell::setModalDriver([&handlers](QDialog *d) {
+        if (d->objectName() == QLatin1String("F_Erro"))
+            return 0;
+        d->show();
+        QApplication::setActiveWindow(d);
+        if (auto h = handlers.value(d->objectName()))
+            h(d);
+        if (d->isVisible())
+            d->close();
+        return 0;
+    });
+}
+
 // The material window over a dataset of one material, opened as the supplies list opens it.
 // Every modal window goes to the handler registered under its objectName.
 class Tela {
@@ -103,22 +121,12 @@ public:
     QWidget owner;
     framework::Dataset *q;
     TF_Material_Detalhe *w;
-    QMap<QString, std::function<void(QDialog *)>> handlers;
+    DialogHandlers handlers;
 
     Tela() {
         q = materials::materialRecordQuery(&owner);
         w = new TF_Material_Detalhe(&owner, q);
-        shell::setModalDriver([this](QDialog *d) {
-            if (d->objectName() == QLatin1String("F_Erro"))
-                return 0;
-            d->show();
-            QApplication::setActiveWindow(d);
-            if (auto h = handlers.value(d->objectName()))
-                h(d);
-            if (d->isVisible())
-                d->close();
-            return 0;
-        });
+        driveDialogs(handlers);
     }
     ~Tela() { shell::setModalDriver({}); }
 
@@ -274,18 +282,8 @@ private Q_SLOTS:
         materials::instalaDetalheMaterial();
         materials::TF_Material list;
         list.show();
-        QMap<QString, std::function<void(QDialog *)>> handlers;
-        shell::setModalDriver([&handlers](QDialog *d) {
-            if (d->objectName() == QLatin1String("F_Erro"))
-                return 0;
-            d->show();
-            QApplication::setActiveWindow(d);
-            if (auto h = handlers.value(d->objectName()))
-                h(d);
-            if (d->isVisible())
-                d->close();
-            return 0;
-        });
+        DialogHandlers handlers;
+        driveDialogs(handlers);
         handlers[QStringLiteral("F_Material_Detalhe_Conversao_Unidade")] = [](QDialog *d) {
             digita(d, QStringLiteral("DBEdit1"), QStringLiteral("UN"));
             digita(d, QStringLiteral("DBEdit2"), QStringLiteral("1"));
