@@ -8,26 +8,22 @@ Params::Params(std::initializer_list<std::pair<QString, QVariant>> values) {
 }
 
 void Params::set(const QString &name, const QVariant &value) {
-    for (auto &item : items_)
-        if (item.first.compare(name, Qt::CaseInsensitive) == 0) {
-            item.second = value;
-            return;
-        }
+    const QString key = name.toLower();
+    if (const auto it = index_.constFind(key); it != index_.constEnd()) {
+        items_[*it].second = value;
+        return;
+    }
+    index_.insert(key, int(items_.size()));
     items_.emplace_back(name, value);
 }
 
 bool Params::contains(const QString &name) const {
-    for (const auto &item : items_)
-        if (item.first.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return index_.contains(name.toLower());
 }
 
 QVariant Params::value(const QString &name) const {
-    for (const auto &item : items_)
-        if (item.first.compare(name, Qt::CaseInsensitive) == 0)
-            return item.second;
-    return {};
+    const auto it = index_.constFind(name.toLower());
+    return it == index_.constEnd() ? QVariant() : items_[*it].second;
 }
 
 } // namespace db

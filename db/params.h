@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <vector>
@@ -18,10 +19,14 @@ public:
     QVariant value(const QString &name) const; // invalid QVariant (Null) when absent
     int size() const { return int(items_.size()); }
     const std::vector<std::pair<QString, QVariant>> &items() const { return items_; }
-    void clear() { items_.clear(); }
+    void clear() {
+        items_.clear();
+        index_.clear();
+    }
 
 private:
     std::vector<std::pair<QString, QVariant>> items_;
+    QHash<QString, int> index_; // lower-case name -> position in items_ (a record's save binds hundreds)
 };
 
 } // namespace db

@@ -1,11 +1,17 @@
 #include "db/statement.h"
 
+#include <QHash>
+
 namespace db {
 
 namespace {
 
-bool isNameStart(QChar c) { return c.isLetter() || c == u'_' || c.isDigit(); }
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+bool isNameStart(QChar c) {
+    return c.isLetter() || c == u'_' || c.isDigit();
+}
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
 
 // Length of a dollar-quote tag starting at i ("$$" or "$tag$"), or 0 when there is none.
 int dollarTagLength(const QString &s, int i) {
@@ -26,6 +32,7 @@ int dollarTagLength(const QString &s, int i) {
 
 ParsedStatement parseNamedParameters(const QString &sql) {
     ParsedStatement out;
+    QHash<QString, int> positions; // lower-case name -> its position among the parameters
     QString &t = out.text;
     t.reserve(sql.size() + 8);
     const int n = sql.size();
@@ -67,21 +74,17 @@ ParsedStatement parseNamedParameters(const QString &sql) {
         } else if (c == u':' && i + 1 < n && sql[i + 1] == u':') {
             t += QStringLiteral("::");
             i += 2;
-        } else if (c == u':' && i + 1 < n && isNameStart(sql[i + 1]) &&
-                   (i == 0 || !isNameChar(sql[i - 1]))) {
+        } else if (c == u':' && i + 1 < n && isNameStart(sql[i + 1]) && (i == 0 || !isNameChar(sql[i - 1]))) {
             int j = i + 1;
             while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_'))
                 ++j;
             const QString name = sql.mid(i + 1, j - i - 1);
-            int pos = -1;
-            for (int k = 0; k < out.paramNames.size(); ++k)
-                if (out.paramNames[k].compare(name, Qt::CaseInsensitive) == 0) {
-                    pos = k;
-                    break;
-                }
+            const QString key = name.toLower();
+            int pos = positions.value(key, -1);
             if (pos < 0) {
                 out.paramNames << name;
                 pos = out.paramNames.size() - 1;
+                positions.insert(key, pos);
             }
             t += u'$';
             t += QString::number(pos + 1);
