@@ -1,11 +1,12 @@
 #include "framework/entry_grid.h"
 
 #include "framework/dataset.h"
+#include "framework/dataset_grid.h"
 #include "framework/detail_grid.h"
 #include "framework/filter.h"
-#include "framework/listing.h"
 #include "framework/forms.h"
 #include "framework/keyboard.h"
+#include "framework/listing.h"
 #include "shell/errors.h"
 #include "shell/services.h"
 
@@ -94,7 +95,9 @@ void sortDataset(Dataset *d, const QString &fieldName, bool toggle) {
         list->ULTIMO_ORDER_BY_Filtro = quotedField(fieldName);
 }
 
-DatasetModel *modelOf(QTableView *grid) { return grid ? qobject_cast<DatasetModel *>(grid->model()) : nullptr; }
+DatasetModel *modelOf(QTableView *grid) {
+    return grid ? qobject_cast<DatasetModel *>(grid->model()) : nullptr;
+}
 } // namespace
 
 void OrdenaPorColuna(QTableView *grid, int column) {
@@ -122,19 +125,26 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget *parent) : QDialog(parent) {
     Body->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(bodyWidget, 1);
 
-    B_Novo = addToolButton(ToolBar1, QStringLiteral("B_Novo"), QStringLiteral("&Novo"), QStringLiteral("Cria um novo registro"));
-    B_Altera = addToolButton(ToolBar1, QStringLiteral("B_Altera"), QStringLiteral("&Altera"), QStringLiteral("Altera o registro corrente"));
-    B_Exclui = addToolButton(ToolBar1, QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"), QStringLiteral("Exclui o registro corrente"));
+    B_Novo = addToolButton(ToolBar1, QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
+                           QStringLiteral("Cria um novo registro"));
+    B_Altera = addToolButton(ToolBar1, QStringLiteral("B_Altera"), QStringLiteral("&Altera"),
+                             QStringLiteral("Altera o registro corrente"));
+    B_Exclui = addToolButton(ToolBar1, QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"),
+                             QStringLiteral("Exclui o registro corrente"));
     ToolBar1->addSeparator()->setObjectName(QStringLiteral("ToolButton5"));
-    B_Filtro = addToolButton(ToolBar1, QStringLiteral("B_Filtro"), QStringLiteral("&Filtro"), QStringLiteral("Filtra os dados"));
-    B_Print = addToolButton(ToolBar1, QStringLiteral("B_Print"), QStringLiteral("&Imprime"), QStringLiteral("Imprime relatório de conferência"));
+    B_Filtro = addToolButton(ToolBar1, QStringLiteral("B_Filtro"), QStringLiteral("&Filtro"),
+                             QStringLiteral("Filtra os dados"));
+    B_Print = addToolButton(ToolBar1, QStringLiteral("B_Print"), QStringLiteral("&Imprime"),
+                            QStringLiteral("Imprime relatório de conferência"));
     ToolBar1->addSeparator()->setObjectName(QStringLiteral("ToolButton6"));
-    B_Sair = addToolButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
+    B_Sair =
+        addToolButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
     B_Print->setEnabled(false);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Novo1 = addMenuItem(this, PopupMenu1, QStringLiteral("Novo1"), QStringLiteral("&Novo"), QKeySequence(Qt::Key_Insert), B_Novo);
+    Novo1 = addMenuItem(this, PopupMenu1, QStringLiteral("Novo1"), QStringLiteral("&Novo"),
+                        QKeySequence(Qt::Key_Insert), B_Novo);
     Altera1 = addMenuItem(this, PopupMenu1, QStringLiteral("Altera1"), QStringLiteral("&Altera"),
                           QKeySequence(Qt::ALT | Qt::Key_Return), B_Altera);
     Exclui1 = addMenuItem(this, PopupMenu1, QStringLiteral("Exclui1"), QStringLiteral("&Exclui"),
@@ -150,7 +160,8 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget *parent) : QDialog(parent) {
     Sair1 = addMenuItem(this, PopupMenu1, QStringLiteral("Sair1"), QStringLiteral("&Sair"),
                         QKeySequence(Qt::ALT | Qt::Key_F4), B_Sair);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) { PopupMenu1->popup(mapToGlobal(p)); });
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu1->popup(mapToGlobal(p)); });
 
     connect(B_Novo, &QToolButton::clicked, this, shell::guard([this] { B_NovoClick(); }));
     connect(B_Altera, &QToolButton::clicked, this, shell::guard([this] { B_AlteraClick(); }));
@@ -168,25 +179,10 @@ TF_EntryGrid2::~TF_EntryGrid2() {
 }
 
 QTableView *TF_EntryGrid2::createGrid(const QString &objectName, Dataset *dataset, const QList<Column> &columns) {
-    auto *grid = new QTableView(this);
-    grid->setObjectName(objectName);
-    auto *model = new DatasetModel(dataset, grid);
-    model->setColumns(columns);
-    grid->setModel(model);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->setDefaultSectionSize(20);
-    grid->horizontalHeader()->setSectionsClickable(true);
+    QTableView *grid = datasetGrid(this, objectName, dataset, columns);
+    auto *model = static_cast<DatasetModel *>(grid->model());
     grid->horizontalHeader()->setHighlightSections(false);
-    for (int i = 0; i < columns.size(); ++i)
-        grid->setColumnWidth(i, columns[i].width);
-    // The grid's selection is the dataset's current record, and the other way round.
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, dataset,
-            [dataset](const QModelIndex &cur) {
-                if (cur.isValid() && cur.row() != dataset->currentRow())
-                    shell::guarded([dataset, row = cur.row()] { dataset->setCurrentRow(row); });
-            });
+    // The dataset's current record is the grid's selection too.
     connect(dataset, &Dataset::currentChanged, grid, [grid, model](int row) {
         if (row >= 0 && row < model->rowCount() && grid->currentIndex().row() != row)
             grid->setCurrentIndex(model->index(row, std::max(0, grid->currentIndex().column())));
@@ -206,9 +202,9 @@ QTableView *TF_EntryGrid2::createGrid(const QString &objectName, Dataset *datase
 }
 
 void TF_EntryGrid2::readRestrictions(bool &noInsert, bool &noUpdate, bool &noDelete) {
-    const db::Result r = shell::moduleConnection().exec(
-        QStringLiteral("SELECT coalesce(kavro.pkg_kavro__get_no_insert(), 0), coalesce(kavro.pkg_kavro__get_no_update(), 0),"
-                       " coalesce(kavro.pkg_kavro__get_no_delete(), 0)"));
+    const db::Result r = shell::moduleConnection().exec(QStringLiteral(
+        "SELECT coalesce(kavro.pkg_kavro__get_no_insert(), 0), coalesce(kavro.pkg_kavro__get_no_update(), 0),"
+        " coalesce(kavro.pkg_kavro__get_no_delete(), 0)"));
     noInsert = r.value(0, 0).toInt() == 1;
     noUpdate = r.value(0, 1).toInt() == 1;
     noDelete = r.value(0, 2).toInt() == 1;
@@ -262,8 +258,12 @@ void TF_EntryGrid2::B_ExcluiClick() {
         Detail->ExcluiRegistro(MainTable);
 }
 
-void TF_EntryGrid2::B_FiltroClick() { runFilter(ULTIMA_CONDICAO_EXTRA, false); }
-void TF_EntryGrid2::AplicaFiltro(const QString &condicao) { runFilter(condicao, true); }
+void TF_EntryGrid2::B_FiltroClick() {
+    runFilter(ULTIMA_CONDICAO_EXTRA, false);
+}
+void TF_EntryGrid2::AplicaFiltro(const QString &condicao) {
+    runFilter(condicao, true);
+}
 
 void TF_EntryGrid2::runFilter(const QString &condicao, bool hidden) {
     if (!MainTableFiltro)

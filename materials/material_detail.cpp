@@ -2,6 +2,7 @@
 #include "materials/material_detail.h"
 
 #include "framework/dataset.h"
+#include "framework/dataset_grid.h"
 #include "framework/entry_grid.h"
 #include "materials/material_detail_query.h"
 #include "materials/material_list.h"
@@ -90,25 +91,9 @@ QList<QWidget *> TF_Material_Detalhe::Code::widgets() const {
 }
 
 QTableView *TF_Material_Detalhe::childGrid(const QString &objectName, Dataset *dataset, const QList<Column> &columns) {
-    auto *grid = new QTableView(this);
-    grid->setObjectName(objectName);
-    auto *model = new DatasetModel(dataset, grid);
-    model->setColumns(columns);
-    grid->setModel(model);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->setDefaultSectionSize(20);
-    grid->horizontalHeader()->setSectionsClickable(true);
-    for (int i = 0; i < columns.size(); ++i) {
-        grid->setColumnWidth(i, columns[i].width);
+    QTableView *grid = datasetGrid(this, objectName, dataset, columns);
+    for (int i = 0; i < columns.size(); ++i)
         grid->setColumnHidden(i, !columns[i].visible);
-    }
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, dataset,
-            [dataset](const QModelIndex &cur) {
-                if (cur.isValid() && cur.row() != dataset->currentRow())
-                    shell::guarded([dataset, row = cur.row()] { dataset->setCurrentRow(row); });
-            });
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [grid](int section) { shell::guarded([grid, section] { OrdenaPorColuna(grid, section); }); });
     return grid;
