@@ -4,6 +4,7 @@
 #include "framework/dataset.h"
 #include "framework/entry_grid.h"
 #include "framework/table.h"
+#include "materials/material_detail_query.h"
 #include "materials/unit_conversion.h"
 #include "registries/embalagem.h"
 #include "registries/identificacao.h"
@@ -284,6 +285,21 @@ private Q_SLOTS:
         QCOMPARE(t.insertSql(), QStringLiteral("INSERT 2"));
         QCOMPARE(t.modifySql(), QStringLiteral("UPDATE 3"));
         QCOMPARE(t.deleteSql(), QStringLiteral("DELETE 4"));
+    }
+
+    // Every statement of the supplies list carries its program's tag, the material's own included.
+    void materialStatementsCarryTheSuppliesListTag() {
+        const QList<QPair<QString, QString>> statements = {
+            {QStringLiteral("SELECT"), materials::materialRecordSelect(QStringLiteral("M.CODIGO_MATERIAL = :codigo"))},
+            {QStringLiteral("INSERT"), materials::materialInsertSql()},
+            {QStringLiteral("UPDATE"), materials::materialModifySql()},
+            {QStringLiteral("DELETE"), materials::materialDeleteSql()}};
+        for (const auto &[keyword, sql] : statements)
+            QVERIFY2(sql.startsWith(keyword + QStringLiteral(" /*PRG# 1731*/ ")), qPrintable(sql));
+        // The modify rewrites ABC and never the key; the insert leaves ABC out.
+        QVERIFY(materials::materialModifySql().contains(QStringLiteral("abc = :ABC")));
+        QVERIFY(!materials::materialModifySql().contains(QStringLiteral("codigo_material = :CODIGO_MATERIAL")));
+        QVERIFY(!materials::materialInsertSql().contains(QStringLiteral(":ABC")));
     }
 
     // ------------------------------------------------------------------ the registries on them
