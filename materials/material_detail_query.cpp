@@ -1,6 +1,7 @@
 #include "materials/material_detail_query.h"
 
 #include "framework/dataset.h"
+#include "framework/table.h"
 
 #include <QStringList>
 
@@ -97,89 +98,86 @@ const QStringList kZeroWhenEmpty = {
     QStringLiteral("papel_imune"),
 };
 
-QString valueOf(const QString &column) {
-    const QString p = u':' + column.toUpper();
-    if (column == QLatin1String("tipo_material"))
-        return QStringLiteral("coalesce(nullif(%1, ''), 'M')").arg(p);
-    if (kZeroWhenEmpty.contains(column))
-        return QStringLiteral("coalesce(CAST(%1 AS numeric), 0)").arg(p);
-    return p;
-}
+// Descriptions by key, per row (as the view does): a dozen joins would cost more to plan than the
+// statement costs to run.
+const std::pair<const char *, const char *> kDescriptions[] = {
+    {"DESCRICAO_LAYOUT_EXP",
+     "(SELECT LE.DESCRICAO FROM KAVRO_VEN.LAYOUT_EXP LE WHERE LE.ID_LAYOUT_EXP = M.ID_LAYOUT_EXP)"},
+    {"CODIGO_TIPO_DEVOLUCAO", "(SELECT TD.CODIGO_TIPO_DEVOLUCAO FROM KAVRO_MAT.TIPO_DEVOLUCAO TD\n"
+                              "         WHERE TD.ID_TIPO_DEVOLUCAO = M.TIPO_DEVOLUCAO_DEFAULT)"},
+    {"DESCRICAO_TIPO_DEVOLUCAO", "(SELECT TD.DESCRICAO FROM KAVRO_MAT.TIPO_DEVOLUCAO TD\n"
+                                 "         WHERE TD.ID_TIPO_DEVOLUCAO = M.TIPO_DEVOLUCAO_DEFAULT)"},
+    {"CODIGO_GRUPO_ICMS", "(SELECT GI.CODIGO_GRUPO_ICMS FROM KAVRO_VEN.GRUPO_ICMS GI\n"
+                          "         WHERE GI.SEQUENCIAL_GRUPO_ICMS = M.SEQUENCIAL_GRUPO_ICMS)"},
+    {"DESCRICAO", "(SELECT GI.DESCRICAO FROM KAVRO_VEN.GRUPO_ICMS GI\n"
+                  "         WHERE GI.SEQUENCIAL_GRUPO_ICMS = M.SEQUENCIAL_GRUPO_ICMS)"},
+    {"CODIGO_TIPO_EFD", "(SELECT EFD.CODIGO_TIPO_EFD FROM KAVRO_FIS.TIPO_ITEM_EFD EFD\n"
+                        "         WHERE EFD.ID_TIPO_ITEM_EFD = M.ID_TIPO_ITEM_EFD)"},
+    {"DESC_TIPO_EFD", "(SELECT EFD.DESCRICAO FROM KAVRO_FIS.TIPO_ITEM_EFD EFD\n"
+                      "         WHERE EFD.ID_TIPO_ITEM_EFD = M.ID_TIPO_ITEM_EFD)"},
+    {"CODIGO_GENERO", "(SELECT GEN.CODIGO_GENERO FROM KAVRO_FIS.GENERO_ITEM GEN\n"
+                      "         WHERE GEN.ID_GENERO_ITEM = M.ID_GENERO_ITEM)"},
+    {"DESC_GENERO", "(SELECT CAST(substr(GEN.DESCRICAO, 1, 150) AS varchar(150)) FROM KAVRO_FIS.GENERO_ITEM GEN\n"
+                    "         WHERE GEN.ID_GENERO_ITEM = M.ID_GENERO_ITEM)"},
+    {"CODIGO_CLASSIFICACAO", "(SELECT NFE.CODIGO_CLASSIFICACAO FROM KAVRO_FIS.CLASSIFICACAO_ITEM_NFE NFE\n"
+                             "         WHERE NFE.ID_CLASSIFICACAO_ITEM_NFE = M.ID_CLASSIFICACAO_ITEM_NFE)"},
+    {"DESC_CLASSIFICACAO", "(SELECT CAST(substr(NFE.DESCRICAO, 1, 150) AS varchar(150))"
+                           " FROM KAVRO_FIS.CLASSIFICACAO_ITEM_NFE NFE\n"
+                           "         WHERE NFE.ID_CLASSIFICACAO_ITEM_NFE = M.ID_CLASSIFICACAO_ITEM_NFE)"},
+    {"DESCRICAO_GRUPO_PICKING", "(SELECT GP.DESCRICAO FROM KAVRO_VEN.GRUPO_PICKING GP\n"
+                                "         WHERE GP.ID_GRUPO_PICKING = M.ID_GRUPO_PICKING)"},
+    {"TIPO", "M.SITUACAO"},
+};
 
-QStringList writtenColumns() {
-    QStringList columns{QStringLiteral("tipo_material")};
-    columns += kPlainColumns;
-    columns += kZeroWhenEmpty;
-    return columns;
+framework::Table declare() {
+    using framework::TableColumn;
+    framework::Table t(QStringLiteral("KAVRO_MAT.MATERIAL"));
+    t.program(1731)
+        .key({QStringLiteral("codigo_material")}, framework::KeySource::Sequence,
+             QStringLiteral("KAVRO_MAT.SQ_CODIGO_MATERIAL"))
+        .readFrom(QStringLiteral("KAVRO_MAT.V_MATERIAL"), QStringLiteral("M"))
+        .allColumns()
+        .orderBy({});
+    for (const auto &[name, expression] : kDescriptions)
+        t.column(TableColumn(QString::fromLatin1(name)).readOnly(QString::fromUtf8(expression)));
+    t.column(TableColumn("tipo_material").value(QStringLiteral("coalesce(nullif(%1, ''), 'M')")));
+    for (const QString &c : kPlainColumns)
+        t.column(c);
+    for (const QString &c : kZeroWhenEmpty)
+        t.column(TableColumn(c).value(QStringLiteral("coalesce(CAST(%1 AS numeric), 0)")));
+    // ABC is carried by the modify only.
+    t.column(TableColumn("abc").modifyOnly());
+    return t;
 }
 
 } // namespace
 
+const framework::Table &materialTable() {
+    static const framework::Table table = declare();
+    return table;
+}
+
 QString materialRecordSelect(const QString &where) {
-    // Descriptions by key, per row (as the view does): a dozen joins would cost more to plan than
-    // the statement costs to run.
-    return QStringLiteral(
-               "SELECT M.*,\n"
-               "       (SELECT LE.DESCRICAO FROM KAVRO_VEN.LAYOUT_EXP LE WHERE LE.ID_LAYOUT_EXP = M.ID_LAYOUT_EXP)\n"
-               "           AS DESCRICAO_LAYOUT_EXP,\n"
-               "       (SELECT TD.CODIGO_TIPO_DEVOLUCAO FROM KAVRO_MAT.TIPO_DEVOLUCAO TD\n"
-               "         WHERE TD.ID_TIPO_DEVOLUCAO = M.TIPO_DEVOLUCAO_DEFAULT) AS CODIGO_TIPO_DEVOLUCAO,\n"
-               "       (SELECT TD.DESCRICAO FROM KAVRO_MAT.TIPO_DEVOLUCAO TD\n"
-               "         WHERE TD.ID_TIPO_DEVOLUCAO = M.TIPO_DEVOLUCAO_DEFAULT) AS DESCRICAO_TIPO_DEVOLUCAO,\n"
-               "       (SELECT GI.CODIGO_GRUPO_ICMS FROM KAVRO_VEN.GRUPO_ICMS GI\n"
-               "         WHERE GI.SEQUENCIAL_GRUPO_ICMS = M.SEQUENCIAL_GRUPO_ICMS) AS CODIGO_GRUPO_ICMS,\n"
-               "       (SELECT GI.DESCRICAO FROM KAVRO_VEN.GRUPO_ICMS GI\n"
-               "         WHERE GI.SEQUENCIAL_GRUPO_ICMS = M.SEQUENCIAL_GRUPO_ICMS) AS DESCRICAO,\n"
-               "       (SELECT EFD.CODIGO_TIPO_EFD FROM KAVRO_FIS.TIPO_ITEM_EFD EFD\n"
-               "         WHERE EFD.ID_TIPO_ITEM_EFD = M.ID_TIPO_ITEM_EFD) AS CODIGO_TIPO_EFD,\n"
-               "       (SELECT EFD.DESCRICAO FROM KAVRO_FIS.TIPO_ITEM_EFD EFD\n"
-               "         WHERE EFD.ID_TIPO_ITEM_EFD = M.ID_TIPO_ITEM_EFD) AS DESC_TIPO_EFD,\n"
-               "       (SELECT GEN.CODIGO_GENERO FROM KAVRO_FIS.GENERO_ITEM GEN\n"
-               "         WHERE GEN.ID_GENERO_ITEM = M.ID_GENERO_ITEM) AS CODIGO_GENERO,\n"
-               "       (SELECT CAST(substr(GEN.DESCRICAO, 1, 150) AS varchar(150)) FROM KAVRO_FIS.GENERO_ITEM GEN\n"
-               "         WHERE GEN.ID_GENERO_ITEM = M.ID_GENERO_ITEM) AS DESC_GENERO,\n"
-               "       (SELECT NFE.CODIGO_CLASSIFICACAO FROM KAVRO_FIS.CLASSIFICACAO_ITEM_NFE NFE\n"
-               "         WHERE NFE.ID_CLASSIFICACAO_ITEM_NFE = M.ID_CLASSIFICACAO_ITEM_NFE) AS CODIGO_CLASSIFICACAO,\n"
-               "       (SELECT CAST(substr(NFE.DESCRICAO, 1, 150) AS varchar(150)) FROM "
-               "KAVRO_FIS.CLASSIFICACAO_ITEM_NFE NFE\n"
-               "         WHERE NFE.ID_CLASSIFICACAO_ITEM_NFE = M.ID_CLASSIFICACAO_ITEM_NFE) AS DESC_CLASSIFICACAO,\n"
-               "       (SELECT GP.DESCRICAO FROM KAVRO_VEN.GRUPO_PICKING GP\n"
-               "         WHERE GP.ID_GRUPO_PICKING = M.ID_GRUPO_PICKING) AS DESCRICAO_GRUPO_PICKING,\n"
-               "       M.SITUACAO AS TIPO\n"
-               "  FROM KAVRO_MAT.V_MATERIAL M\n"
-               " WHERE ") +
-           where;
+    return materialTable().selectSql(where);
 }
 
 QString materialInsertSql() {
-    QStringList columns{QStringLiteral("codigo_material")};
-    QStringList values{QStringLiteral(":CODIGO_MATERIAL")};
-    for (const QString &c : writtenColumns()) {
-        columns << c;
-        values << valueOf(c);
-    }
-    return QStringLiteral("INSERT INTO KAVRO_MAT.MATERIAL (%1)\nVALUES (%2)")
-        .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    return materialTable().insertSql();
 }
 
 QString materialModifySql() {
-    QStringList sets;
-    for (const QString &c : writtenColumns())
-        sets << c + QStringLiteral(" = ") + valueOf(c);
-    sets << QStringLiteral("abc = :ABC");
-    return QStringLiteral("UPDATE KAVRO_MAT.MATERIAL SET %1\n WHERE CODIGO_MATERIAL = :OLD_CODIGO_MATERIAL")
-        .arg(sets.join(QStringLiteral(", ")));
+    return materialTable().modifySql();
 }
 
 QString materialDeleteSql() {
-    return QStringLiteral("DELETE FROM KAVRO_MAT.MATERIAL WHERE CODIGO_MATERIAL = :OLD_CODIGO_MATERIAL");
+    return materialTable().deleteSql();
 }
 
 framework::Dataset *materialRecordQuery(QObject *owner, const QString &where) {
     auto *q = new framework::Dataset(owner);
     q->setObjectName(QStringLiteral("Q_Material"));
     q->setSql(materialRecordSelect(where));
-    q->setUpdateSql(materialInsertSql(), materialModifySql(), materialDeleteSql());
+    materialTable().bindStatements(*q);
     return q;
 }
 

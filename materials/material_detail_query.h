@@ -6,9 +6,14 @@ class QObject;
 
 namespace framework {
 class Dataset;
-}
+class Table;
+} // namespace framework
 
 namespace materials {
+
+// KAVRO_MAT.MATERIAL as the material window reads and writes it (program 1731): the statements
+// below are generated from it.
+const framework::Table &materialTable();
 
 // The material record as the detail window edits it: every column of KAVRO_MAT.V_MATERIAL plus
 // the descriptions the window shows beside its codes (return type, transfer ICMS group, EFD

@@ -2,6 +2,7 @@
 
 #include "framework/dataset.h"
 #include "framework/lookup.h"
+#include "framework/table.h"
 #include "materials/material_detail.h"
 #include "shell/errors.h"
 #include "shell/messages.h"
@@ -21,53 +22,57 @@ using namespace framework;
 
 // ---------------------------------------------------------------- datasets
 
+namespace {
+
+// A changed unit moves the row to its new key; the insert writes 0 for a Null factor or default.
+const Table &conversoes() {
+    static const Table t =
+        Table(QStringLiteral("kavro_mat.conversao_unidade"))
+            .readFrom(QStringLiteral("kavro_mat.v_conversao_unidade"), QStringLiteral("V"))
+            .key({QStringLiteral("codigo_material"), QStringLiteral("unidade_medida_conversao")})
+            .keyMayChange()
+            .orderBy(QStringLiteral("V.unidade_medida_conversao"))
+            .columns({TableColumn("fator_conversao").nullAsOnInsert(QStringLiteral("0")),
+                      TableColumn("unidade_default").nullAsOnInsert(QStringLiteral("0")),
+                      TableColumn("unidade_medida").readOnly(),
+                      TableColumn("descricao_default")
+                          .readOnly(QStringLiteral(
+                              "CAST(CASE WHEN V.unidade_default = 0 THEN 'Não' ELSE 'Sim' END AS varchar(3))"))});
+    return t;
+}
+
+// Rows whose unit is missing from the unit registry are not listed; the material of a row is
+// never changed.
+const Table &equivalentes() {
+    static const Table t =
+        Table(QStringLiteral("kavro_mat.unidade_equivalente"))
+            .readFrom(QStringLiteral("kavro_mat.unidade_equivalente"), QStringLiteral("E"))
+            .join(
+                QStringLiteral("JOIN kavro_mat.unidade_medida U ON U.codigo_unidade_medida = E.codigo_unidade_medida"))
+            .key({QStringLiteral("id_unidade_equivalente")}, KeySource::Sequence,
+                 QStringLiteral("kavro_mat.sq_unidade_equivalente"))
+            .orderBy(QStringLiteral("E.id_unidade_equivalente"))
+            .columns(
+                {TableColumn("codigo_material").insertOnly(), "codigo_unidade_medida",
+                 TableColumn("fator_conversao").nullAs(QStringLiteral("0")).initial(0),
+                 TableColumn("metodo_conversao_unidade").nullAs(QStringLiteral("'E'")).initial(QStringLiteral("E")),
+                 TableColumn("descricao_unidade_medida").readOnly(QStringLiteral("U.descricao"))});
+    return t;
+}
+
+} // namespace
+
 Dataset *conversaoUnidadeQuery(QObject *owner) {
-    auto *q = new Dataset(owner);
-    q->setObjectName(QStringLiteral("Q_Conversao_Unidade"));
-    q->setSql(QStringLiteral(
-        "SELECT V.codigo_material, V.unidade_medida_conversao, V.fator_conversao, V.unidade_default, "
-        "V.unidade_medida,\n"
-        "       CAST(CASE WHEN V.unidade_default = 0 THEN 'Não' ELSE 'Sim' END AS varchar(3)) AS descricao_default\n"
-        "  FROM kavro_mat.v_conversao_unidade V\n"
-        " WHERE V.codigo_material = :codigo_material\n"
-        " ORDER BY V.unidade_medida_conversao"));
-    q->setUpdateSql(
-        QStringLiteral("INSERT INTO kavro_mat.conversao_unidade (codigo_material, unidade_medida_conversao,"
-                       " fator_conversao, unidade_default)\n"
-                       "VALUES (:CODIGO_MATERIAL, :UNIDADE_MEDIDA_CONVERSAO, coalesce(:FATOR_CONVERSAO, 0),"
-                       " coalesce(:UNIDADE_DEFAULT, 0))"),
-        QStringLiteral("UPDATE kavro_mat.conversao_unidade SET codigo_material = :CODIGO_MATERIAL,"
-                       " unidade_medida_conversao = :UNIDADE_MEDIDA_CONVERSAO, fator_conversao = :FATOR_CONVERSAO,"
-                       " unidade_default = :UNIDADE_DEFAULT\n"
-                       " WHERE codigo_material = :OLD_CODIGO_MATERIAL"
-                       " AND unidade_medida_conversao = :OLD_UNIDADE_MEDIDA_CONVERSAO"),
-        QStringLiteral("DELETE FROM kavro_mat.conversao_unidade WHERE codigo_material = :OLD_CODIGO_MATERIAL"
-                       " AND unidade_medida_conversao = :OLD_UNIDADE_MEDIDA_CONVERSAO"));
+    Dataset *q = conversoes().query(owner, QStringLiteral("Q_Conversao_Unidade"),
+                                    QStringLiteral("V.codigo_material = :codigo_material"));
     q->setDisplayFormat(QStringLiteral("FATOR_CONVERSAO"), QStringLiteral("##,##0.0000"));
     q->setPageSize(0);
     return q;
 }
 
 Dataset *unidadeEquivalenteQuery(QObject *owner) {
-    auto *q = new Dataset(owner);
-    q->setObjectName(QStringLiteral("Q_Unidade_Equivalente"));
-    q->setSql(QStringLiteral("SELECT E.id_unidade_equivalente, E.codigo_material, E.codigo_unidade_medida,"
-                             " E.fator_conversao, E.metodo_conversao_unidade, U.descricao AS descricao_unidade_medida\n"
-                             "  FROM kavro_mat.unidade_equivalente E\n"
-                             "  JOIN kavro_mat.unidade_medida U ON U.codigo_unidade_medida = E.codigo_unidade_medida\n"
-                             " WHERE E.codigo_material = :codigo_material\n"
-                             " ORDER BY E.id_unidade_equivalente"));
-    q->setUpdateSql(
-        QStringLiteral("INSERT INTO kavro_mat.unidade_equivalente (id_unidade_equivalente, codigo_material,"
-                       " codigo_unidade_medida, fator_conversao, metodo_conversao_unidade)\n"
-                       "VALUES (:ID_UNIDADE_EQUIVALENTE, :CODIGO_MATERIAL, :CODIGO_UNIDADE_MEDIDA,"
-                       " coalesce(:FATOR_CONVERSAO, 0), coalesce(:METODO_CONVERSAO_UNIDADE, 'E'))"),
-        QStringLiteral("UPDATE kavro_mat.unidade_equivalente SET codigo_unidade_medida = :CODIGO_UNIDADE_MEDIDA,"
-                       " fator_conversao = coalesce(:FATOR_CONVERSAO, 0),"
-                       " metodo_conversao_unidade = coalesce(:METODO_CONVERSAO_UNIDADE, 'E')\n"
-                       " WHERE id_unidade_equivalente = :OLD_ID_UNIDADE_EQUIVALENTE"),
-        QStringLiteral(
-            "DELETE FROM kavro_mat.unidade_equivalente WHERE id_unidade_equivalente = :OLD_ID_UNIDADE_EQUIVALENTE"));
+    Dataset *q = equivalentes().query(owner, QStringLiteral("Q_Unidade_Equivalente"),
+                                      QStringLiteral("E.codigo_material = :codigo_material"));
     q->setDisplayFormat(QStringLiteral("FATOR_CONVERSAO"), QStringLiteral(",0.000000"));
     q->setPageSize(0);
     return q;

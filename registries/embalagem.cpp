@@ -1,9 +1,8 @@
 #include "registries/embalagem.h"
 
 #include "framework/dataset.h"
-#include "framework/registry.h"
+#include "framework/table.h"
 #include "shell/errors.h"
-#include "shell/services.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,19 +16,19 @@ namespace registries {
 using namespace framework;
 
 namespace {
-const QString kList = QStringLiteral("SELECT /*PRG #1617*/ * FROM kavro_ven.embalagem\n"
-                                     "/* Clausula ORDER BY */\n"
-                                     "ORDER BY id_embalagem");
-const QString kInsert = QStringLiteral(
-    "INSERT /*PRG #1617*/ INTO kavro_ven.embalagem"
-    " (id_embalagem, descricao, peso, utiliza_embalagem_plastica, peso_embalagem_plastica, tipo)"
-    " VALUES (:ID_EMBALAGEM, :DESCRICAO, :PESO, :UTILIZA_EMBALAGEM_PLASTICA, :PESO_EMBALAGEM_PLASTICA, :TIPO)");
-const QString kModify = QStringLiteral(
-    "UPDATE /*PRG #1617*/ kavro_ven.embalagem SET id_embalagem = :ID_EMBALAGEM, descricao = :DESCRICAO, peso = :PESO,"
-    " utiliza_embalagem_plastica = :UTILIZA_EMBALAGEM_PLASTICA, peso_embalagem_plastica = :PESO_EMBALAGEM_PLASTICA,"
-    " tipo = :TIPO WHERE id_embalagem = :OLD_ID_EMBALAGEM");
-const QString kDelete =
-    QStringLiteral("DELETE /*PRG #1617*/ FROM kavro_ven.embalagem WHERE id_embalagem = :OLD_ID_EMBALAGEM");
+// Program 1617 writes its tag as "PRG #1617". A new packaging takes the next value of its
+// sequence and weighs nothing.
+const Table &embalagens() {
+    static const Table t =
+        Table(QStringLiteral("kavro_ven.embalagem"))
+            .tag(QStringLiteral("/*PRG #1617*/"))
+            .allColumns()
+            .key({QStringLiteral("id_embalagem")}, KeySource::Sequence, QStringLiteral("KAVRO_VEN.SQ_EMBALAGEM"))
+            .keyMayChange()
+            .columns({"descricao", TableColumn("peso").initial(0), TableColumn("utiliza_embalagem_plastica").initial(0),
+                      TableColumn("peso_embalagem_plastica").initial(0), "tipo"});
+    return t;
+}
 
 const QString kPequeno = QStringLiteral("PEQUENO");
 const QString kGrande = QStringLiteral("GRANDE");
@@ -145,7 +144,7 @@ void TF_Embalagem_Detalhe::AtualizaTipo() {
 TF_Embalagem::TF_Embalagem(QWidget *parent) : TF_EntryGrid2(parent) {
     setObjectName(QStringLiteral("F_Embalagem"));
     setWindowTitle(QStringLiteral("Embalagem"));
-    Query1 = registryQuery(this, QStringLiteral("Query1"), kList, kInsert, kModify, kDelete);
+    Query1 = embalagens().query(this, QStringLiteral("Query1"));
     Query1->setDisplayFormat(QStringLiteral("PESO"), QStringLiteral(",0.000"));
     Query1->setDisplayFormat(QStringLiteral("PESO_EMBALAGEM_PLASTICA"), QStringLiteral(",0.000"));
     Query1->setDisplayLabel(QStringLiteral("ID_EMBALAGEM"), QStringLiteral("Código"));
@@ -160,11 +159,6 @@ TF_Embalagem::TF_Embalagem(QWidget *parent) : TF_EntryGrid2(parent) {
                           {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 340},
                           {QStringLiteral("PESO"), QStringLiteral("Peso"), 90, right}});
     enablePrint(DBGrid1);
-    Query1->afterInsert = [](Dataset &d) {
-        d.setValue(QStringLiteral("ID_EMBALAGEM"), RetornaSequencial(QStringLiteral("KAVRO_VEN.SQ_EMBALAGEM")));
-        for (const char *zero : {"PESO", "UTILIZA_EMBALAGEM_PLASTICA", "PESO_EMBALAGEM_PLASTICA"})
-            d.setValue(QString::fromLatin1(zero), 0);
-    };
     Detail = new TF_Embalagem_Detalhe(this, Query1);
 }
 

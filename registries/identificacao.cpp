@@ -1,30 +1,32 @@
 #include "registries/identificacao.h"
 
-#include "framework/registry.h"
-#include "shell/services.h"
+#include "framework/dataset.h"
+#include "framework/table.h"
 
 namespace registries {
 
 using namespace framework;
 
 namespace {
-// The two flag columns the grid shows as 'SIM'/'NÃO' are computed here and never written.
-const QString kList = QStringLiteral("SELECT i.*,\n"
-                                     "       CASE WHEN i.compra = 1 THEN 'SIM' ELSE 'NÃO' END AS efetuar_compra,\n"
-                                     "       CASE WHEN i.confirma = 1 THEN 'SIM' ELSE 'NÃO' END AS confirmar_usuario\n"
-                                     "  FROM kavro_mat.identificacao i\n"
-                                     "/* Clausula ORDER BY */\n"
-                                     "ORDER BY codigo_identificacao");
-const QString kInsert =
-    QStringLiteral("INSERT INTO kavro_mat.identificacao (codigo_identificacao, descricao, compra, confirma, "
-                   "gera_solicitacao_automatica)"
-                   " VALUES (:CODIGO_IDENTIFICACAO, :DESCRICAO, :COMPRA, :CONFIRMA, :GERA_SOLICITACAO_AUTOMATICA)");
-const QString kModify = QStringLiteral(
-    "UPDATE kavro_mat.identificacao SET codigo_identificacao = :CODIGO_IDENTIFICACAO, descricao = :DESCRICAO,"
-    " compra = :COMPRA, confirma = :CONFIRMA, gera_solicitacao_automatica = :GERA_SOLICITACAO_AUTOMATICA"
-    " WHERE codigo_identificacao = :OLD_CODIGO_IDENTIFICACAO");
-const QString kDelete =
-    QStringLiteral("DELETE FROM kavro_mat.identificacao WHERE codigo_identificacao = :OLD_CODIGO_IDENTIFICACAO");
+// The code can be changed; a new identification takes the code the database proposes, as it is,
+// and no flag set. The two flag columns the grid shows as 'SIM'/'NÃO' are computed by the list
+// and never written.
+const Table &identificacoes() {
+    static const Table t =
+        Table(QStringLiteral("kavro_mat.identificacao"))
+            .readFrom(QStringLiteral("kavro_mat.identificacao"), QStringLiteral("i"))
+            .allColumns()
+            .key({QStringLiteral("codigo_identificacao")}, KeySource::Function,
+                 QStringLiteral("kavro_mat.ultima_identificacao"))
+            .keyMayChange()
+            .columns({"descricao", TableColumn("compra").initial(0), TableColumn("confirma").initial(0),
+                      TableColumn("gera_solicitacao_automatica").initial(0),
+                      TableColumn("efetuar_compra")
+                          .readOnly(QStringLiteral("CASE WHEN i.compra = 1 THEN 'SIM' ELSE 'NÃO' END")),
+                      TableColumn("confirmar_usuario")
+                          .readOnly(QStringLiteral("CASE WHEN i.confirma = 1 THEN 'SIM' ELSE 'NÃO' END"))});
+    return t;
+}
 
 // 'SIM' for 1, 'NÃO' for 0; any other value leaves the display column as it was.
 void showFlag(Dataset &d, const QString &flag, const QString &display) {
@@ -59,7 +61,7 @@ TF_Identificacao_Detalhe::TF_Identificacao_Detalhe(QWidget *parent, Dataset *sou
 TF_Identificacao::TF_Identificacao(QWidget *parent) : TF_EntryGrid2(parent) {
     setObjectName(QStringLiteral("F_Identificacao"));
     setWindowTitle(QStringLiteral("Identificação"));
-    Q_Identificacao = registryQuery(this, QStringLiteral("Q_Identificacao"), kList, kInsert, kModify, kDelete);
+    Q_Identificacao = identificacoes().query(this, QStringLiteral("Q_Identificacao"));
     Q_Identificacao->setDisplayLabel(QStringLiteral("CODIGO_IDENTIFICACAO"), QStringLiteral("Código"));
     Q_Identificacao->setDisplayLabel(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"));
     MainTable = Q_Identificacao;
@@ -71,15 +73,6 @@ TF_Identificacao::TF_Identificacao(QWidget *parent) : TF_EntryGrid2(parent) {
          {QStringLiteral("EFETUAR_COMPRA"), QStringLiteral("Efetuar Compra"), 110},
          {QStringLiteral("CONFIRMAR_USUARIO"), QStringLiteral("Necessita Aprovação Solicitação Compra"), 240}});
     enablePrint(DBGrid1);
-    // A new identification takes the code the database proposes, as it is, and no flag set.
-    Q_Identificacao->afterInsert = [](Dataset &d) {
-        const db::Result r = shell::moduleConnection().exec(
-            QStringLiteral("SELECT kavro_mat.ultima_identificacao() AS codigo FROM public.dual"));
-        if (r.rows() > 0)
-            d.setValue(QStringLiteral("CODIGO_IDENTIFICACAO"), r.value(0, 0));
-        for (const char *flag : {"COMPRA", "CONFIRMA", "GERA_SOLICITACAO_AUTOMATICA"})
-            d.setValue(QString::fromLatin1(flag), 0);
-    };
     // The grid shows the new state of the flags without reading the row again.
     Q_Identificacao->beforePost = [](Dataset &d) {
         showFlag(d, QStringLiteral("COMPRA"), QStringLiteral("EFETUAR_COMPRA"));

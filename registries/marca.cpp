@@ -1,20 +1,23 @@
 #include "registries/marca.h"
 
-#include "framework/registry.h"
-#include "shell/services.h"
+#include "framework/dataset.h"
+#include "framework/table.h"
 
 namespace registries {
 
 using namespace framework;
 
 namespace {
-const QString kList = QStringLiteral("SELECT * FROM kavro_mat.v_marca\n/* Clausula ORDER BY */\nORDER BY codigo_marca");
-const QString kInsert =
-    QStringLiteral("INSERT INTO kavro_mat.marca (codigo_marca, descricao) VALUES (:CODIGO_MARCA, :DESCRICAO)");
-// The code itself can be changed.
-const QString kModify = QStringLiteral("UPDATE kavro_mat.marca SET codigo_marca = :CODIGO_MARCA, descricao = :DESCRICAO"
-                                       " WHERE codigo_marca = :OLD_CODIGO_MARCA");
-const QString kDelete = QStringLiteral("DELETE FROM kavro_mat.marca WHERE codigo_marca = :OLD_CODIGO_MARCA");
+// The code itself can be changed; a new brand is offered the greatest code plus one.
+const Table &marcas() {
+    static const Table t = Table(QStringLiteral("kavro_mat.marca"))
+                               .readFrom(QStringLiteral("kavro_mat.v_marca"))
+                               .allColumns()
+                               .key({QStringLiteral("codigo_marca")}, KeySource::GreatestPlusOne)
+                               .keyMayChange()
+                               .column(QStringLiteral("descricao"));
+    return t;
+}
 } // namespace
 
 TF_Marca_Detalhe::TF_Marca_Detalhe(QWidget *parent, Dataset *source) : TF_DetailGrid2(parent, source) {
@@ -28,18 +31,12 @@ TF_Marca_Detalhe::TF_Marca_Detalhe(QWidget *parent, Dataset *source) : TF_Detail
 TF_Marca::TF_Marca(QWidget *parent) : TF_EntryGrid2(parent) {
     setObjectName(QStringLiteral("F_Marca"));
     setWindowTitle(QStringLiteral("Marcas"));
-    Q_Marca = registryQuery(this, QStringLiteral("Q_Marca"), kList, kInsert, kModify, kDelete);
+    Q_Marca = marcas().query(this, QStringLiteral("Q_Marca"));
     MainTable = Q_Marca;
     DBGrid1 = createGrid(QStringLiteral("DBGrid1"), Q_Marca,
                          {{QStringLiteral("CODIGO_MARCA"), QStringLiteral("Marca"), 80},
                           {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 360}});
     enablePrint(DBGrid1);
-    // A new brand is offered the greatest code plus one; the user may change it.
-    Q_Marca->afterInsert = [](Dataset &d) {
-        const db::Result r =
-            shell::moduleConnection().exec(QStringLiteral("SELECT coalesce(max(codigo_marca), 0) + 1 FROM kavro_mat.marca"));
-        d.setValue(QStringLiteral("CODIGO_MARCA"), r.value(0, 0));
-    };
     Detail = new TF_Marca_Detalhe(this, Q_Marca);
 }
 

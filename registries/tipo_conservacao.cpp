@@ -1,24 +1,22 @@
 #include "registries/tipo_conservacao.h"
 
 #include "framework/dataset.h"
-#include "framework/registry.h"
-#include "shell/services.h"
+#include "framework/table.h"
 
 namespace registries {
 
 using namespace framework;
 
 namespace {
-const QString kList = QStringLiteral("SELECT id_tipo_conservacao, descricao FROM kavro_ven.tipo_conservacao\n"
-                                     "/* Clausula ORDER BY */\n"
-                                     "ORDER BY id_tipo_conservacao");
-const QString kInsert = QStringLiteral("INSERT INTO kavro_ven.tipo_conservacao (id_tipo_conservacao, descricao)"
-                                       " VALUES (:ID_TIPO_CONSERVACAO, :DESCRICAO)");
-const QString kModify = QStringLiteral("UPDATE kavro_ven.tipo_conservacao SET descricao = :DESCRICAO WHERE "
-                                       "id_tipo_conservacao = :OLD_ID_TIPO_CONSERVACAO");
-const QString kDelete =
-    QStringLiteral("DELETE FROM kavro_ven.tipo_conservacao"
-                   " WHERE id_tipo_conservacao = :OLD_ID_TIPO_CONSERVACAO AND descricao = :OLD_DESCRICAO");
+// The modify changes the description only; the delete also wants the description as it was read.
+const Table &tiposConservacao() {
+    static const Table t = Table(QStringLiteral("kavro_ven.tipo_conservacao"))
+                               .key({QStringLiteral("id_tipo_conservacao")}, KeySource::Sequence,
+                                    QStringLiteral("KAVRO_VEN.SQ_ID_TIPO_CONSERVACAO"))
+                               .column(QStringLiteral("descricao"))
+                               .deleteAlsoMatches({QStringLiteral("descricao")});
+    return t;
+}
 constexpr int kDescriptionLength = 25;
 } // namespace
 
@@ -35,7 +33,7 @@ TF_Tipo_Conservacao::TF_Tipo_Conservacao(QWidget *parent) : TF_EntryGrid2(parent
     // The grid carries the name F_Tipo_Conservacao.
     setObjectName(QStringLiteral("F_Tipo_Conservacao_Lista"));
     setWindowTitle(QStringLiteral("Tipo Conservação"));
-    Q_Tipo_Conservacao = registryQuery(this, QStringLiteral("Q_Tipo_Conservacao"), kList, kInsert, kModify, kDelete);
+    Q_Tipo_Conservacao = tiposConservacao().query(this, QStringLiteral("Q_Tipo_Conservacao"));
     Q_Tipo_Conservacao->setDisplayLabel(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"));
     MainTable = Q_Tipo_Conservacao;
     F_Tipo_Conservacao = createGrid(
@@ -43,10 +41,6 @@ TF_Tipo_Conservacao::TF_Tipo_Conservacao(QWidget *parent) : TF_EntryGrid2(parent
         {{QStringLiteral("ID_TIPO_CONSERVACAO"), QStringLiteral("Código"), 70, Qt::AlignRight | Qt::AlignVCenter},
          {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 260}});
     // No printed listing here: "&Imprime" stays disabled.
-    Q_Tipo_Conservacao->afterInsert = [](Dataset &d) {
-        d.setValue(QStringLiteral("ID_TIPO_CONSERVACAO"),
-                   RetornaSequencial(QStringLiteral("KAVRO_VEN.SQ_ID_TIPO_CONSERVACAO")));
-    };
     Detail = new TF_Tipo_Conservacao_Detalhe(this, Q_Tipo_Conservacao);
 }
 

@@ -2,7 +2,7 @@
 
 #include "framework/dataset.h"
 #include "framework/lookup.h"
-#include "framework/registry.h"
+#include "framework/table.h"
 #include "shell/errors.h"
 #include "shell/messages.h"
 #include "shell/module.h"
@@ -15,23 +15,20 @@ namespace registries {
 using namespace framework;
 
 namespace {
-// Units without a CT-e unit are listed too.
-const QString kList = QStringLiteral("SELECT u.*, ct.descricao AS descricao_unidade_cte\n"
-                                     "  FROM kavro_mat.unidade_medida u\n"
-                                     "  LEFT JOIN kavro_fis.v_cte_unidade_medida ct\n"
-                                     "    ON u.unidade_medida_cte = ct.codigo_unidade_medida\n"
-                                     "/* Clausula ORDER BY */\n"
-                                     "ORDER BY codigo_unidade_medida");
-const QString kInsert =
-    QStringLiteral("INSERT INTO kavro_mat.unidade_medida (codigo_unidade_medida, descricao, fator, unidade_medida_cte)"
-                   " VALUES (:CODIGO_UNIDADE_MEDIDA, :DESCRICAO, :FATOR, :UNIDADE_MEDIDA_CTE)");
-// The abbreviation itself can be changed.
-const QString kModify = QStringLiteral(
-    "UPDATE kavro_mat.unidade_medida SET codigo_unidade_medida = :CODIGO_UNIDADE_MEDIDA, descricao = :DESCRICAO,"
-    " fator = :FATOR, unidade_medida_cte = :UNIDADE_MEDIDA_CTE WHERE codigo_unidade_medida = "
-    ":OLD_CODIGO_UNIDADE_MEDIDA");
-const QString kDelete =
-    QStringLiteral("DELETE FROM kavro_mat.unidade_medida WHERE codigo_unidade_medida = :OLD_CODIGO_UNIDADE_MEDIDA");
+// The abbreviation itself can be changed; units without a CT-e unit are listed too.
+const Table &unidades() {
+    static const Table t =
+        Table(QStringLiteral("kavro_mat.unidade_medida"))
+            .readFrom(QStringLiteral("kavro_mat.unidade_medida"), QStringLiteral("u"))
+            .allColumns()
+            .join(QStringLiteral("LEFT JOIN kavro_fis.v_cte_unidade_medida ct\n"
+                                 "    ON u.unidade_medida_cte = ct.codigo_unidade_medida"))
+            .key({QStringLiteral("codigo_unidade_medida")})
+            .keyMayChange()
+            .columns({"descricao", TableColumn("fator").initial(QStringLiteral("D")), "unidade_medida_cte",
+                      TableColumn("descricao_unidade_cte").readOnly(QStringLiteral("ct.descricao"))});
+    return t;
+}
 
 const QString kCteLookup =
     QStringLiteral("SELECT /*PRG# 9111*/ codigo_unidade_medida \"Código\", descricao \"Descrição\""
@@ -121,7 +118,7 @@ void TF_Unidade_Medida_Detalhe::DBUnidMedCteExit() {
 TF_Unidade_Medida::TF_Unidade_Medida(QWidget *parent) : TF_EntryGrid2(parent) {
     setObjectName(QStringLiteral("F_Unidade_Medida"));
     setWindowTitle(QStringLiteral("Unidade de Medida"));
-    Query1 = registryQuery(this, QStringLiteral("Query1"), kList, kInsert, kModify, kDelete);
+    Query1 = unidades().query(this, QStringLiteral("Query1"));
     Query1->setDisplayLabel(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("Sigla"));
     Query1->setDisplayLabel(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"));
     MainTable = Query1;
@@ -129,7 +126,6 @@ TF_Unidade_Medida::TF_Unidade_Medida(QWidget *parent) : TF_EntryGrid2(parent) {
                          {{QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("Sigla"), 70},
                           {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 340}});
     enablePrint(DBGrid1);
-    Query1->afterInsert = [](Dataset &d) { d.setValue(QStringLiteral("FATOR"), QStringLiteral("D")); };
     Query1->beforePost = beforePost;
     Detail = new TF_Unidade_Medida_Detalhe(this, Query1);
 }
