@@ -238,6 +238,22 @@ Lookup codigoAtividade() {
     return l;
 }
 
+Lookup linha() {
+    return first(
+        QStringLiteral("SELECT descricao \"Descrição\", codigo_linha \"Código\" FROM kavro_ven.linha"
+                       " ORDER BY descricao, codigo_linha"),
+        false, QStringLiteral("SELECT descricao, sequencial_linha FROM kavro_ven.linha WHERE codigo_linha = :codigo"));
+}
+
+Lookup embalagem() {
+    Lookup l =
+        first(QStringLiteral("SELECT codigo_embalagem \"Código\", descricao \"Descrição\""
+                             " FROM kavro_mat.embalagem ORDER BY codigo_embalagem"),
+              false, QStringLiteral("SELECT descricao FROM kavro_mat.embalagem WHERE codigo_embalagem = :codigo"));
+    l.resultField = 1;
+    return l;
+}
+
 } // namespace lookups
 
 } // namespace framework

@@ -62,6 +62,8 @@ Lookup tipoItemEfd();          // EFD item type: description and key
 Lookup generoItem();           // item genre: description and key
 Lookup classificacaoItemNfe(); // invoice item classification: description and key
 Lookup codigoAtividade();      // service activity: description and key; unknown: refused
+Lookup linha();                // KAVRO_VEN.LINHA by its code: description and SEQUENCIAL_LINHA
+Lookup embalagem();            // KAVRO_MAT.EMBALAGEM, the code in the first column
 } // namespace lookups
 
 } // namespace framework

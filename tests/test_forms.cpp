@@ -25,12 +25,13 @@ using namespace framework;
 namespace {
 
 // A record with the code fields of a few shared lookups, in edit.
-const QString kRecord =
-    QStringLiteral("SELECT 1 AS id, NULL::numeric AS codigo_almoxarifado, NULL::varchar(60) AS nome_almoxarifado,"
-                   " NULL::varchar(3) AS codigo_unidade_medida, NULL::varchar(60) AS unidade_medida,"
-                   " NULL::numeric AS id_layout_exp, NULL::varchar(100) AS descricao_layout_exp,"
-                   " NULL::varchar(20) AS codigo_atividade, NULL::varchar(200) AS descricao_atividade,"
-                   " NULL::numeric AS id_codigo_atividade");
+const QString kRecord = QStringLiteral(
+    "SELECT 1 AS id, NULL::numeric AS codigo_almoxarifado, NULL::varchar(60) AS nome_almoxarifado,"
+    " NULL::varchar(3) AS codigo_unidade_medida, NULL::varchar(60) AS unidade_medida,"
+    " NULL::numeric AS id_layout_exp, NULL::varchar(100) AS descricao_layout_exp,"
+    " NULL::varchar(20) AS codigo_atividade, NULL::varchar(200) AS descricao_atividade,"
+    " NULL::numeric AS id_codigo_atividade, NULL::varchar(10) AS codigo_linha, NULL::varchar(60) AS descricao_linha,"
+    " NULL::numeric AS sequencial_linha");
 
 using Handlers = QMap<QString, std::function<void(QDialog *)>>;
 
@@ -155,6 +156,11 @@ private Q_SLOTS:
             << "layout"
             << "987654"
             << "O Layout (987654) encontra-se inativo! Por favor, verifique! " << true << "";
+        QTest::newRow("known line, with its key")
+            << "linha"
+            << "02"
+            << "" << true
+            << "SELECT descricao || '|' || sequencial_linha FROM kavro_ven.linha WHERE codigo_linha = '02'";
         QTest::newRow("unknown activity") << "atividade"
                                           << "X99"
                                           << "Código Atividade não cadastrado!" << true << "";
@@ -181,7 +187,11 @@ private Q_SLOTS:
             {QStringLiteral("atividade"),
              {lookups::codigoAtividade(),
               QStringLiteral("CODIGO_ATIVIDADE"),
-              {QStringLiteral("DESCRICAO_ATIVIDADE"), QStringLiteral("ID_CODIGO_ATIVIDADE")}}}};
+              {QStringLiteral("DESCRICAO_ATIVIDADE"), QStringLiteral("ID_CODIGO_ATIVIDADE")}}},
+            {QStringLiteral("linha"),
+             {lookups::linha(),
+              QStringLiteral("CODIGO_LINHA"),
+              {QStringLiteral("DESCRICAO_LINHA"), QStringLiteral("SEQUENCIAL_LINHA")}}}};
         const Case c = cases.value(lookup);
         const Lookup &l = c.lookup;
         const QString &field = c.field;
@@ -190,8 +200,14 @@ private Q_SLOTS:
         f.typeAndLeave(typed);
         QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(f.record.field(field).asString(), codeKept ? typed : QString());
-        QCOMPARE(f.record.value(fills.first()).toString(),
-                 description.isEmpty() ? QString() : db->adminValue(description));
+        // What the check filled, the fields joined by "|" (the description alone for one field).
+        QStringList filled;
+        for (const QString &fill : fills)
+            filled << f.record.field(fill).asString();
+        if (description.isEmpty())
+            QVERIFY2(filled.join(QString()).isEmpty(), qPrintable(filled.join(u'|')));
+        else
+            QCOMPARE(fills.size() == 1 ? filled.first() : filled.join(u'|'), db->adminValue(description));
         QCOMPARE(f.code.description->text(), f.record.value(fills.first()).toString());
     }
 
