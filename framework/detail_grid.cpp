@@ -304,6 +304,7 @@ void TF_DetailBase::Grava() {
         throw;
     }
     MainTable->commitUpdates();
+    Q_EMIT committed(false);
 }
 
 void excluiRegistro(Dataset *table, const std::function<void(bool)> &onCommit) {
@@ -429,6 +430,7 @@ void TF_DetailGrid2::ExcluiRegistro(Dataset *MTable) {
         return;
     MainTable = MTable;
     excluiRegistro(MainTable, OnCommit);
+    Q_EMIT committed(true);
 }
 
 TF_DetailGrid5::TF_DetailGrid5(QWidget *parent, Dataset *source) : TF_DetailBase(parent, source, true) {}
@@ -439,6 +441,7 @@ void TF_DetailGrid5::ExcluiRegistro(Dataset *MTable, bool Pergunta, int Retorno)
         return;
     MainTable = MTable;
     excluiRegistro(MainTable, OnCommit);
+    Q_EMIT committed(true);
 }
 
 } // namespace framework

@@ -81,6 +81,11 @@ public:
     bool secondGeneration() const { return secondGeneration_; }
     bool readOnlyView() const { return !savedStates_.isEmpty(); }
 
+Q_SIGNALS:
+    // A save (false) or a deletion (true) of the window's record was committed: what shows rows
+    // the save wrote re-reads them now, never inside the transaction.
+    void committed(bool deleting);
+
 protected:
     void showEvent(QShowEvent *e) override;
     void done(int r) override;

@@ -2,28 +2,21 @@
 #include "materials/material_detail.h"
 
 #include "framework/dataset.h"
-#include "framework/dataset_grid.h"
-#include "framework/entry_grid.h"
+#include "framework/form_builder.h"
+#include "framework/lookup_catalogue.h"
 #include "materials/material_detail_query.h"
 #include "materials/material_list.h"
 #include "materials/material_save.h"
 #include "materials/unit_conversion.h"
-#include "registries/identificacao.h"
-#include "registries/marca.h"
-#include "registries/unidade_medida.h"
 #include "shell/errors.h"
-#include "shell/modal.h"
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace materials {
 
@@ -32,93 +25,13 @@ using namespace framework;
 namespace {
 const QString S = QStringLiteral("S");
 const QString N = QStringLiteral("N");
+// A code field whose exit rule is the material window's own.
+CodeOptions regraPropria(std::function<void()> exit) {
+    CodeOptions o;
+    o.exit = std::move(exit);
+    return o;
+}
 } // namespace
-
-// ---------------------------------------------------------------- building blocks
-
-QWidget *TF_Material_Detalhe::line(QVBoxLayout *column, const QString &label, const QList<QWidget *> &controls,
-                                   bool stretch) {
-    auto *row = new QWidget(column->parentWidget());
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    if (!label.isEmpty()) {
-        auto *l = new QLabel(label, row);
-        l->setMinimumWidth(150);
-        h->addWidget(l);
-        if (!controls.isEmpty())
-            l->setBuddy(controls.first());
-    }
-    for (QWidget *w : controls) {
-        w->setParent(row);
-        h->addWidget(w);
-    }
-    if (stretch)
-        h->addStretch(1);
-    column->addWidget(row);
-    return row;
-}
-
-TF_Material_Detalhe::Code TF_Material_Detalhe::code(const QString &editName, const QString &field,
-                                                    const QString &buttonName, std::function<void()> lookup,
-                                                    const QString &descriptionField, std::function<void()> onExit) {
-    Code c;
-    c.edit = new DbEdit(this, DataSource, field, editName);
-    c.edit->setMaximumWidth(110);
-    c.button = new QToolButton(this);
-    c.button->setObjectName(buttonName);
-    c.button->setText(QStringLiteral("..."));
-    bindLookup(c.edit, c.button, std::move(lookup));
-    c.edit->onExit = std::move(onExit);
-    if (!descriptionField.isEmpty()) {
-        c.description =
-            new DbText(this, DataSource, descriptionField, QStringLiteral("txt_") + descriptionField.toLower());
-        c.description->setMinimumWidth(260);
-        QFont f = c.description->font();
-        f.setBold(true);
-        c.description->setFont(f);
-        QPalette p = c.description->palette();
-        p.setColor(QPalette::WindowText, QColor(0, 0, 128));
-        c.description->setPalette(p);
-    }
-    return c;
-}
-
-QList<QWidget *> TF_Material_Detalhe::Code::widgets() const {
-    QList<QWidget *> w{edit, button};
-    if (description)
-        w << description;
-    return w;
-}
-
-QTableView *TF_Material_Detalhe::childGrid(const QString &objectName, Dataset *dataset, const QList<Column> &columns) {
-    QTableView *grid = datasetGrid(this, objectName, dataset, columns);
-    for (int i = 0; i < columns.size(); ++i)
-        grid->setColumnHidden(i, !columns[i].visible);
-    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [grid](int section) { shell::guarded([grid, section] { OrdenaPorColuna(grid, section); }); });
-    return grid;
-}
-
-QToolButton *TF_Material_Detalhe::smallButton(const QString &objectName, const QString &caption) {
-    auto *b = new QToolButton(this);
-    b->setObjectName(objectName);
-    b->setText(caption);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-// A registry button opens the full list window of that registry, modally, after focusing the
-// code edit; nothing comes back: the user picks the code with the edit's lookup afterwards.
-template <class List>
-QToolButton *TF_Material_Detalhe::registryButton(const QString &objectName, const QString &caption, QWidget *edit) {
-    QToolButton *b = smallButton(objectName, caption);
-    connect(b, &QToolButton::clicked, this, shell::guard([this, edit] {
-                edit->setFocus(Qt::OtherFocusReason);
-                List window(this);
-                shell::execModal(&window);
-            }));
-    return b;
-}
 
 // ---------------------------------------------------------------- the window
 
@@ -144,26 +57,16 @@ TF_Material_Detalhe::TF_Material_Detalhe(QWidget *parent, Dataset *source) : TF_
         source->setDisplayLabel(QString::fromLatin1(field), QString::fromUtf8(label));
 
     buildChildDatasets();
-    buildHeader();
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    Body->addWidget(PageControl1, 1);
-    buildGeral();
-    buildEstoque();
-    buildCompra();
-    TabSheet4 = page(QStringLiteral("TabSheet4"), QStringLiteral("Produtos"));
-    TabSheet2 = page(QStringLiteral("TabSheet2"), QStringLiteral("Etiqueta"));
-    TabSheet8 = page(QStringLiteral("TabSheet8"), QStringLiteral("Observação"));
-    buildFaturamento();
-    buildEfd();
-    buildHistorico();
-    buildBloqueio();
-    connect(PageControl1, &QTabWidget::currentChanged, this,
-            [this](int index) { shell::guarded([this, index] { mudouAba(index); }); });
-
     F_Conversao = new TF_Material_Detalhe_Conversao_Unidade(this, Q_Conversao_Unidade, source);
     F_Equivalente = new TF_Material_Detalhe_Unidade_Equivalente(this, Q_Unidade_Equivalente, source);
+    build();
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this](int index) { shell::guarded([this, index] { mudouAba(index); }); });
     ligaConversoes();
+    connect(this, &TF_DetailBase::committed, this, [this](bool deleting) {
+        if (!deleting)
+            shell::guarded([this] { reabreAposGravar(); });
+    });
 
     rules_ = std::make_unique<MaterialSaveRules>(*source, this);
     instalaCommit();
@@ -172,393 +75,348 @@ TF_Material_Detalhe::TF_Material_Detalhe(QWidget *parent, Dataset *source) : TF_
 
 TF_Material_Detalhe::~TF_Material_Detalhe() = default;
 
-QWidget *TF_Material_Detalhe::page(const QString &objectName, const QString &caption) {
-    auto *w = new QWidget(PageControl1);
-    w->setObjectName(objectName);
-    auto *v = new QVBoxLayout(w);
-    v->setContentsMargins(8, 8, 8, 8);
-    PageControl1->addTab(w, caption);
-    return w;
+void TF_Material_Detalhe::build() {
+    FormBuilder f(this);
+    buildHeader(f);
+    PageControl1 = f.tabs(QStringLiteral("PageControl1"));
+    buildGeral(f);
+    buildEstoque(f);
+    buildCompra(f);
+    TabSheet4 = f.page(QStringLiteral("TabSheet4"), QStringLiteral("Produtos"));
+    TabSheet2 = f.page(QStringLiteral("TabSheet2"), QStringLiteral("Etiqueta"));
+    TabSheet8 = f.page(QStringLiteral("TabSheet8"), QStringLiteral("Observação"));
+    buildFaturamento(f);
+    buildEfd(f);
+    buildHistorico(f);
 }
 
-void TF_Material_Detalhe::buildHeader() {
-    auto *header = new QWidget(this);
-    header->setObjectName(QStringLiteral("PanelCabecalho"));
-    auto *v = new QVBoxLayout(header);
-    v->setContentsMargins(0, 0, 0, 0);
-    Body->addWidget(header);
-
-    DBEdit1 = new DbEdit(this, DataSource, QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("DBEdit1"));
-    DBEdit1->setMaximumWidth(110);
+void TF_Material_Detalhe::buildHeader(FormBuilder &f) {
+    f.panel(QStringLiteral("PanelCabecalho"));
+    DBEdit1 = f.edit(QStringLiteral("DBEdit1"), QStringLiteral("CODIGO_MATERIAL"), 110);
     DBEdit1->onExit = [this] { saiCodigoMaterial(); };
-    DBEditDesc = new DbEdit(this, DataSource, QStringLiteral("NOME"), QStringLiteral("DBEditDesc"));
-    DBEditDesc->setCharCase(CharCase::Upper);
+    DBEditDesc = f.edit(QStringLiteral("DBEditDesc"), QStringLiteral("NOME"), 0, CharCase::Upper);
     DBEditDesc->setMinimumWidth(420);
-    line(v, QStringLiteral("Material"), {DBEdit1});
-    line(v, QStringLiteral("Descrição"), {DBEditDesc});
+    f.row(QStringLiteral("Material"), {DBEdit1});
+    f.row(QStringLiteral("Descrição"), {DBEditDesc});
 
-    Code familia = code(
-        QStringLiteral("DBEdit4"), QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("b_familia"),
-        [this] { lookupFamilia(); }, QStringLiteral("FAMILIA"), [this] { saiFamilia(); });
+    CodeField familia = f.code(QStringLiteral("DBEdit4"), QStringLiteral("CODIGO_FAMILIA"), QStringLiteral("b_familia"),
+                               lookups::familia(), {QStringLiteral("FAMILIA")}, regraPropria([this] { saiFamilia(); }));
     DBEdit4 = familia.edit;
     b_familia = familia.button;
-    line(v, QStringLiteral("Família"), familia.widgets());
-    Code grupo = code(
-        QStringLiteral("DBEdit5"), QStringLiteral("CODIGO_GRUPO"), QStringLiteral("b_grupo"), [this] { lookupGrupo(); },
-        QStringLiteral("GRUPO"), [this] { saiGrupo(); });
+    b_cad_familia =
+        f.registry(QStringLiteral("b_cad_familia"), QStringLiteral("Famílias"), QStringLiteral("familia"), DBEdit4);
+    f.row(QStringLiteral("Família"), familia.widgets() << b_cad_familia);
+    CodeField grupo = f.code(QStringLiteral("DBEdit5"), QStringLiteral("CODIGO_GRUPO"), QStringLiteral("b_grupo"),
+                             lookups::grupo(), {QStringLiteral("GRUPO")}, regraPropria([this] { saiGrupo(); }));
     DBEdit5 = grupo.edit;
     b_grupo = grupo.button;
-    line(v, QStringLiteral("Grupo"), grupo.widgets());
+    b_cad_grupo = f.registry(QStringLiteral("b_cad_grupo"), QStringLiteral("Grupos"), QStringLiteral("grupo"), DBEdit5);
+    f.row(QStringLiteral("Grupo"), grupo.widgets() << b_cad_grupo);
 
-    AdrockDBRadioGroup1 = new DbRadioGroup(this, DataSource, QStringLiteral("TIPO_MATERIAL"), QStringLiteral("Tipo"),
-                                           {{QStringLiteral("Material"), QStringLiteral("M")},
-                                            {QStringLiteral("Produto"), QStringLiteral("P")},
-                                            {QStringLiteral("Serviço"), QStringLiteral("S")}},
-                                           3, QStringLiteral("AdrockDBRadioGroup1"));
-    v->addWidget(AdrockDBRadioGroup1);
+    AdrockDBRadioGroup1 =
+        f.radio(QStringLiteral("AdrockDBRadioGroup1"), QStringLiteral("TIPO_MATERIAL"), QStringLiteral("Tipo"),
+                {{QStringLiteral("Material"), QStringLiteral("M")},
+                 {QStringLiteral("Produto"), QStringLiteral("P")},
+                 {QStringLiteral("Serviço"), QStringLiteral("S")}},
+                3);
+    f.add(AdrockDBRadioGroup1);
     connect(DataSource, &Dataset::fieldChanged, this, [this](int index) {
-        const Field *f = DataSource->findField(QStringLiteral("TIPO_MATERIAL"));
-        if (f && f->index() == index && isVisible() && MaterialSaveRules::registroNovo(*DataSource))
+        const Field *fd = DataSource->findField(QStringLiteral("TIPO_MATERIAL"));
+        if (fd && fd->index() == index && isVisible() && MaterialSaveRules::registroNovo(*DataSource))
             shell::guarded([this] { aplicaLayoutTipo(); });
     });
 }
 
-void TF_Material_Detalhe::buildGeral() {
-    TabSheet1 = page(QStringLiteral("TabSheet1"), QStringLiteral("Geral"));
-    auto *v = static_cast<QVBoxLayout *>(TabSheet1->layout());
+void TF_Material_Detalhe::buildGeral(FormBuilder &f) {
+    TabSheet1 = f.page(QStringLiteral("TabSheet1"), QStringLiteral("Geral"));
 
-    Code ident = code(
-        QStringLiteral("DBEdit3"), QStringLiteral("CODIGO_IDENTIFICACAO"), QStringLiteral("b_identificacao"),
-        [this] { lookupIdentificacao(); }, QStringLiteral("DESCRICAO_IDENTIFICACAO"), [this] { saiIdentificacao(); });
+    CodeField ident =
+        f.code(QStringLiteral("DBEdit3"), QStringLiteral("CODIGO_IDENTIFICACAO"), QStringLiteral("b_identificacao"),
+               lookups::identificacao(), {QStringLiteral("DESCRICAO_IDENTIFICACAO")});
     DBEdit3 = ident.edit;
-    b_cad_identificacao = registryButton<registries::TF_Identificacao>(QStringLiteral("b_cad_identificacao"),
-                                                                       QStringLiteral("Identificação"), DBEdit3);
-    line(v, QStringLiteral("Identificação"), ident.widgets() << b_cad_identificacao);
+    b_cad_identificacao = f.registry(QStringLiteral("b_cad_identificacao"), QStringLiteral("Identificação"),
+                                     QStringLiteral("identificacao"), DBEdit3);
+    f.row(QStringLiteral("Identificação"), ident.widgets() << b_cad_identificacao);
 
-    Code marca = code(
-        QStringLiteral("DBEdit15"), QStringLiteral("CODIGO_MARCA"), QStringLiteral("b_marca"),
-        [this] { lookupMarca(); }, QStringLiteral("DESCRICAO_MARCA"), [this] { saiMarca(); });
+    CodeField marca = f.code(QStringLiteral("DBEdit15"), QStringLiteral("CODIGO_MARCA"), QStringLiteral("b_marca"),
+                             lookups::marca(), {QStringLiteral("DESCRICAO_MARCA")});
     DBEdit15 = marca.edit;
     b_cad_marca =
-        registryButton<registries::TF_Marca>(QStringLiteral("b_cad_marca"), QStringLiteral("Marcas"), DBEdit15);
-    line(v, QStringLiteral("Marca"), marca.widgets() << b_cad_marca);
+        f.registry(QStringLiteral("b_cad_marca"), QStringLiteral("Marcas"), QStringLiteral("marca"), DBEdit15);
+    f.row(QStringLiteral("Marca"), marca.widgets() << b_cad_marca);
 
-    DBComboBoxXYZ = new DbComboBox(this, DataSource, QStringLiteral("XYZ"),
-                                   {{QStringLiteral("X"), QStringLiteral("X")},
-                                    {QStringLiteral("Y"), QStringLiteral("Y")},
-                                    {QStringLiteral("Z"), QStringLiteral("Z")}},
-                                   QStringLiteral("DBComboBoxXYZ"));
-    line(v, QStringLiteral("Classificação"), {DBComboBoxXYZ});
+    DBComboBoxXYZ = f.combo(QStringLiteral("DBComboBoxXYZ"), QStringLiteral("XYZ"),
+                            {{QStringLiteral("X"), QStringLiteral("X")},
+                             {QStringLiteral("Y"), QStringLiteral("Y")},
+                             {QStringLiteral("Z"), QStringLiteral("Z")}});
+    f.row(QStringLiteral("Classificação"), {DBComboBoxXYZ});
 
-    Code unidade = code(
-        QStringLiteral("DBEdit11"), QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("b_unidade"),
-        [this] { lookupUnidade(); }, QStringLiteral("UNIDADE_MEDIDA"), [this] { saiUnidade(); });
+    CodeField unidade = f.code(QStringLiteral("DBEdit11"), QStringLiteral("CODIGO_UNIDADE_MEDIDA"),
+                               QStringLiteral("b_unidade"), lookups::unidade(), {QStringLiteral("UNIDADE_MEDIDA")});
     DBEdit11 = unidade.edit;
     DBEdit11->setCharCase(CharCase::Upper);
-    b_cad_unidade = registryButton<registries::TF_Unidade_Medida>(QStringLiteral("b_cad_unidade"),
-                                                                  QStringLiteral("Unidade de Medida"), DBEdit11);
-    line(v, QStringLiteral("Unidade Principal"), unidade.widgets() << b_cad_unidade);
+    b_cad_unidade = f.registry(QStringLiteral("b_cad_unidade"), QStringLiteral("Unidade de Medida"),
+                               QStringLiteral("unidade_medida"), DBEdit11);
+    f.row(QStringLiteral("Unidade Principal"), unidade.widgets() << b_cad_unidade);
 
-    DBCheckBoxAplicacaoDireta =
-        new DbCheckBox(this, DataSource, QStringLiteral("APLICACAO_DIRETA"), QStringLiteral("Aplicação Direta"),
-                       QStringLiteral("DBCheckBoxAplicacaoDireta"));
-    line(v, {}, {DBCheckBoxAplicacaoDireta});
+    DBCheckBoxAplicacaoDireta = f.check(QStringLiteral("DBCheckBoxAplicacaoDireta"), QStringLiteral("APLICACAO_DIRETA"),
+                                        QStringLiteral("Aplicação Direta"));
+    f.row({}, {DBCheckBoxAplicacaoDireta});
 
-    DBEditPesoBruto = new DbEdit(this, DataSource, QStringLiteral("PESO_BRUTO"), QStringLiteral("DBEditPesoBruto"));
-    DBEditPesoLiquido =
-        new DbEdit(this, DataSource, QStringLiteral("PESO_LIQUIDO"), QStringLiteral("DBEditPesoLiquido"));
-    for (DbEdit *e : {DBEditPesoBruto, DBEditPesoLiquido}) {
-        e->setMaximumWidth(110);
+    DBEditPesoBruto = f.edit(QStringLiteral("DBEditPesoBruto"), QStringLiteral("PESO_BRUTO"), 110);
+    DBEditPesoLiquido = f.edit(QStringLiteral("DBEditPesoLiquido"), QStringLiteral("PESO_LIQUIDO"), 110);
+    for (DbEdit *e : {DBEditPesoBruto, DBEditPesoLiquido})
         e->onExit = [this, e] { verificaPeso(e); };
-    }
-    auto *lblLiquido = new QLabel(QStringLiteral("Peso Líquido"), this);
-    linePesos_ = line(v, QStringLiteral("Peso Bruto"), {DBEditPesoBruto, lblLiquido, DBEditPesoLiquido});
+    linePesos_ = f.row(QStringLiteral("Peso Bruto"),
+                       {DBEditPesoBruto, f.label(QStringLiteral("Peso Líquido")), DBEditPesoLiquido});
 
-    DBEditCodigoBarra =
-        new DbEdit(this, DataSource, QStringLiteral("CODIGO_BARRA"), QStringLiteral("DBEditCodigoBarra"));
-    DBEditCodigoBarra->setMaximumWidth(200);
+    DBEditCodigoBarra = f.edit(QStringLiteral("DBEditCodigoBarra"), QStringLiteral("CODIGO_BARRA"), 200);
     DBEditCodigoBarra->onExit = [this] { saiCodigoBarra(); };
-    DBComboBoxPadraoCodigoBarra = new DbComboBox(this, DataSource, QStringLiteral("PADRAO_CODIGO_BARRA"),
-                                                 {{QStringLiteral("Uso Interno"), QStringLiteral("UI")},
-                                                  {QStringLiteral("GTIN-8"), QStringLiteral("8")},
-                                                  {QStringLiteral("GTIN-12"), QStringLiteral("12")},
-                                                  {QStringLiteral("GTIN-13"), QStringLiteral("13")},
-                                                  {QStringLiteral("GTIN-14"), QStringLiteral("14")}},
-                                                 QStringLiteral("DBComboBoxPadraoCodigoBarra"));
-    lineCodigoBarra_ = line(v, QStringLiteral("Código Barra"), {DBEditCodigoBarra, DBComboBoxPadraoCodigoBarra});
+    DBComboBoxPadraoCodigoBarra =
+        f.combo(QStringLiteral("DBComboBoxPadraoCodigoBarra"), QStringLiteral("PADRAO_CODIGO_BARRA"),
+                {{QStringLiteral("Uso Interno"), QStringLiteral("UI")},
+                 {QStringLiteral("GTIN-8"), QStringLiteral("8")},
+                 {QStringLiteral("GTIN-12"), QStringLiteral("12")},
+                 {QStringLiteral("GTIN-13"), QStringLiteral("13")},
+                 {QStringLiteral("GTIN-14"), QStringLiteral("14")}});
+    lineCodigoBarra_ = f.row(QStringLiteral("Código Barra"), {DBEditCodigoBarra, DBComboBoxPadraoCodigoBarra});
 
-    Code classificacao = code(
-        QStringLiteral("DBEdit10"), QStringLiteral("CODIGO_CLASSIFICACAO_FISCAL"),
-        QStringLiteral("b_classificacao_fiscal"), [this] { lookupClassificacaoFiscal(); },
-        QStringLiteral("DESCRICAO_CLASSIFICACAO_FISCAL"), [this] { saiClassificacaoFiscal(); });
+    CodeField classificacao = f.code(QStringLiteral("DBEdit10"), QStringLiteral("CODIGO_CLASSIFICACAO_FISCAL"),
+                                     QStringLiteral("b_classificacao_fiscal"), lookups::classificacaoFiscal(),
+                                     {QStringLiteral("DESCRICAO_CLASSIFICACAO_FISCAL"),
+                                      QStringLiteral("ID_CLASSIFICACAO_FISCAL"), QStringLiteral("CODIGO_NCM")});
     DBEdit10 = classificacao.edit;
-    auto *ncm = new DbText(this, DataSource, QStringLiteral("CODIGO_NCM"), QStringLiteral("txt_codigo_ncm"));
-    lineClassificacao_ = line(v, QStringLiteral("Classificação Fiscal"),
-                              classificacao.widgets() << new QLabel(QStringLiteral("NCM"), this) << ncm);
+    lineClassificacao_ =
+        f.row(QStringLiteral("Classificação Fiscal"),
+              classificacao.widgets() << f.label(QStringLiteral("NCM"))
+                                      << f.text(QStringLiteral("txt_codigo_ncm"), QStringLiteral("CODIGO_NCM")));
 
     DBCheckBoxDestacaIPI =
-        new DbCheckBox(this, DataSource, QStringLiteral("DESTACA_IPI_BASE_CALCULO_ICMS"),
-                       QStringLiteral("Destaca IPI Base de Cálculo Imposto"), QStringLiteral("DBCheckBoxDestacaIPI"));
-    lineDestacaIPI_ = line(v, {}, {DBCheckBoxDestacaIPI});
+        f.check(QStringLiteral("DBCheckBoxDestacaIPI"), QStringLiteral("DESTACA_IPI_BASE_CALCULO_ICMS"),
+                QStringLiteral("Destaca IPI Base de Cálculo Imposto"));
+    lineDestacaIPI_ = f.row({}, {DBCheckBoxDestacaIPI});
 
-    Code layout = code(
-        QStringLiteral("DBEdit18"), QStringLiteral("ID_LAYOUT_EXP"), QStringLiteral("b_layout"),
-        [this] { lookupLayout(); }, QStringLiteral("DESCRICAO_LAYOUT_EXP"), [this] { saiLayout(); });
+    CodeField layout = f.code(QStringLiteral("DBEdit18"), QStringLiteral("ID_LAYOUT_EXP"), QStringLiteral("b_layout"),
+                              lookups::layoutExportacao(), {QStringLiteral("DESCRICAO_LAYOUT_EXP")});
     DBEdit18 = layout.edit;
-    lineLayout_ = line(v, QStringLiteral("Tipo Etiqueta"), layout.widgets());
-    DBCheckBoxLoteValidade = new DbCheckBox(this, DataSource, QStringLiteral("UTILIZA_LOTE_VALIDADE"),
-                                            QStringLiteral("Utiliza Controle de Lote de Validade"),
-                                            QStringLiteral("DBCheckBoxLoteValidade"), S, N);
-    lineLoteValidade_ = line(v, {}, {DBCheckBoxLoteValidade});
+    lineLayout_ = f.row(QStringLiteral("Tipo Etiqueta"), layout.widgets());
+    DBCheckBoxLoteValidade = f.check(QStringLiteral("DBCheckBoxLoteValidade"), QStringLiteral("UTILIZA_LOTE_VALIDADE"),
+                                     QStringLiteral("Utiliza Controle de Lote de Validade"), S, N);
+    lineLoteValidade_ = f.row({}, {DBCheckBoxLoteValidade});
 
-    GroupBoxEquivalentes = new QGroupBox(QStringLiteral("Un&idades Equivalentes"), TabSheet1);
-    GroupBoxEquivalentes->setObjectName(QStringLiteral("GroupBoxEquivalentes"));
-    auto *eq = new QHBoxLayout(GroupBoxEquivalentes);
-    DBGridEquivalente = childGrid(QStringLiteral("DBGridEquivalente"), Q_Unidade_Equivalente,
-                                  {{QStringLiteral("DESCRICAO_UNIDADE_MEDIDA"), QStringLiteral("Unidade Medida"), 200},
-                                   {QStringLiteral("FATOR_CONVERSAO"), QStringLiteral("Fator Conversão"), 120,
-                                    Qt::AlignRight | Qt::AlignVCenter}});
+    SatEquivalente = f.satellite(QStringLiteral("GroupBoxEquivalentes"), QStringLiteral("Un&idades Equivalentes"),
+                                 QStringLiteral("DBGridEquivalente"),
+                                 {QStringLiteral("Equivalente"),
+                                  Q_Unidade_Equivalente,
+                                  F_Equivalente,
+                                  {{QStringLiteral("codigo_material"), QStringLiteral("CODIGO_MATERIAL")}},
+                                  ParentSave::Always,
+                                  false},
+                                 {{QStringLiteral("DESCRICAO_UNIDADE_MEDIDA"), QStringLiteral("Unidade Medida"), 200},
+                                  {QStringLiteral("FATOR_CONVERSAO"), QStringLiteral("Fator Conversão"), 120,
+                                   Qt::AlignRight | Qt::AlignVCenter}});
+    GroupBoxEquivalentes = static_cast<QGroupBox *>(SatEquivalente->grid()->parentWidget());
+    DBGridEquivalente = SatEquivalente->grid();
     DBGridEquivalente->setMaximumHeight(110);
-    eq->addWidget(DBGridEquivalente, 1);
-    auto *eqButtons = new QVBoxLayout;
-    B_AdicionaEquivalente = smallButton(QStringLiteral("B_AdicionaEquivalente"), QStringLiteral("&Adiciona"));
-    B_ModificaEquivalente = smallButton(QStringLiteral("B_ModificaEquivalente"), QStringLiteral("&Modifica"));
-    B_ExcluiEquivalente = smallButton(QStringLiteral("B_ExcluiEquivalente"), QStringLiteral("&Exclui"));
-    for (QToolButton *b : {B_AdicionaEquivalente, B_ModificaEquivalente, B_ExcluiEquivalente})
-        eqButtons->addWidget(b);
-    eqButtons->addStretch(1);
-    eq->addLayout(eqButtons);
-    v->addWidget(GroupBoxEquivalentes);
+    B_AdicionaEquivalente = SatEquivalente->B_Adiciona;
+    B_ModificaEquivalente = SatEquivalente->B_Modifica;
+    B_ExcluiEquivalente = SatEquivalente->B_Exclui;
 
-    DBMemoObservacao =
-        new DbMemo(TabSheet1, DataSource, QStringLiteral("OBSERVACAO"), QStringLiteral("DBMemoObservacao"));
+    DBMemoObservacao = f.memo(QStringLiteral("DBMemoObservacao"), QStringLiteral("OBSERVACAO"));
     DBMemoObservacao->setMaximumHeight(90);
-    v->addWidget(new QLabel(QStringLiteral("Observações"), TabSheet1));
-    v->addWidget(DBMemoObservacao);
-    v->addStretch(1);
+    f.add(f.label(QStringLiteral("Observações")));
+    f.add(DBMemoObservacao);
+    f.stretch();
 }
 
-void TF_Material_Detalhe::buildEstoque() {
-    TabSheet3 = page(QStringLiteral("TabSheet3"), QStringLiteral("Estoque"));
-    auto *v = static_cast<QVBoxLayout *>(TabSheet3->layout());
+void TF_Material_Detalhe::buildEstoque(FormBuilder &f) {
+    TabSheet3 = f.page(QStringLiteral("TabSheet3"), QStringLiteral("Estoque"));
 
-    Code almox = code(
-        QStringLiteral("DBEdit13"), QStringLiteral("CODIGO_ALMOXARIFADO"), QStringLiteral("b_almoxarifado"),
-        [this] { lookupAlmoxarifado(); }, QStringLiteral("NOME_ALMOXARIFADO"), [this] { saiAlmoxarifado(); });
+    CodeField almox =
+        f.code(QStringLiteral("DBEdit13"), QStringLiteral("CODIGO_ALMOXARIFADO"), QStringLiteral("b_almoxarifado"),
+               lookups::almoxarifado(), {QStringLiteral("NOME_ALMOXARIFADO")});
     DBEdit13 = almox.edit;
-    line(v, QStringLiteral("Almoxarifado Padrão"), almox.widgets());
+    b_cad_almoxarifado = f.registry(QStringLiteral("b_cad_almoxarifado"), QStringLiteral("Almoxarifados"),
+                                    QStringLiteral("almoxarifado"), DBEdit13);
+    f.row(QStringLiteral("Almoxarifado Padrão"), almox.widgets() << b_cad_almoxarifado);
 
-    Code picking = code(
-        QStringLiteral("edtGrupoSeparacao"), QStringLiteral("ID_GRUPO_PICKING"), QStringLiteral("b_grupo_separacao"),
-        [this] { lookupGrupoSeparacao(); }, QStringLiteral("DESCRICAO_GRUPO_PICKING"), [this] { saiGrupoSeparacao(); });
+    CodeField picking = f.code(QStringLiteral("edtGrupoSeparacao"), QStringLiteral("ID_GRUPO_PICKING"),
+                               QStringLiteral("b_grupo_separacao"), lookups::grupoSeparacao(),
+                               {QStringLiteral("DESCRICAO_GRUPO_PICKING")});
     edtGrupoSeparacao = picking.edit;
-    line(v, QStringLiteral("Grupo de Separação"), picking.widgets());
+    f.row(QStringLiteral("Grupo de Separação"), picking.widgets());
 
-    DBEditDurabilidadeEPI =
-        new DbEdit(this, DataSource, QStringLiteral("DURABILIDADE_EPI"), QStringLiteral("DBEditDurabilidadeEPI"));
-    DBEditDurabilidadeEPI->setMaximumWidth(110);
-    DBComboBoxValidacaoDurabilidade = new DbComboBox(
-        this, DataSource, QStringLiteral("TIPO_VALIDACAO_DURABILIDADE"),
-        {{QStringLiteral("Material"), QStringLiteral("M")}, {QStringLiteral("Grupo"), QStringLiteral("G")}},
-        QStringLiteral("DBComboBoxValidacaoDurabilidade"));
-    lineEPI_ = line(v, QStringLiteral("Durabilidade EPI"),
-                    {DBEditDurabilidadeEPI, new QLabel(QStringLiteral("Validação Durabilidade"), this),
-                     DBComboBoxValidacaoDurabilidade});
-    Code devolucao = code(
-        QStringLiteral("DBEdit37"), QStringLiteral("CODIGO_TIPO_DEVOLUCAO"), QStringLiteral("b_tipo_devolucao"),
-        [this] { lookupTipoDevolucao(); }, QStringLiteral("DESCRICAO_TIPO_DEVOLUCAO"), [this] { saiTipoDevolucao(); });
+    DBEditDurabilidadeEPI = f.edit(QStringLiteral("DBEditDurabilidadeEPI"), QStringLiteral("DURABILIDADE_EPI"), 110);
+    DBComboBoxValidacaoDurabilidade =
+        f.combo(QStringLiteral("DBComboBoxValidacaoDurabilidade"), QStringLiteral("TIPO_VALIDACAO_DURABILIDADE"),
+                {{QStringLiteral("Material"), QStringLiteral("M")}, {QStringLiteral("Grupo"), QStringLiteral("G")}});
+    lineEPI_ = f.row(
+        QStringLiteral("Durabilidade EPI"),
+        {DBEditDurabilidadeEPI, f.label(QStringLiteral("Validação Durabilidade")), DBComboBoxValidacaoDurabilidade});
+    CodeField devolucao =
+        f.code(QStringLiteral("DBEdit37"), QStringLiteral("CODIGO_TIPO_DEVOLUCAO"), QStringLiteral("b_tipo_devolucao"),
+               lookups::tipoDevolucao(), {QStringLiteral("DESCRICAO_TIPO_DEVOLUCAO")});
     DBEdit37 = devolucao.edit;
-    lineDevolucao_ = line(v, QStringLiteral("Tipo de Devolução"), devolucao.widgets());
+    lineDevolucao_ = f.row(QStringLiteral("Tipo de Devolução"), devolucao.widgets());
 
-    GroupBoxTransferencia = new QGroupBox(QStringLiteral("Transferência"), TabSheet3);
-    GroupBoxTransferencia->setObjectName(QStringLiteral("GroupBoxTransferencia"));
-    auto *t = new QVBoxLayout(GroupBoxTransferencia);
-    Code icms = code(
-        QStringLiteral("DBEdit24"), QStringLiteral("CODIGO_GRUPO_ICMS"), QStringLiteral("b_grupo_icms"),
-        [this] { lookupGrupoIcms(); }, QStringLiteral("DESCRICAO"), [this] { saiGrupoIcms(); });
+    GroupBoxTransferencia = f.box(QStringLiteral("GroupBoxTransferencia"), QStringLiteral("Transferência"));
+    CodeField icms = f.code(QStringLiteral("DBEdit24"), QStringLiteral("CODIGO_GRUPO_ICMS"),
+                            QStringLiteral("b_grupo_icms"), lookups::grupoIcms(), {QStringLiteral("DESCRICAO")});
     DBEdit24 = icms.edit;
-    line(t, QStringLiteral("Grupo ICMS"), icms.widgets());
-    v->addWidget(GroupBoxTransferencia);
+    b_cad_icms =
+        f.registry(QStringLiteral("b_cad_icms"), QStringLiteral("Grupo Icms"), QStringLiteral("grupo_icms"), DBEdit24);
+    f.row(QStringLiteral("Grupo ICMS"), icms.widgets() << b_cad_icms);
+    f.end();
 
-    v->addWidget(new QLabel(QStringLiteral("Estoque por Almoxarifado"), TabSheet3));
-    DBGridEstoque = childGrid(
-        QStringLiteral("DBGridEstoque"), Q_Estoque_Almoxarifado,
-        {{QStringLiteral("CODIGO_ALMOXARIFADO"), QStringLiteral("Almoxarifado"), 90},
-         {QStringLiteral("NOME"), QStringLiteral("Nome"), 220},
-         {QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa"), 70},
-         {QStringLiteral("CUSTO_MEDIO"), QStringLiteral("Custo Médio"), 110, Qt::AlignRight | Qt::AlignVCenter},
-         {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 110, Qt::AlignRight | Qt::AlignVCenter}});
-    v->addWidget(DBGridEstoque, 1);
-    lblUltimaEntrada = new QLabel(this);
-    lblUltimaEntrada->setObjectName(QStringLiteral("lblUltimaEntrada"));
-    lblUltimaSaida = new QLabel(this);
-    lblUltimaSaida->setObjectName(QStringLiteral("lblUltimaSaida"));
-    lblEstoqueAtual = new QLabel(this);
-    lblEstoqueAtual->setObjectName(QStringLiteral("lblEstoqueAtual"));
-    line(v, QStringLiteral("Última Entrada"),
-         {lblUltimaEntrada, new QLabel(QStringLiteral("Ultima Saída"), this), lblUltimaSaida,
-          new QLabel(QStringLiteral("Estoque Atual "), this), lblEstoqueAtual});
-    DBEditCustoMercado =
-        new DbEdit(this, DataSource, QStringLiteral("CUSTO_MERCADO"), QStringLiteral("DBEditCustoMercado"));
-    DBEditCustoMercado->setMaximumWidth(140);
-    line(v, QStringLiteral("Valor Última Compra"), {DBEditCustoMercado});
+    f.add(f.label(QStringLiteral("Estoque por Almoxarifado")));
+    DBGridEstoque =
+        f.grid(QStringLiteral("DBGridEstoque"), Q_Estoque_Almoxarifado,
+               {{QStringLiteral("CODIGO_ALMOXARIFADO"), QStringLiteral("Almoxarifado"), 90},
+                {QStringLiteral("NOME"), QStringLiteral("Nome"), 220},
+                {QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa"), 70},
+                {QStringLiteral("CUSTO_MEDIO"), QStringLiteral("Custo Médio"), 110, Qt::AlignRight | Qt::AlignVCenter},
+                {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 110, Qt::AlignRight | Qt::AlignVCenter}});
+    f.add(DBGridEstoque, 1);
+    lblUltimaEntrada = f.label({}, QStringLiteral("lblUltimaEntrada"));
+    lblUltimaSaida = f.label({}, QStringLiteral("lblUltimaSaida"));
+    lblEstoqueAtual = f.label({}, QStringLiteral("lblEstoqueAtual"));
+    f.row(QStringLiteral("Última Entrada"), {lblUltimaEntrada, f.label(QStringLiteral("Ultima Saída")), lblUltimaSaida,
+                                             f.label(QStringLiteral("Estoque Atual ")), lblEstoqueAtual});
+    DBEditCustoMercado = f.edit(QStringLiteral("DBEditCustoMercado"), QStringLiteral("CUSTO_MERCADO"), 140);
+    f.row(QStringLiteral("Valor Última Compra"), {DBEditCustoMercado});
 }
 
-void TF_Material_Detalhe::buildCompra() {
-    TabSheet5 = page(QStringLiteral("TabSheet5"), QStringLiteral("Compra"));
-    auto *v = static_cast<QVBoxLayout *>(TabSheet5->layout());
-    DBEditLeadTime = new DbEdit(this, DataSource, QStringLiteral("LEAD_TIME"), QStringLiteral("DBEditLeadTime"));
-    DBEditLeadTime->setMaximumWidth(110);
+void TF_Material_Detalhe::buildCompra(FormBuilder &f) {
+    TabSheet5 = f.page(QStringLiteral("TabSheet5"), QStringLiteral("Compra"));
+    DBEditLeadTime = f.edit(QStringLiteral("DBEditLeadTime"), QStringLiteral("LEAD_TIME"), 110);
     DBEditLeadTime->onExit = [this] { saiLeadTime(); };
-    line(v, QStringLiteral("Lead Time"), {DBEditLeadTime});
-    DBComboBoxFormaCompra = new DbComboBox(this, DataSource, QStringLiteral("FORMA_COMPRA"),
-                                           {{QStringLiteral("Processo de Compra"), QStringLiteral("PC")},
-                                            {QStringLiteral("Compra Direta"), QStringLiteral("DI")},
-                                            {QStringLiteral("Ambos"), QStringLiteral("AM")}},
-                                           QStringLiteral("DBComboBoxFormaCompra"));
-    line(v, QStringLiteral("Forma Compra "), {DBComboBoxFormaCompra});
-    DBEditLoteEconomico =
-        new DbEdit(this, DataSource, QStringLiteral("LOTE_ECONOMICO"), QStringLiteral("DBEditLoteEconomico"));
-    DBEditLoteEconomico->setMaximumWidth(110);
-    line(v, QStringLiteral("Lote Econômico"), {DBEditLoteEconomico});
+    f.row(QStringLiteral("Lead Time"), {DBEditLeadTime});
+    DBComboBoxFormaCompra = f.combo(QStringLiteral("DBComboBoxFormaCompra"), QStringLiteral("FORMA_COMPRA"),
+                                    {{QStringLiteral("Processo de Compra"), QStringLiteral("PC")},
+                                     {QStringLiteral("Compra Direta"), QStringLiteral("DI")},
+                                     {QStringLiteral("Ambos"), QStringLiteral("AM")}});
+    f.row(QStringLiteral("Forma Compra "), {DBComboBoxFormaCompra});
+    DBEditLoteEconomico = f.edit(QStringLiteral("DBEditLoteEconomico"), QStringLiteral("LOTE_ECONOMICO"), 110);
+    f.row(QStringLiteral("Lote Econômico"), {DBEditLoteEconomico});
 
-    auto *box = new QGroupBox(QStringLiteral("Conversão de Unidades"), TabSheet5);
-    box->setObjectName(QStringLiteral("GroupBoxConversao"));
-    auto *h = new QHBoxLayout(box);
-    DBGridConversao = childGrid(
-        QStringLiteral("DBGridConversao"), Q_Conversao_Unidade,
+    SatConversao = f.satellite(
+        QStringLiteral("GroupBoxConversao"), QStringLiteral("Conversão de Unidades"), QStringLiteral("DBGridConversao"),
+        {QStringLiteral("Conversao"),
+         Q_Conversao_Unidade,
+         F_Conversao,
+         {{QStringLiteral("codigo_material"), QStringLiteral("CODIGO_MATERIAL")}},
+         ParentSave::Always,
+         false},
         {{QStringLiteral("UNIDADE_MEDIDA"), QStringLiteral("Unidade Compra"), 200},
          {QStringLiteral("FATOR_CONVERSAO"), QStringLiteral("Fator Conversão"), 120, Qt::AlignRight | Qt::AlignVCenter},
-         {QStringLiteral("DESCRICAO_DEFAULT"), QStringLiteral("Padrão"), 60}});
-    h->addWidget(DBGridConversao, 1);
-    auto *buttons = new QVBoxLayout;
-    B_AdicionaConversao = smallButton(QStringLiteral("B_AdicionaConversao"), QStringLiteral("&Adiciona"));
-    B_ModificaConversao = smallButton(QStringLiteral("B_ModificaConversao"), QStringLiteral("&Modifica"));
-    B_ExcluiConversao = smallButton(QStringLiteral("B_ExcluiConversao"), QStringLiteral("&Exclui"));
-    for (QToolButton *b : {B_AdicionaConversao, B_ModificaConversao, B_ExcluiConversao})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    h->addLayout(buttons);
-    v->addWidget(box, 1);
+         {QStringLiteral("DESCRICAO_DEFAULT"), QStringLiteral("Padrão"), 60}},
+        1);
+    DBGridConversao = SatConversao->grid();
+    B_AdicionaConversao = SatConversao->B_Adiciona;
+    B_ModificaConversao = SatConversao->B_Modifica;
+    B_ExcluiConversao = SatConversao->B_Exclui;
 }
 
-void TF_Material_Detalhe::buildFaturamento() {
-    TabSheet7 = page(QStringLiteral("TabSheet7"), QStringLiteral("Faturamento"));
-    auto *v = static_cast<QVBoxLayout *>(TabSheet7->layout());
-    GroupBoxServicos = new QGroupBox(QStringLiteral("Faturamento de Serviços"), TabSheet7);
-    GroupBoxServicos->setObjectName(QStringLiteral("GroupBoxServicos"));
-    auto *s = new QVBoxLayout(GroupBoxServicos);
-    DBComboBox1 = new DbComboBox(this, DataSource, QStringLiteral("TIPO_SERVICO"),
-                                 {{QStringLiteral("Mensalidade"), QStringLiteral("M")},
-                                  {QStringLiteral("Valor Total"), QStringLiteral("V")},
-                                  {QStringLiteral("Horas"), QStringLiteral("H")},
-                                  {QStringLiteral("Km"), QStringLiteral("K")}},
-                                 QStringLiteral("DBComboBox1"));
-    line(s, QStringLiteral("Tipo Serviço"), {DBComboBox1});
-    DBComboBox2 = new DbComboBox(this, DataSource, QStringLiteral("QUANTIDADE_SERVICO"),
-                                 {{QStringLiteral("Usuarios"), QStringLiteral("U")},
-                                  {QStringLiteral("Sob demanda"), QStringLiteral("D")},
-                                  {QStringLiteral("Horas"), QStringLiteral("H")}},
-                                 QStringLiteral("DBComboBox2"));
-    line(s, QStringLiteral("Apontamento"), {DBComboBox2});
-    Code atividade = code(
-        QStringLiteral("DBEdit2"), QStringLiteral("CODIGO_ATIVIDADE"), QStringLiteral("b_codigo_atividade"),
-        [this] { lookupCodigoAtividade(); }, QStringLiteral("DESCRICAO_ATIVIDADE"), [this] { saiCodigoAtividade(); });
+void TF_Material_Detalhe::buildFaturamento(FormBuilder &f) {
+    TabSheet7 = f.page(QStringLiteral("TabSheet7"), QStringLiteral("Faturamento"));
+    GroupBoxServicos = f.box(QStringLiteral("GroupBoxServicos"), QStringLiteral("Faturamento de Serviços"));
+    DBComboBox1 = f.combo(QStringLiteral("DBComboBox1"), QStringLiteral("TIPO_SERVICO"),
+                          {{QStringLiteral("Mensalidade"), QStringLiteral("M")},
+                           {QStringLiteral("Valor Total"), QStringLiteral("V")},
+                           {QStringLiteral("Horas"), QStringLiteral("H")},
+                           {QStringLiteral("Km"), QStringLiteral("K")}});
+    f.row(QStringLiteral("Tipo Serviço"), {DBComboBox1});
+    DBComboBox2 = f.combo(QStringLiteral("DBComboBox2"), QStringLiteral("QUANTIDADE_SERVICO"),
+                          {{QStringLiteral("Usuarios"), QStringLiteral("U")},
+                           {QStringLiteral("Sob demanda"), QStringLiteral("D")},
+                           {QStringLiteral("Horas"), QStringLiteral("H")}});
+    f.row(QStringLiteral("Apontamento"), {DBComboBox2});
+    CodeField atividade = f.code(QStringLiteral("DBEdit2"), QStringLiteral("CODIGO_ATIVIDADE"),
+                                 QStringLiteral("b_codigo_atividade"), lookups::codigoAtividade(),
+                                 {QStringLiteral("DESCRICAO_ATIVIDADE"), QStringLiteral("ID_CODIGO_ATIVIDADE")});
     DBEdit2 = atividade.edit;
-    line(s, QStringLiteral("Código Atividade"), atividade.widgets());
-    v->addWidget(GroupBoxServicos);
-    v->addStretch(1);
+    f.row(QStringLiteral("Código Atividade"), atividade.widgets());
+    f.end();
+    f.stretch();
 }
 
-void TF_Material_Detalhe::buildEfd() {
-    TabSheet9 = page(QStringLiteral("TabSheet9"), QStringLiteral("EFD"));
-    auto *v = static_cast<QVBoxLayout *>(TabSheet9->layout());
-    Code tipo = code(
-        QStringLiteral("DBEdit25"), QStringLiteral("CODIGO_TIPO_EFD"), QStringLiteral("b_tipo_efd"),
-        [this] { lookupTipoEfd(); }, QStringLiteral("DESC_TIPO_EFD"), [this] { saiTipoEfd(); });
+void TF_Material_Detalhe::buildEfd(FormBuilder &f) {
+    TabSheet9 = f.page(QStringLiteral("TabSheet9"), QStringLiteral("EFD"));
+    CodeField tipo =
+        f.code(QStringLiteral("DBEdit25"), QStringLiteral("CODIGO_TIPO_EFD"), QStringLiteral("b_tipo_efd"),
+               lookups::tipoItemEfd(), {QStringLiteral("DESC_TIPO_EFD"), QStringLiteral("ID_TIPO_ITEM_EFD")});
     DBEdit25 = tipo.edit;
-    line(v, QStringLiteral("Tipo"), tipo.widgets());
-    Code genero = code(
-        QStringLiteral("DBEdit40"), QStringLiteral("CODIGO_GENERO"), QStringLiteral("b_genero"),
-        [this] { lookupGenero(); }, QStringLiteral("DESC_GENERO"), [this] { saiGenero(); });
+    f.row(QStringLiteral("Tipo"), tipo.widgets());
+    CodeField genero = f.code(QStringLiteral("DBEdit40"), QStringLiteral("CODIGO_GENERO"), QStringLiteral("b_genero"),
+                              lookups::generoItem(), {QStringLiteral("DESC_GENERO"), QStringLiteral("ID_GENERO_ITEM")});
     DBEdit40 = genero.edit;
-    line(v, QStringLiteral("Gênero"), genero.widgets());
-    Code item = code(
-        QStringLiteral("DBEdit41"), QStringLiteral("CODIGO_CLASSIFICACAO"), QStringLiteral("b_classificacao_item"),
-        [this] { lookupClassificacaoItem(); }, QStringLiteral("DESC_CLASSIFICACAO"),
-        [this] { saiClassificacaoItem(); });
+    f.row(QStringLiteral("Gênero"), genero.widgets());
+    CodeField item = f.code(QStringLiteral("DBEdit41"), QStringLiteral("CODIGO_CLASSIFICACAO"),
+                            QStringLiteral("b_classificacao_item"), lookups::classificacaoItemNfe(),
+                            {QStringLiteral("DESC_CLASSIFICACAO"), QStringLiteral("ID_CLASSIFICACAO_ITEM_NFE")});
     DBEdit41 = item.edit;
-    line(v, QStringLiteral("Classificação"), item.widgets());
+    f.row(QStringLiteral("Classificação"), item.widgets());
 
-    auto edit = [this](const QString &field, const QString &name, int width) {
-        auto *e = new DbEdit(this, DataSource, field, name);
-        e->setMaximumWidth(width);
-        return e;
-    };
-    DBEditCodigoEX = edit(QStringLiteral("CODIGO_EX_IPI"), QStringLiteral("DBEditCodigoEX"), 80);
-    line(v, QStringLiteral("Código EX"), {DBEditCodigoEX});
-    DBEditCodigoLST = edit(QStringLiteral("CODIGO_LST"), QStringLiteral("DBEditCodigoLST"), 110);
-    line(v, QStringLiteral("Código do Serviço"), {DBEditCodigoLST});
-    DBEditAliquotaICMS = edit(QStringLiteral("ALIQUOTA_ICMS_INTERNO"), QStringLiteral("DBEditAliquotaICMS"), 90);
-    line(v, QStringLiteral("Alíquota ICMS"), {DBEditAliquotaICMS, new QLabel(QStringLiteral("%"), this)});
-    DBEditANP = edit(QStringLiteral("CODIGO_PRODUTO_ANP"), QStringLiteral("DBEditANP"), 110);
+    DBEditCodigoEX = f.edit(QStringLiteral("DBEditCodigoEX"), QStringLiteral("CODIGO_EX_IPI"), 80);
+    f.row(QStringLiteral("Código EX"), {DBEditCodigoEX});
+    DBEditCodigoLST = f.edit(QStringLiteral("DBEditCodigoLST"), QStringLiteral("CODIGO_LST"), 110);
+    f.row(QStringLiteral("Código do Serviço"), {DBEditCodigoLST});
+    DBEditAliquotaICMS = f.edit(QStringLiteral("DBEditAliquotaICMS"), QStringLiteral("ALIQUOTA_ICMS_INTERNO"), 90);
+    f.row(QStringLiteral("Alíquota ICMS"), {DBEditAliquotaICMS, f.label(QStringLiteral("%"))});
+    DBEditANP = f.edit(QStringLiteral("DBEditANP"), QStringLiteral("CODIGO_PRODUTO_ANP"), 110);
     DBEditANP->onExit = [this] { aplicaRegraANP(true); };
-    line(v, QStringLiteral("Código ANP"), {DBEditANP});
-    DBEditPercentualGLP = edit(QStringLiteral("ANP_PERCENTUAL_MIXGN"), QStringLiteral("DBEditPercentualGLP"), 90);
-    line(v, QStringLiteral("Percentual de Gás Natural p/ GLP"), {DBEditPercentualGLP});
-    DBEditRECOPI = edit(QStringLiteral("NUMERO_RECOPI"), QStringLiteral("DBEditRECOPI"), 200);
-    line(v, QStringLiteral("Número RECOPI"), {DBEditRECOPI});
-    DBCheckBoxPapelImune = new DbCheckBox(this, DataSource, QStringLiteral("PAPEL_IMUNE"),
-                                          QStringLiteral("Papel Imune"), QStringLiteral("DBCheckBoxPapelImune"));
+    f.row(QStringLiteral("Código ANP"), {DBEditANP});
+    DBEditPercentualGLP = f.edit(QStringLiteral("DBEditPercentualGLP"), QStringLiteral("ANP_PERCENTUAL_MIXGN"), 90);
+    f.row(QStringLiteral("Percentual de Gás Natural p/ GLP"), {DBEditPercentualGLP});
+    DBEditRECOPI = f.edit(QStringLiteral("DBEditRECOPI"), QStringLiteral("NUMERO_RECOPI"), 200);
+    f.row(QStringLiteral("Número RECOPI"), {DBEditRECOPI});
+    DBCheckBoxPapelImune =
+        f.check(QStringLiteral("DBCheckBoxPapelImune"), QStringLiteral("PAPEL_IMUNE"), QStringLiteral("Papel Imune"));
     connect(DBCheckBoxPapelImune, &QCheckBox::clicked, this, [this] {
         if (isVisible())
             shell::guarded([this] { aplicaRegraPapelImune(); });
     });
-    line(v, {}, {DBCheckBoxPapelImune});
-    DBEditDescricaoANP = edit(QStringLiteral("DESCRICAO_PRODUTO_ANP"), QStringLiteral("DBEditDescricaoANP"), 420);
-    line(v, QStringLiteral("Descrição ANP"), {DBEditDescricaoANP});
-    v->addStretch(1);
+    f.row({}, {DBCheckBoxPapelImune});
+    DBEditDescricaoANP = f.edit(QStringLiteral("DBEditDescricaoANP"), QStringLiteral("DESCRICAO_PRODUTO_ANP"), 420);
+    f.row(QStringLiteral("Descrição ANP"), {DBEditDescricaoANP});
+    f.stretch();
 }
 
-void TF_Material_Detalhe::buildHistorico() {
-    tabHistorico = page(QStringLiteral("tabHistorico"), QStringLiteral("Histórico Alteração"));
-    auto *v = static_cast<QVBoxLayout *>(tabHistorico->layout());
+void TF_Material_Detalhe::buildHistorico(FormBuilder &f) {
+    tabHistorico = f.page(QStringLiteral("tabHistorico"), QStringLiteral("Histórico Alteração"));
     edtDataInicial = new QLineEdit(this);
     edtDataInicial->setObjectName(QStringLiteral("edtDataInicial"));
-    edtDataInicial->setInputMask(QStringLiteral("99/99/9999;_"));
     edtDataFinal = new QLineEdit(this);
     edtDataFinal->setObjectName(QStringLiteral("edtDataFinal"));
-    edtDataFinal->setInputMask(QStringLiteral("99/99/9999;_"));
-    for (QLineEdit *e : {edtDataInicial, edtDataFinal})
+    for (QLineEdit *e : {edtDataInicial, edtDataFinal}) {
+        e->setInputMask(QStringLiteral("99/99/9999;_"));
         e->setMaximumWidth(100);
+    }
     cbTabela = new QComboBox(this);
     cbTabela->setObjectName(QStringLiteral("cbTabela"));
     cbTabela->addItems({QStringLiteral("<<TODAS>>"), QStringLiteral("MATERIAL"), QStringLiteral("PRODUTO")});
-    B_PesquisarHistorico = smallButton(QStringLiteral("B_PesquisarHistorico"), QStringLiteral("Pesquisar"));
+    B_PesquisarHistorico = f.button(QStringLiteral("B_PesquisarHistorico"), QStringLiteral("Pesquisar"));
     connect(B_PesquisarHistorico, &QToolButton::clicked, this, shell::guard([this] { pesquisaHistorico(); }));
-    line(v, QStringLiteral("Data Inicial"),
-         {edtDataInicial, new QLabel(QStringLiteral("Data Final"), this), edtDataFinal,
-          new QLabel(QStringLiteral("Tabela"), this), cbTabela, B_PesquisarHistorico});
+    f.row(QStringLiteral("Data Inicial"), {edtDataInicial, f.label(QStringLiteral("Data Final")), edtDataFinal,
+                                           f.label(QStringLiteral("Tabela")), cbTabela, B_PesquisarHistorico});
     DBGridHistorico =
-        childGrid(QStringLiteral("DBGridHistorico"), Q_Historico,
-                  {{QStringLiteral("DATA_ALTERACAO"), QStringLiteral("Data"), 130},
-                   {QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 90},
-                   {QStringLiteral("TABELA"), QStringLiteral("Tabela"), 80},
-                   {QStringLiteral("CODIGO"), QStringLiteral("Código"), 70, Qt::AlignLeft | Qt::AlignVCenter, false},
-                   {QStringLiteral("CAMPO"), QStringLiteral("Campo"), 170},
-                   {QStringLiteral("VALOR_ANTERIOR"), QStringLiteral("Valor Anterior"), 170},
-                   {QStringLiteral("VALOR_NOVO"), QStringLiteral("Valor Novo"), 170}});
-    v->addWidget(DBGridHistorico, 1);
-}
+        f.grid(QStringLiteral("DBGridHistorico"), Q_Historico,
+               {{QStringLiteral("DATA_ALTERACAO"), QStringLiteral("Data"), 130},
+                {QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 90},
+                {QStringLiteral("TABELA"), QStringLiteral("Tabela"), 80},
+                {QStringLiteral("CODIGO"), QStringLiteral("Código"), 70, Qt::AlignLeft | Qt::AlignVCenter, false},
+                {QStringLiteral("CAMPO"), QStringLiteral("Campo"), 170},
+                {QStringLiteral("VALOR_ANTERIOR"), QStringLiteral("Valor Anterior"), 170},
+                {QStringLiteral("VALOR_NOVO"), QStringLiteral("Valor Novo"), 170}});
+    f.add(DBGridHistorico, 1);
 
-void TF_Material_Detalhe::buildBloqueio() {
-    TS_Bloqueio = page(QStringLiteral("TS_Bloqueio"), QStringLiteral("Histórico de Bloqueio "));
-    DBGridBloqueio = childGrid(QStringLiteral("DBGridBloqueio"), Q_Historico_Bloqueio,
-                               {{QStringLiteral("DATA"), QStringLiteral("Data"), 130},
-                                {QStringLiteral("MOTIVO"), QStringLiteral("Motivo"), 300},
-                                {QStringLiteral("ACAO"), QStringLiteral("Ação"), 100},
-                                {QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 100}});
-    TS_Bloqueio->layout()->addWidget(DBGridBloqueio);
+    TS_Bloqueio = f.page(QStringLiteral("TS_Bloqueio"), QStringLiteral("Histórico de Bloqueio "));
+    DBGridBloqueio = f.grid(QStringLiteral("DBGridBloqueio"), Q_Historico_Bloqueio,
+                            {{QStringLiteral("DATA"), QStringLiteral("Data"), 130},
+                             {QStringLiteral("MOTIVO"), QStringLiteral("Motivo"), 300},
+                             {QStringLiteral("ACAO"), QStringLiteral("Ação"), 100},
+                             {QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 100}});
+    f.add(DBGridBloqueio);
 }
 
 void instalaDetalheMaterial() {

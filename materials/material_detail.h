@@ -3,6 +3,7 @@
 #include "framework/dataset.h"
 #include "framework/dataset_model.h"
 #include "framework/detail_grid.h"
+#include "framework/satellite.h"
 
 #include <QVariant>
 #include <functional>
@@ -15,7 +16,10 @@ class QComboBox;
 class QTabWidget;
 class QTableView;
 class QToolButton;
-class QVBoxLayout;
+
+namespace framework {
+class FormBuilder;
+}
 
 namespace materials {
 
@@ -48,7 +52,8 @@ public:
     MaterialSaveRules &saveRules() { return *rules_; }
 
     // Seams for the satellite grids other windows add later (suppliers, storage rows, products):
-    // each is called where the material window reopens that grid.
+    // each is called where the material window reopens that grid: at opening, on entering its tab
+    // and after a committed save of the material (never inside the save's transaction).
     std::function<void()> reabreFornecedores;
     std::function<void()> reabreArmazenagem;
     std::function<void()> reabreProdutos;
@@ -110,6 +115,8 @@ public:
     framework::DbEdit *DBEditLoteEconomico;
     QTableView *DBGridConversao;
     QToolButton *B_AdicionaConversao, *B_ModificaConversao, *B_ExcluiConversao;
+    // The child grids of unit conversions ("Compra") and of equivalent units ("Geral").
+    framework::Satellite *SatConversao, *SatEquivalente;
 
     // --- "Faturamento"
     QGroupBox *GroupBoxServicos;
@@ -142,8 +149,10 @@ public:
     TF_Material_Detalhe_Conversao_Unidade *F_Conversao;
     TF_Material_Detalhe_Unidade_Equivalente *F_Equivalente;
 
-    // The registry buttons of the registries the window can open.
-    QToolButton *b_cad_identificacao, *b_cad_marca, *b_cad_unidade;
+    // The registry buttons: each exists when its registry is in the module's registry catalogue
+    // (nullptr otherwise).
+    QToolButton *b_cad_identificacao, *b_cad_marca, *b_cad_unidade, *b_cad_familia, *b_cad_grupo, *b_cad_almoxarifado,
+        *b_cad_icms;
 
     void Novo() override;
     void FormShow() override;
@@ -166,23 +175,11 @@ public:
     // Selects a tab and focuses a control on it (validation messages point at the field).
     void focaCampo(QWidget *tab, QWidget *control);
 
-    // Exit handlers of the code edits (public: the lookups and the tests run them).
+    // Exit handlers of the code edits whose rules are the material's own (the others are the
+    // shared lookups' checks, framework/lookup_catalogue.h).
     void saiCodigoMaterial();
     void saiFamilia();
     void saiGrupo();
-    void saiIdentificacao();
-    void saiMarca();
-    void saiUnidade();
-    void saiAlmoxarifado();
-    void saiGrupoSeparacao();
-    void saiTipoDevolucao();
-    void saiGrupoIcms();
-    void saiClassificacaoFiscal();
-    void saiLayout();
-    void saiTipoEfd();
-    void saiGenero();
-    void saiClassificacaoItem();
-    void saiCodigoAtividade();
     void saiCodigoBarra();
     void saiLeadTime();
 
@@ -190,50 +187,22 @@ protected:
     void hideEvent(QHideEvent *e) override;
 
 private:
-    struct Code {
-        framework::DbEdit *edit = nullptr;
-        QToolButton *button = nullptr;
-        framework::DbText *description = nullptr;
-        QList<QWidget *> widgets() const;
-    };
-    Code code(const QString &editName, const QString &field, const QString &buttonName, std::function<void()> lookup,
-              const QString &descriptionField, std::function<void()> onExit);
-    QWidget *line(QVBoxLayout *column, const QString &label, const QList<QWidget *> &controls, bool stretch = true);
-    QWidget *page(const QString &objectName, const QString &caption);
-    QTableView *childGrid(const QString &objectName, framework::Dataset *dataset,
-                          const QList<framework::Column> &columns);
-    QToolButton *smallButton(const QString &objectName, const QString &caption);
-    template <class List> QToolButton *registryButton(const QString &objectName, const QString &caption, QWidget *edit);
-    void buildHeader();
-    void buildGeral();
-    void buildEstoque();
-    void buildCompra();
-    void buildFaturamento();
-    void buildEfd();
-    void buildHistorico();
-    void buildBloqueio();
+    void build();
+    void buildHeader(framework::FormBuilder &f);
+    void buildGeral(framework::FormBuilder &f);
+    void buildEstoque(framework::FormBuilder &f);
+    void buildCompra(framework::FormBuilder &f);
+    void buildFaturamento(framework::FormBuilder &f);
+    void buildEfd(framework::FormBuilder &f);
+    void buildHistorico(framework::FormBuilder &f);
     void buildChildDatasets();
     void ligaConversoes();
     void verificaPeso(framework::DbEdit *edit);
     // The save's commit step (the material's rules), noting when it ends: a connection lost after
     // that was lost while the commit itself was on its way.
     void instalaCommit();
-
-    void lookupFamilia();
-    void lookupGrupo();
-    void lookupIdentificacao();
-    void lookupMarca();
-    void lookupUnidade();
-    void lookupAlmoxarifado();
-    void lookupGrupoSeparacao();
-    void lookupTipoDevolucao();
-    void lookupGrupoIcms();
-    void lookupClassificacaoFiscal();
-    void lookupLayout();
-    void lookupTipoEfd();
-    void lookupGenero();
-    void lookupClassificacaoItem();
-    void lookupCodigoAtividade();
+    // After a committed save: the grids whose rows the save writes are read again.
+    void reabreAposGravar();
 
     QWidget *linePesos_ = nullptr, *lineCodigoBarra_ = nullptr, *lineClassificacao_ = nullptr,
             *lineDestacaIPI_ = nullptr, *lineLayout_ = nullptr, *lineLoteValidade_ = nullptr, *lineEPI_ = nullptr,

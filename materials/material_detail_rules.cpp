@@ -122,11 +122,11 @@ void TF_Material_Detalhe::aplicaLayoutTipo() {
 
 void TF_Material_Detalhe::abreFilhos() {
     const QVariant codigo = DataSource->isOpen() ? DataSource->value(QStringLiteral("CODIGO_MATERIAL")) : QVariant();
-    for (Dataset *d : {Q_Conversao_Unidade, Q_Historico_Bloqueio, Q_Unidade_Equivalente}) {
-        d->close();
-        d->setParam(QStringLiteral("codigo_material"), codigo);
-        d->open();
-    }
+    SatConversao->reread();
+    Q_Historico_Bloqueio->close();
+    Q_Historico_Bloqueio->setParam(QStringLiteral("codigo_material"), codigo);
+    Q_Historico_Bloqueio->open();
+    SatEquivalente->reread();
     if (reabreProdutos)
         reabreProdutos();
     if (reabreFornecedores)
@@ -203,10 +203,7 @@ void TF_Material_Detalhe::mudouAba(int index) {
         // Conversions refer to a stored material.
         if (!readOnlyView()) {
             gravaParaFilho(true);
-            Q_Conversao_Unidade->close();
-            Q_Conversao_Unidade->setParam(QStringLiteral("codigo_material"),
-                                          DataSource->value(QStringLiteral("CODIGO_MATERIAL")));
-            Q_Conversao_Unidade->open();
+            SatConversao->reread();
         }
     } else if (tab == TabSheet7) {
         GroupBoxServicos->setVisible(tipoDe(DataSource) == QLatin1String("S"));
@@ -237,6 +234,17 @@ void TF_Material_Detalhe::gravaParaFilho(bool paraConversao) {
 }
 
 // ---------------------------------------------------------------- saving and closing
+
+void TF_Material_Detalhe::reabreAposGravar() {
+    // Rows the material's save writes beside it (group suppliers, the default warehouse's stock
+    // row) are shown once they are committed.
+    if (!isVisible())
+        return;
+    if (reabreFornecedores)
+        reabreFornecedores();
+    if (reabreArmazenagem)
+        reabreArmazenagem();
+}
 
 void TF_Material_Detalhe::instalaCommit() {
     OnCommit = [this](bool deleting) {

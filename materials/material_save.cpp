@@ -316,8 +316,6 @@ bool MaterialSaveRules::writeRow(Dataset &d, UpdateKind kind, const db::Params &
         d.connection().exec(gravaMaterialEEstoque(kind == UpdateKind::Insert ? d.insertSql : d.modifySql), p);
     if (r.value(0, 0).toInt() == 0)
         shell::fail(QStringLiteral("O registro não foi encontrado: ele foi alterado ou excluído por outro usuário."));
-    if (r.value(0, 1).toInt() > 0 && window_ && window_->showing() && window_->reabreArmazenagem)
-        window_->reabreArmazenagem();
     return true;
 }
 
@@ -339,8 +337,6 @@ void MaterialSaveRules::commit(bool deleting) {
                                 {QStringLiteral("unidade"), d.value(QStringLiteral("CODIGO_UNIDADE_MEDIDA"))},
                                 {QStringLiteral("familia"), d.value(QStringLiteral("CODIGO_FAMILIA"))},
                                 {QStringLiteral("grupo"), d.value(QStringLiteral("CODIGO_GRUPO"))}});
-    if (window_ && window_->reabreFornecedores)
-        window_->reabreFornecedores();
     const bool conversao = window_ && window_->SalvaParaConversao;
     if (!conversao && !r.value(0, QStringLiteral("unidade_padrao")).toBool()) {
         shell::Messages::error(QStringLiteral("É necessário ter uma unidade conversão marcada como default !"));

@@ -1,7 +1,8 @@
 #include "materials/unit_conversion.h"
 
+#include "framework/code_field.h"
+#include "framework/controls.h"
 #include "framework/dataset.h"
-#include "framework/lookup.h"
 #include "framework/table.h"
 #include "materials/material_detail.h"
 #include "shell/errors.h"
@@ -10,10 +11,8 @@
 #include "shell/services.h"
 
 #include <QAbstractButton>
-#include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
-#include <QTableView>
 #include <QToolButton>
 
 namespace materials {
@@ -80,26 +79,26 @@ Dataset *unidadeEquivalenteQuery(QObject *owner) {
 
 namespace {
 
-// The unit lookup of both windows: every unit, result column 2 ("Código").
-void pesquisaUnidade(Dataset *d, DbEdit *edit, const QString &field, const std::function<void()> &onExit) {
-    edit->setFocus(Qt::OtherFocusReason);
-    TF_PesquisaGlobal *dialog = shell::Module::pesquisaGlobal();
-    dialog->Query->close();
-    dialog->Query->params().clear();
-    dialog->Query->setSql(QStringLiteral("SELECT descricao \"Descrição\", codigo_unidade_medida \"Código\""
-                                         " FROM kavro_mat.unidade_medida"));
-    dialog->ResultField = 2;
-    dialog->WordSearch = false;
-    const QVariant chosen = dialog->Open();
-    if (chosen.isNull())
-        return;
-    d->setValue(field, chosen);
-    onExit();
-}
-
-QVariant descricaoUnidade(const QVariant &code) {
-    return RetornaCampo(QStringLiteral("kavro_mat.unidade_medida"), QStringLiteral("descricao"),
-                        QStringLiteral("codigo_unidade_medida"), code);
+// The unit code of a conversion or an equivalent unit, in a row of the window's form: the shared
+// unit lookup, first focusing the edit; leaving it fills the unit's description.
+CodeField campoUnidade(TF_DetailBase *w, const QString &label, const QString &field, const QString &descriptionField,
+                       std::function<void()> afterExit = {}) {
+    CodeOptions options;
+    options.focusBeforeLookup = true;
+    options.afterExit = std::move(afterExit);
+    CodeField c = codeField(w, w->DataSource, QStringLiteral("DBEdit1"), field, QStringLiteral("b_unidade"),
+                            lookups::unidade(), {descriptionField}, options);
+    c.edit->setCharCase(CharCase::Upper);
+    auto *row = new QWidget(w);
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *x : c.widgets()) {
+        x->setParent(row);
+        h->addWidget(x);
+    }
+    h->addStretch(1);
+    w->addRow(label, row);
+    return c;
 }
 
 // "12" for 12, "0,5" for 0.5: the number as typed, without thousands separators.
@@ -116,25 +115,14 @@ TF_Material_Detalhe_Conversao_Unidade::TF_Material_Detalhe_Conversao_Unidade(QWi
     : TF_DetailGrid2(parent, conversoes), Material(material) {
     setObjectName(QStringLiteral("F_Material_Detalhe_Conversao_Unidade"));
     setWindowTitle(QStringLiteral("Detalhes Conversão Unidade Medida"));
-    DBEdit1 = addCode(
-        QStringLiteral("Unidade Compra"), QStringLiteral("DBEdit1"), QStringLiteral("UNIDADE_MEDIDA_CONVERSAO"),
-        QStringLiteral("b_unidade"),
-        [this] {
-            pesquisaUnidade(DataSource, DBEdit1, QStringLiteral("UNIDADE_MEDIDA_CONVERSAO"), [this] { saiUnidade(); });
-        },
-        QStringLiteral("UNIDADE_MEDIDA"), QStringLiteral("txt_unidade_medida"));
-    b_unidade = qobject_cast<QToolButton *>(DBEdit1->lookupButton());
-    DBEdit1->setCharCase(CharCase::Upper);
-    DBEdit1->onExit = [this] { saiUnidade(); };
+    const CodeField u = campoUnidade(this, QStringLiteral("Unidade Compra"), QStringLiteral("UNIDADE_MEDIDA_CONVERSAO"),
+                                     QStringLiteral("UNIDADE_MEDIDA"));
+    DBEdit1 = u.edit;
+    b_unidade = u.button;
     DBEdit2 = addEdit(QStringLiteral("Fator Conversão"), QStringLiteral("DBEdit2"), QStringLiteral("FATOR_CONVERSAO"));
     DBCheckBox1 =
         addCheck(QStringLiteral("Padrão"), QStringLiteral("DBCheckBox1"), QStringLiteral("UNIDADE_DEFAULT"), 1, 0);
     FirstTabField = DBEdit1;
-}
-
-void TF_Material_Detalhe_Conversao_Unidade::saiUnidade() {
-    DataSource->setValue(QStringLiteral("UNIDADE_MEDIDA"),
-                         descricaoUnidade(DataSource->value(QStringLiteral("UNIDADE_MEDIDA_CONVERSAO"))));
 }
 
 void TF_Material_Detalhe_Conversao_Unidade::FormShow() {
@@ -177,16 +165,10 @@ TF_Material_Detalhe_Unidade_Equivalente::TF_Material_Detalhe_Unidade_Equivalente
     : TF_DetailGrid2(parent, equivalentes), Material(material) {
     setObjectName(QStringLiteral("F_Material_Detalhe_Unidade_Equivalente"));
     setWindowTitle(QStringLiteral("Detalhes Unidade Equivalente"));
-    DBEdit1 = addCode(
-        QStringLiteral("Unidade"), QStringLiteral("DBEdit1"), QStringLiteral("CODIGO_UNIDADE_MEDIDA"),
-        QStringLiteral("b_unidade"),
-        [this] {
-            pesquisaUnidade(DataSource, DBEdit1, QStringLiteral("CODIGO_UNIDADE_MEDIDA"), [this] { saiUnidade(); });
-        },
-        QStringLiteral("DESCRICAO_UNIDADE_MEDIDA"), QStringLiteral("txt_descricao_unidade_medida"));
-    b_unidade = qobject_cast<QToolButton *>(DBEdit1->lookupButton());
-    DBEdit1->setCharCase(CharCase::Upper);
-    DBEdit1->onExit = [this] { saiUnidade(); };
+    const CodeField u = campoUnidade(this, QStringLiteral("Unidade"), QStringLiteral("CODIGO_UNIDADE_MEDIDA"),
+                                     QStringLiteral("DESCRICAO_UNIDADE_MEDIDA"), [this] { atualizaProporcao(); });
+    DBEdit1 = u.edit;
+    b_unidade = u.button;
     DBEdit2 = addEdit(QStringLiteral("Fator Conversão"), QStringLiteral("DBEdit2"), QStringLiteral("FATOR_CONVERSAO"));
     DBEdit2->onExit = [this] { atualizaProporcao(); };
     DBRadioGroup1 =
@@ -200,12 +182,6 @@ TF_Material_Detalhe_Unidade_Equivalente::TF_Material_Detalhe_Unidade_Equivalente
     lblProporcao->setObjectName(QStringLiteral("lblProporcao"));
     addRow(QStringLiteral("Proporção"), lblProporcao);
     FirstTabField = DBEdit1;
-}
-
-void TF_Material_Detalhe_Unidade_Equivalente::saiUnidade() {
-    DataSource->setValue(QStringLiteral("DESCRICAO_UNIDADE_MEDIDA"),
-                         descricaoUnidade(DataSource->value(QStringLiteral("CODIGO_UNIDADE_MEDIDA"))));
-    atualizaProporcao();
 }
 
 void TF_Material_Detalhe_Unidade_Equivalente::FormShow() {
@@ -252,72 +228,10 @@ void TF_Material_Detalhe::ligaConversoes() {
         d.setValue(QStringLiteral("METODO_CONVERSAO_UNIDADE"), QStringLiteral("E"));
     };
 
-    auto reabre = [this](Dataset *d) {
-        d->close();
-        d->setParam(QStringLiteral("codigo_material"), DataSource->value(QStringLiteral("CODIGO_MATERIAL")));
-        d->open();
-    };
-    connect(B_AdicionaConversao, &QToolButton::clicked, this, shell::guard([this, reabre] {
-                gravaParaFilho(true);
-                reabre(Q_Conversao_Unidade);
-                F_Conversao->NovoRegistro(Q_Conversao_Unidade);
-            }));
-    connect(B_ModificaConversao, &QToolButton::clicked, this, shell::guard([this] {
-                if (Q_Conversao_Unidade->isOpen() && !Q_Conversao_Unidade->isEmpty())
-                    F_Conversao->AlteraRegistro(Q_Conversao_Unidade);
-            }));
-    connect(B_ExcluiConversao, &QToolButton::clicked, this, shell::guard([this] {
-                if (Q_Conversao_Unidade->isOpen() && !Q_Conversao_Unidade->isEmpty())
-                    F_Conversao->ExcluiRegistro(Q_Conversao_Unidade);
-            }));
-    connect(B_AdicionaEquivalente, &QToolButton::clicked, this, shell::guard([this, reabre] {
-                gravaParaFilho(false);
-                reabre(Q_Unidade_Equivalente);
-                F_Equivalente->NovoRegistro(Q_Unidade_Equivalente);
-            }));
-    connect(B_ModificaEquivalente, &QToolButton::clicked, this, shell::guard([this] {
-                if (Q_Unidade_Equivalente->isOpen() && !Q_Unidade_Equivalente->isEmpty())
-                    F_Equivalente->AlteraRegistro(Q_Unidade_Equivalente);
-            }));
-    connect(B_ExcluiEquivalente, &QToolButton::clicked, this, shell::guard([this] {
-                if (Q_Unidade_Equivalente->isOpen() && !Q_Unidade_Equivalente->isEmpty())
-                    F_Equivalente->ExcluiRegistro(Q_Unidade_Equivalente);
-            }));
-
-    // Each grid's pop-up menu presses its buttons when they are enabled; a double click modifies.
-    auto menu = [this](QTableView *grid, QToolButton *add, QToolButton *modify, QToolButton *remove) {
-        auto *m = new QMenu(grid);
-        m->setObjectName(grid->objectName() + QStringLiteral("_Popup"));
-        const struct {
-            QString name, caption;
-            QKeySequence key;
-            QToolButton *button;
-        } items[] = {
-            {QStringLiteral("Adiciona"), QStringLiteral("&Adiciona"), QKeySequence(Qt::Key_Insert), add},
-            {QStringLiteral("Modifica"), QStringLiteral("&Modifica"), QKeySequence(Qt::Key_Return), modify},
-            {QStringLiteral("Exclui"), QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete), remove}};
-        for (const auto &item : items) {
-            QAction *a = m->addAction(item.caption);
-            a->setObjectName(grid->objectName() + item.name);
-            a->setShortcut(item.key);
-            a->setShortcutContext(Qt::WidgetShortcut);
-            grid->addAction(a);
-            QToolButton *b = item.button;
-            connect(a, &QAction::triggered, this, [b] {
-                if (b->isEnabled())
-                    b->click();
-            });
-        }
-        grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid, &QWidget::customContextMenuRequested, grid,
-                [m, grid](const QPoint &p) { m->popup(grid->mapToGlobal(p)); });
-        connect(grid, &QTableView::doubleClicked, this, [modify] {
-            if (modify->isEnabled())
-                modify->click();
-        });
-    };
-    menu(DBGridConversao, B_AdicionaConversao, B_ModificaConversao, B_ExcluiConversao);
-    menu(DBGridEquivalente, B_AdicionaEquivalente, B_ModificaEquivalente, B_ExcluiEquivalente);
+    // Both child grids need a stored material: their "Adiciona" saves it first, the conversions'
+    // with the default-unit check skipped (the first conversion is on its way).
+    SatConversao->saveParent = [this] { gravaParaFilho(true); };
+    SatEquivalente->saveParent = [this] { gravaParaFilho(false); };
 }
 
 } // namespace materials

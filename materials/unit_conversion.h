@@ -30,9 +30,6 @@ public:
     void FormShow() override;
     // A second default unit is refused before the protocol's save.
     void Grava() override;
-
-private:
-    void saiUnidade();
 };
 
 // One equivalent unit of the material being edited.
@@ -52,9 +49,6 @@ public:
     void FormShow() override;
     // "1 M = F U" for "Unidade Menor", else "1 U = F M" (M the material's main unit).
     void atualizaProporcao();
-
-private:
-    void saiUnidade();
 };
 
 } // namespace materials

@@ -9,6 +9,7 @@
 #include "shell/errors.h"
 #include "shell/messages.h"
 #include "shell/modal.h"
+#include "shell/registry_windows.h"
 #include "shell/services.h"
 
 #include <QApplication>
@@ -89,6 +90,7 @@ void Module::load() {
     g.pesquisaGlobal5 = new framework::TF_PesquisaGlobal5;
     g.erro = new TF_Erro;
     g.dataModule = new TDataModule_Library;
+    registraCadastros();
     // Dates read and written without an explicit format are day first.
     QLocale locale(QLocale::Portuguese, QLocale::Brazil);
     QLocale::setDefault(locale);

@@ -3,7 +3,9 @@
 // suppliers and unit, failing publications, the code, ANP and history rules, deleting.
 #include "db/connection.h"
 #include "framework/dataset.h"
+#include "framework/dataset_grid.h"
 #include "framework/lookup.h"
+#include "framework/satellite.h"
 #include "materials/material_detail.h"
 #include "materials/material_detail_query.h"
 #include "materials/material_list.h"
@@ -419,6 +421,110 @@ private Q_SLOTS:
                                       " AND unidade_medida_conversao = 'PC'")
                            .arg(codigo)),
                  0);
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM kavro_mat.conversao_unidade WHERE codigo_material = %1"
+                                      " AND unidade_default = 1")
+                           .arg(codigo)),
+                 1);
+    }
+
+    // A satellite's "Adiciona" stores a new material before its window opens, and a grid of rows
+    // the material's save writes (its group's suppliers) is read again only once that save is
+    // committed: the save refused by the default-unit check shows none of the rows it wrote
+    // before it was rolled back.
+    void childGridsShowOnlyCommittedRows() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        Tela t;
+        auto *fornecedores = new framework::Dataset(t.w);
+        fornecedores->setSql(QStringLiteral("SELECT codigo_fornecedor FROM kavro_mat.material_fornecedor"
+                                            " WHERE codigo_material = :codigo_material ORDER BY codigo_fornecedor"));
+        QTableView *grid =
+            framework::datasetGrid(t.w, QStringLiteral("DBGridFornecedores"), fornecedores,
+                                   {{QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("Fornecedor"), 80}});
+        auto *satelite =
+            new framework::Satellite(t.w, grid,
+                                     {QStringLiteral("Fornecedor"),
+                                      fornecedores,
+                                      nullptr,
+                                      {{QStringLiteral("codigo_material"), QStringLiteral("CODIGO_MATERIAL")}},
+                                      framework::ParentSave::WhenNew,
+                                      true});
+        int relidas = 0;
+        t.w->reabreFornecedores = [&] {
+            ++relidas;
+            satelite->reread();
+        };
+        auto linhas = [&] { return fornecedores->isOpen() ? fornecedores->recordCount() : 0; };
+        t.conversao(QStringLiteral("UN"), QStringLiteral("1"), true);
+        const auto conversao = t.handlers.value(QStringLiteral("F_Material_Detalhe_Conversao_Unidade"));
+        int gravadoAoAbrir = 0;
+        t.handlers[QStringLiteral("F_Material_Detalhe_Conversao_Unidade")] = [&](QDialog *c) {
+            gravadoAoAbrir = materialPorNome(QStringLiteral("CAIXA REVERTIDA"));
+            conversao(c);
+        };
+        int aposFalha = -1, aposAdiciona = -1;
+        QStringList mensagensDaFalha;
+        t.novo(QStringLiteral("M"), [&](QDialog *d) {
+            preenche(d, 1, QStringLiteral("CAIXA REVERTIDA"), QStringLiteral("1"), QStringLiteral("1"),
+                     QStringLiteral("02"), 2);
+            relidas = 0;
+            clica(d, QStringLiteral("B_Grava"));
+            mensagensDaFalha = mensagens();
+            aposFalha = linhas();
+            QCOMPARE(relidas, 0);
+            clica(d, QStringLiteral("B_AdicionaConversao"));
+            aposAdiciona = linhas();
+            clica(d, QStringLiteral("B_Grava"));
+        });
+        QCOMPARE(mensagensDaFalha, QStringList{kSemUnidadePadrao});
+        QCOMPARE(aposFalha, 0);
+        QVERIFY(gravadoAoAbrir > 0);
+        QCOMPARE(aposAdiciona, 2);
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM kavro_mat.material_fornecedor WHERE codigo_material = %1")
+                           .arg(gravadoAoAbrir)),
+                 2);
+    }
+
+    // Insert, Enter and Ctrl+Del in the focused conversion grid add, modify and delete a row (the
+    // window's own "&Novo", also Insert, does not fire); a key whose button is disabled does nothing.
+    void keysOfAFocusedChildGrid() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        const int codigo = materialComum();
+        Tela t;
+        responde({});
+        QStringList aberturas;
+        t.handlers[QStringLiteral("F_Material_Detalhe_Conversao_Unidade")] = [&](QDialog *) {
+            aberturas << (t.w->Q_Conversao_Unidade->state() == framework::DatasetState::Insert
+                              ? QStringLiteral("novo")
+                              : QStringLiteral("altera"));
+            t.w->Q_Conversao_Unidade->cancel();
+        };
+        QVariant codigoAposTeclas;
+        bool editando = false;
+        t.altera(codigo, [&](QDialog *d) {
+            t.w->PageControl1->setCurrentWidget(t.w->TabSheet5);
+            QTableView *grid = t.w->DBGridConversao;
+            auto tecla = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+                QApplication::setActiveWindow(d);
+                grid->setFocus(Qt::OtherFocusReason);
+                grid->selectRow(0);
+                QTest::keyClick(grid, key, modifiers);
+            };
+            tecla(Qt::Key_Insert);
+            tecla(Qt::Key_Return);
+            tecla(Qt::Key_Delete, Qt::ControlModifier);
+            t.w->B_AdicionaConversao->setEnabled(false);
+            t.w->B_ExcluiConversao->setEnabled(false);
+            tecla(Qt::Key_Insert);
+            tecla(Qt::Key_Delete, Qt::ControlModifier);
+            codigoAposTeclas = t.q->value(QStringLiteral("CODIGO_MATERIAL"));
+            editando = t.q->state() == framework::DatasetState::Edit;
+            t.w->B_AdicionaConversao->setEnabled(true);
+            t.w->B_ExcluiConversao->setEnabled(true);
+        });
+        QCOMPARE(aberturas, (QStringList{QStringLiteral("novo"), QStringLiteral("altera")}));
+        QCOMPARE(mensagens(), QStringList{QStringLiteral("Deseja excluir registro?")});
+        QCOMPARE(codigoAposTeclas.toInt(), codigo);
+        QVERIFY(editando);
         QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM kavro_mat.conversao_unidade WHERE codigo_material = %1"
                                       " AND unidade_default = 1")
                            .arg(codigo)),

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "framework/code_field.h"
+#include "framework/controls.h"
+#include "framework/dataset_model.h"
+#include "framework/satellite.h"
+
+#include <QList>
+#include <QString>
+
+class QBoxLayout;
+class QGroupBox;
+class QLabel;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace framework {
+
+class Dataset;
+class TF_DetailBase;
+
+// Builds a detail window from declarations: panels, tabs with their pages, boxes, rows of a label
+// and controls, code fields, registry buttons and child grids (satellites). Rows go into the
+// container opened last (the window's body, a page, a box); controls are bound to the window's
+// record (its DataSource). A tabbed window is then a declaration plus its rules file.
+class FormBuilder {
+public:
+    explicit FormBuilder(TF_DetailBase *window);
+
+    TF_DetailBase *window() const { return window_; }
+    Dataset *record() const { return record_; }
+
+    // --- containers
+    QWidget *panel(const QString &objectName);                                          // in the body; rows go into it
+    QTabWidget *tabs(const QString &objectName);                                        // a page control in the body
+    QWidget *page(const QString &objectName, const QString &caption);                   // a new tab; rows go into it
+    QGroupBox *box(const QString &objectName, const QString &caption, int stretch = 0); // until end()
+    void end();                                                                         // closes the box opened last
+    void stretch();                                                                     // empty space below the rows
+
+    // --- placing
+    // A label (empty: none) and controls side by side; the row is the widget to hide or show.
+    QWidget *row(const QString &label, const QList<QWidget *> &controls, bool stretchAfter = true);
+    // A widget on its own line of the current container.
+    void add(QWidget *widget, int stretch = 0);
+
+    // --- controls (placed with row() or add())
+    DbEdit *edit(const QString &objectName, const QString &field, int maxWidth = 0,
+                 CharCase charCase = CharCase::Normal);
+    DbCheckBox *check(const QString &objectName, const QString &field, const QString &caption,
+                      const QVariant &checkedValue = 1, const QVariant &uncheckedValue = 0);
+    DbComboBox *combo(const QString &objectName, const QString &field, const QList<Choice> &choices);
+    DbRadioGroup *radio(const QString &objectName, const QString &field, const QString &caption,
+                        const QList<Choice> &choices, int columns = 1);
+    DbMemo *memo(const QString &objectName, const QString &field);
+    DbText *text(const QString &objectName, const QString &field);
+    QLabel *label(const QString &caption, const QString &objectName = {});
+    QToolButton *button(const QString &objectName, const QString &caption);
+    CodeField code(const QString &editName, const QString &field, const QString &buttonName, const Lookup &lookup,
+                   const QStringList &fills, const CodeOptions &options = {});
+    // The registry button of a code edit; nullptr when the registry is not in the catalogue.
+    QToolButton *registry(const QString &objectName, const QString &caption, const QString &registryName,
+                          QWidget *codeEdit);
+    // A read-only grid over a dataset; a title click sorts by that column.
+    QTableView *grid(const QString &objectName, Dataset *dataset, const QList<Column> &columns);
+    // A child grid in a box with its "Adiciona" / "Modifica" / "Exclui" buttons beside it.
+    Satellite *satellite(const QString &boxName, const QString &boxCaption, const QString &gridName,
+                         const Satellite::Declaration &declaration, const QList<Column> &columns, int stretch = 0);
+
+private:
+    QVBoxLayout *current() const;
+    TF_DetailBase *window_;
+    Dataset *record_;
+    QTabWidget *tabs_ = nullptr;
+    QList<QVBoxLayout *> stack_;
+};
+
+} // namespace framework

@@ -1,0 +1,259 @@
+#include "framework/lookup_catalogue.h"
+
+#include "db/connection.h"
+#include "framework/dataset.h"
+#include "framework/lookup.h"
+#include "shell/errors.h"
+#include "shell/module.h"
+
+namespace framework {
+
+namespace {
+
+bool empty(const QVariant &v, bool zeroIsEmpty) {
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        return true;
+    return zeroIsEmpty && v.toDouble() == 0;
+}
+
+db::Params paramsFrom(const Dataset &record, const QList<QPair<QString, QString>> &fields) {
+    db::Params p;
+    for (const auto &[param, field] : fields)
+        p.set(param, record.value(field));
+    return p;
+}
+
+} // namespace
+
+QVariant runLookup(const Lookup &lookup, const Dataset &record) {
+    const db::Params params = paramsFrom(record, lookup.selectParams);
+    if (lookup.dialog == Lookup::Second) {
+        QVariant result;
+        shell::Module::pesquisaGlobal2()->Open(lookup.select, lookup.resultField, result, pgWordSearch, 1,
+                                               lookup.searchField);
+        return result;
+    }
+    TF_PesquisaGlobal *dialog = shell::Module::pesquisaGlobal();
+    dialog->Query->close();
+    dialog->Query->params().clear();
+    dialog->Query->setSql(lookup.select);
+    for (const auto &[name, value] : params.items())
+        dialog->Query->setParam(name, value);
+    dialog->ResultField = lookup.resultField;
+    dialog->WordSearch = lookup.wordSearch;
+    return dialog->Open();
+}
+
+void runCheck(const Lookup &lookup, Dataset &record, const QString &codeField, const QStringList &fills) {
+    const QVariant code = record.value(codeField);
+    auto clearFills = [&] {
+        for (const QString &f : fills)
+            record.setValue(f, QVariant());
+    };
+    if (empty(code, lookup.zeroIsEmpty)) {
+        if (lookup.emptyClears)
+            clearFills();
+        return;
+    }
+    db::Params params = paramsFrom(record, lookup.checkParams);
+    params.set(QStringLiteral("codigo"),
+               code.typeId() == QMetaType::QString ? QVariant(code.toString().trimmed()) : code);
+    const db::Result r = record.connection().exec(lookup.check, params);
+    if (r.rows() == 0) {
+        if (lookup.missingMessage.isEmpty()) {
+            clearFills();
+            return;
+        }
+        shell::Messages::show(lookup.missingMessage.contains(QLatin1String("%1"))
+                                  ? lookup.missingMessage.arg(record.field(codeField).asString())
+                                  : lookup.missingMessage,
+                              lookup.missingIcon);
+        if (lookup.missingClears) {
+            clearFills();
+            record.setValue(codeField, QVariant());
+        }
+        if (lookup.missingStops)
+            shell::abortSilently();
+        return;
+    }
+    for (int i = 0; i < fills.size() && i < r.columns(); ++i)
+        record.setValue(fills[i], r.value(0, i));
+}
+
+namespace lookups {
+
+namespace {
+Lookup first(const QString &select, bool wordSearch, const QString &check) {
+    Lookup l;
+    l.dialog = Lookup::First;
+    l.select = select;
+    l.resultField = 2;
+    l.wordSearch = wordSearch;
+    l.check = check;
+    return l;
+}
+Lookup second(const QString &select, int resultField, int searchField, const QString &check) {
+    Lookup l;
+    l.dialog = Lookup::Second;
+    l.select = select;
+    l.resultField = resultField;
+    l.searchField = searchField;
+    l.check = check;
+    return l;
+}
+} // namespace
+
+Lookup familia() {
+    return first(QStringLiteral("SELECT nome \"Nome\", codigo_familia \"Código\" FROM kavro_mat.familia"
+                                " ORDER BY nome, codigo_familia"),
+                 false, QStringLiteral("SELECT nome FROM kavro_mat.familia WHERE codigo_familia = :codigo"));
+}
+
+Lookup grupo() {
+    Lookup l = first(QStringLiteral("SELECT nome \"Nome\", codigo_grupo \"Código\" FROM kavro_mat.grupo"
+                                    " WHERE codigo_familia = :familia AND ativo = 1 ORDER BY nome, codigo_grupo"),
+                     false,
+                     QStringLiteral("SELECT nome FROM kavro_mat.grupo WHERE codigo_familia = :familia"
+                                    " AND codigo_grupo = :codigo AND ativo = 1"));
+    l.selectParams = {{QStringLiteral("familia"), QStringLiteral("CODIGO_FAMILIA")}};
+    l.checkParams = l.selectParams;
+    return l;
+}
+
+Lookup identificacao() {
+    return first(QStringLiteral("SELECT descricao \"Descrição\", codigo_identificacao \"Código\""
+                                " FROM kavro_mat.identificacao ORDER BY descricao, codigo_identificacao"),
+                 false,
+                 QStringLiteral("SELECT descricao FROM kavro_mat.identificacao WHERE codigo_identificacao = :codigo"));
+}
+
+Lookup marca() {
+    return first(QStringLiteral("SELECT descricao \"Nome\", codigo_marca \"Código\" FROM kavro_mat.marca"
+                                " WHERE upper(descricao) LIKE :wordsearch ORDER BY descricao, codigo_marca"),
+                 true, QStringLiteral("SELECT descricao FROM kavro_mat.marca WHERE codigo_marca = :codigo"));
+}
+
+Lookup unidade() {
+    return first(
+        QStringLiteral("SELECT descricao \"Descrição\", codigo_unidade_medida \"Código\""
+                       " FROM kavro_mat.unidade_medida ORDER BY descricao, codigo_unidade_medida"),
+        false, QStringLiteral("SELECT descricao FROM kavro_mat.unidade_medida WHERE codigo_unidade_medida = :codigo"));
+}
+
+Lookup almoxarifado() {
+    Lookup l = first(QStringLiteral("SELECT nome \"Nome\", codigo_almoxarifado \"Código\" FROM kavro_mat.v_almoxarifado"
+                                    " WHERE codigo_empresa = kavro.pkg_kavro__get_empresa()"
+                                    " AND upper(nome) LIKE :wordsearch ORDER BY nome, codigo_almoxarifado"),
+                     true,
+                     QStringLiteral("SELECT nome FROM kavro_mat.almoxarifado WHERE codigo_almoxarifado = :codigo"
+                                    " AND codigo_empresa = kavro.pkg_kavro__get_empresa()"));
+    l.zeroIsEmpty = true;
+    l.emptyClears = false;
+    l.missingMessage = QStringLiteral("Almoxarifado não cadastrado ou não esta ativo no Sistema!");
+    l.missingClears = true;
+    return l;
+}
+
+Lookup grupoSeparacao() {
+    Lookup l =
+        first(QStringLiteral("SELECT descricao \"Descrição\", id_grupo_picking \"Código\""
+                             " FROM kavro_ven.grupo_picking WHERE upper(descricao) LIKE :wordsearch"
+                             " ORDER BY descricao, id_grupo_picking"),
+              true, QStringLiteral("SELECT descricao FROM kavro_ven.grupo_picking WHERE id_grupo_picking = :codigo"));
+    l.zeroIsEmpty = true;
+    l.emptyClears = false;
+    l.missingMessage = QStringLiteral("Grupo de Separação não cadastrado no sistema!");
+    l.missingClears = true;
+    return l;
+}
+
+Lookup tipoDevolucao() {
+    return second(QStringLiteral("SELECT codigo_tipo_devolucao \"Código\", descricao \"Descrição\","
+                                 " codigo_empresa \"Empresa\" FROM kavro_mat.tipo_devolucao"
+                                 " WHERE codigo_empresa = kavro.pkg_kavro__get_empresa()"),
+                  1, 2,
+                  QStringLiteral("SELECT descricao FROM kavro_mat.tipo_devolucao WHERE codigo_tipo_devolucao = :codigo"
+                                 " AND codigo_empresa = kavro.pkg_kavro__get_empresa()"));
+}
+
+Lookup grupoIcms() {
+    return first(QStringLiteral("SELECT descricao \"Descrição\", codigo_grupo_icms \"Código\""
+                                " FROM kavro_ven.grupo_icms ORDER BY descricao, codigo_grupo_icms"),
+                 false, QStringLiteral("SELECT descricao FROM kavro_ven.grupo_icms WHERE codigo_grupo_icms = :codigo"));
+}
+
+Lookup classificacaoFiscal() {
+    return second(QStringLiteral("SELECT codigo_classificacao \"Código\", codigo_ncm \"Código NCM\","
+                                 " substr(descricao, 1, 255) \"Descrição\" FROM kavro_fis.classificacao_fiscal"),
+                  1, 3,
+                  QStringLiteral("SELECT substr(descricao, 1, 255), id_classificacao_fiscal, codigo_ncm"
+                                 " FROM kavro_fis.classificacao_fiscal WHERE codigo_classificacao = :codigo"
+                                 " ORDER BY id_classificacao_fiscal LIMIT 1"));
+}
+
+Lookup layoutExportacao() {
+    Lookup l =
+        second(QStringLiteral("SELECT id_layout_exp \"Código\", descricao \"Descrição\", codigo_empresa \"Empresa\""
+                              " FROM kavro_ven.layout_exp WHERE ativo = 1"),
+               1, 2,
+               QStringLiteral("SELECT descricao FROM kavro_ven.layout_exp WHERE id_layout_exp = :codigo"
+                              " AND ativo = 1"));
+    l.missingMessage = QStringLiteral("O Layout (%1) encontra-se inativo! Por favor, verifique! ");
+    l.missingIcon = shell::MsgIcon::Error;
+    return l;
+}
+
+Lookup tipoItemEfd() {
+    return second(
+        QStringLiteral("SELECT codigo_tipo_efd \"Código\", descricao \"Descrição\" FROM kavro_fis.tipo_item_efd"), 1, 2,
+        QStringLiteral(
+            "SELECT descricao, id_tipo_item_efd FROM kavro_fis.tipo_item_efd WHERE codigo_tipo_efd = :codigo"));
+}
+
+Lookup generoItem() {
+    return second(QStringLiteral("SELECT codigo_genero \"Código\", substr(descricao, 1, 150) \"Descrição\""
+                                 " FROM kavro_fis.genero_item"),
+                  1, 2,
+                  QStringLiteral("SELECT substr(descricao, 1, 150), id_genero_item FROM kavro_fis.genero_item"
+                                 " WHERE codigo_genero = :codigo"));
+}
+
+Lookup classificacaoItemNfe() {
+    return second(QStringLiteral("SELECT codigo_classificacao \"Código\", substr(descricao, 1, 150) \"Descrição\""
+                                 " FROM kavro_fis.classificacao_item_nfe"),
+                  1, 2,
+                  QStringLiteral("SELECT substr(descricao, 1, 150), id_classificacao_item_nfe"
+                                 " FROM kavro_fis.classificacao_item_nfe WHERE codigo_classificacao = :codigo"));
+}
+
+Lookup codigoAtividade() {
+    Lookup l =
+        second(QStringLiteral("SELECT id_codigo_atividade \"Código\", codigo_atividade \"Atividade\","
+                              " descricao \"Descrição\" FROM kavro_mat.codigo_atividade ORDER BY codigo_atividade"),
+               2, 2,
+               QStringLiteral("SELECT descricao, id_codigo_atividade FROM kavro_mat.codigo_atividade"
+                              " WHERE codigo_atividade = :codigo"));
+    l.missingMessage = QStringLiteral("Código Atividade não cadastrado!");
+    l.missingIcon = shell::MsgIcon::Warning;
+    return l;
+}
+
+Lookup linha() {
+    return first(
+        QStringLiteral("SELECT descricao \"Descrição\", codigo_linha \"Código\" FROM kavro_ven.linha"
+                       " ORDER BY descricao, codigo_linha"),
+        false, QStringLiteral("SELECT descricao, sequencial_linha FROM kavro_ven.linha WHERE codigo_linha = :codigo"));
+}
+
+Lookup embalagem() {
+    Lookup l =
+        first(QStringLiteral("SELECT codigo_embalagem \"Código\", descricao \"Descrição\""
+                             " FROM kavro_mat.embalagem ORDER BY codigo_embalagem"),
+              false, QStringLiteral("SELECT descricao FROM kavro_mat.embalagem WHERE codigo_embalagem = :codigo"));
+    l.resultField = 1;
+    return l;
+}
+
+} // namespace lookups
+
+} // namespace framework

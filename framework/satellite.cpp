@@ -1,0 +1,164 @@
+#include "framework/satellite.h"
+
+#include "framework/dataset.h"
+#include "framework/detail_grid.h"
+#include "shell/errors.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
+
+namespace framework {
+
+namespace {
+bool isKey(const QKeyEvent *e, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    return e->key() == key && (e->modifiers() & ~Qt::KeypadModifier) == modifiers;
+}
+} // namespace
+
+void saveRecordForChild(TF_DetailBase *window) {
+    Dataset *record = window->MainTable;
+    if (!record)
+        return;
+    if (!record->isEditing())
+        record->edit();
+    window->Grava();
+    record->edit();
+}
+
+Satellite::Satellite(TF_DetailBase *parent, QTableView *grid, const Declaration &declaration)
+    : QObject(grid), parent_(parent), grid_(grid), declaration_(declaration) {
+    setObjectName(grid->objectName() + QStringLiteral("_Satellite"));
+    saveParent = [parent] { saveRecordForChild(parent); };
+
+    if (declaration_.detail) {
+        B_Adiciona = button(QStringLiteral("B_Adiciona"), QStringLiteral("&Adiciona"));
+        B_Modifica = button(QStringLiteral("B_Modifica"), QStringLiteral("&Modifica"));
+        B_Exclui = button(QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"));
+        connect(B_Adiciona, &QToolButton::clicked, this, shell::guard([this] { add(); }));
+        connect(B_Modifica, &QToolButton::clicked, this, shell::guard([this] { modify(); }));
+        connect(B_Exclui, &QToolButton::clicked, this, shell::guard([this] { remove(); }));
+
+        Popup = new QMenu(grid);
+        Popup->setObjectName(grid->objectName() + QStringLiteral("_Popup"));
+        const struct {
+            const char *name;
+            const char *caption;
+            QKeySequence key;
+            QToolButton *button;
+            QAction **action;
+        } items[] = {{"Adiciona", "&Adiciona", QKeySequence(Qt::Key_Insert), B_Adiciona, &Adiciona1},
+                     {"Modifica", "&Modifica", QKeySequence(Qt::Key_Return), B_Modifica, &Modifica1},
+                     {"Exclui", "&Exclui", QKeySequence(Qt::CTRL | Qt::Key_Delete), B_Exclui, &Exclui1}};
+        for (const auto &item : items) {
+            QAction *a = Popup->addAction(QString::fromUtf8(item.caption));
+            a->setObjectName(grid->objectName() + QString::fromLatin1(item.name));
+            // Shown in the menu; the keys themselves are taken by the grid (eventFilter).
+            a->setShortcut(item.key);
+            a->setShortcutContext(Qt::WidgetShortcut);
+            grid->addAction(a);
+            QToolButton *b = item.button;
+            connect(a, &QAction::triggered, this, [this, b] { press(b); });
+            *item.action = a;
+        }
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, Popup,
+                [this](const QPoint &p) { Popup->popup(grid_->viewport()->mapToGlobal(p)); });
+        connect(grid, &QTableView::doubleClicked, this, [this] { press(B_Modifica); });
+        grid->installEventFilter(this);
+    }
+
+    if (declaration_.rereadAfterParentSave)
+        connect(parent, &TF_DetailBase::committed, this, [this](bool deleting) {
+            if (!deleting)
+                shell::guarded([this] { reread(); });
+        });
+}
+
+QToolButton *Satellite::button(const QString &prefix, const QString &caption) {
+    auto *b = new QToolButton(parent_);
+    b->setObjectName(prefix + declaration_.name);
+    b->setText(caption);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+void Satellite::press(QToolButton *button) {
+    if (button && button->isEnabled())
+        button->click();
+}
+
+bool Satellite::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != grid_ || (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
+        return QObject::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    QToolButton *target = nullptr;
+    if (isKey(key, Qt::Key_Insert, Qt::NoModifier))
+        target = B_Adiciona;
+    else if (isKey(key, Qt::Key_Delete, Qt::ControlModifier))
+        target = B_Exclui;
+    if (!target)
+        return QObject::eventFilter(watched, event);
+    // The key belongs to the focused grid: accepting the override keeps it from the window's own
+    // shortcuts (the window's "&Novo" is Insert as well, and two owners of one key fire neither).
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    if (!key->isAutoRepeat())
+        press(target);
+    return true;
+}
+
+bool Satellite::parentNeedsSave() const {
+    const Dataset *record = parent_->MainTable ? parent_->MainTable : parent_->DataSource;
+    if (!record || !record->isOpen() || record->currentRow() < 0)
+        return false;
+    switch (declaration_.parentSave) {
+    case ParentSave::Always:
+        return true;
+    case ParentSave::WhenNewOrChanged:
+        if (record->currentRecordChanged() || record->updatesPending())
+            return true;
+        [[fallthrough]];
+    case ParentSave::WhenNew:
+        return record->state() == DatasetState::Insert;
+    }
+    return false;
+}
+
+void Satellite::reread() {
+    Dataset *d = declaration_.dataset;
+    const Dataset *record = parent_->DataSource;
+    d->close();
+    for (const auto &[param, field] : declaration_.keys)
+        d->setParam(param, record && record->isOpen() && record->currentRow() >= 0 ? record->value(field) : QVariant());
+    d->open();
+}
+
+void Satellite::add() {
+    if (!declaration_.detail)
+        return;
+    if (parentNeedsSave() && saveParent)
+        saveParent();
+    reread();
+    if (beforeAdd)
+        beforeAdd();
+    declaration_.detail->NovoRegistro(declaration_.dataset);
+}
+
+void Satellite::modify() {
+    Dataset *d = declaration_.dataset;
+    if (declaration_.detail && d->isOpen() && !d->isEmpty())
+        declaration_.detail->AlteraRegistro(d);
+}
+
+void Satellite::remove() {
+    Dataset *d = declaration_.dataset;
+    if (declaration_.detail && d->isOpen() && !d->isEmpty())
+        declaration_.detail->ExcluiRegistro(d);
+}
+
+} // namespace framework

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QTableView;
+class QToolButton;
+
+namespace framework {
+
+class Dataset;
+class TF_DetailBase;
+
+// When a satellite's "Adiciona" first saves the record its rows belong to.
+enum class ParentSave {
+    WhenNew,          // a record never stored (the rows need its key)
+    WhenNewOrChanged, // also a stored record with changes typed since it was read
+    Always            // every time, even an untouched stored record
+};
+
+// A child grid of a record (a "satellite"): a read-only grid over a child dataset, the detail
+// window that edits one of its rows, and the parent's key fields that the child dataset's
+// parameters take. It owns the "Adiciona" / "Modifica" / "Exclui" buttons and the grid's pop-up
+// menu ("&Adiciona" Insert, "&Modifica" Enter, "&Exclui" Ctrl+Del; each presses its button only
+// when the button is enabled); a double click modifies. Insert, Enter and Ctrl+Del in the focused
+// grid belong to the grid, never to the window's own shortcuts ("&Novo" is Insert too).
+//
+// "Adiciona" saves the parent first (ParentSave), re-reads the grid by the parent's key and opens
+// the detail window on a new row. The grid is re-read by the parent's key when the parent window
+// asks (opening) and, when declared, after each committed save of the parent: never inside the
+// parent's transaction, so rows of a rolled-back save are never shown as saved.
+class Satellite : public QObject {
+    Q_OBJECT
+public:
+    struct Declaration {
+        QString name;                        // "Conversao": B_AdicionaConversao, ...
+        Dataset *dataset = nullptr;          // the child rows
+        TF_DetailBase *detail = nullptr;     // edits one row; none: the grid is read-only
+        QList<QPair<QString, QString>> keys; // child parameter <- parent field
+        ParentSave parentSave = ParentSave::WhenNew;
+        bool rereadAfterParentSave = false; // the parent's save writes rows of this grid
+    };
+
+    // The parent is the window whose record (its DataSource) the rows belong to; the grid is
+    // created by the caller (a form builder, usually) and wired here.
+    Satellite(TF_DetailBase *parent, QTableView *grid, const Declaration &declaration);
+
+    QTableView *grid() const { return grid_; }
+    Dataset *dataset() const { return declaration_.dataset; }
+    TF_DetailBase *detail() const { return declaration_.detail; }
+    const QString &name() const { return declaration_.name; }
+
+    QToolButton *B_Adiciona = nullptr;
+    QToolButton *B_Modifica = nullptr;
+    QToolButton *B_Exclui = nullptr;
+    QMenu *Popup = nullptr;
+    QAction *Adiciona1 = nullptr, *Modifica1 = nullptr, *Exclui1 = nullptr;
+
+    // How the parent is saved before a new row: the default posts the parent's record with the
+    // window's save and puts it back in edit. A window with its own flavour of that save (the
+    // material's save for a unit conversion) replaces it.
+    std::function<void()> saveParent;
+    // Runs before the detail window opens on a new row, after the parent is stored and the grid
+    // re-read (rarely needed: the child dataset's after-insert handler sets the defaults).
+    std::function<void()> beforeAdd;
+
+    // Closes the child dataset, sets its parameters from the parent's key fields, opens it.
+    void reread();
+    // The three actions (what the buttons, the menu and the keys do).
+    void add();
+    void modify();
+    void remove();
+
+    // Whether the parent record must be saved before a new row, by the declared rule.
+    bool parentNeedsSave() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QToolButton *button(const QString &prefix, const QString &caption);
+    void press(QToolButton *button);
+
+    TF_DetailBase *parent_;
+    QTableView *grid_;
+    Declaration declaration_;
+};
+
+// Saves the record of a detail window so that a child row can refer to it, and puts it back in
+// edit (the default of Satellite::saveParent).
+void saveRecordForChild(TF_DetailBase *window);
+
+} // namespace framework

@@ -1,0 +1,29 @@
+// The registry windows of the module, by the names the detail windows' registry buttons use.
+// Adding a registry window to the module is one line here.
+#include "shell/registry_windows.h"
+
+#include "framework/dataset.h"
+#include "framework/registry_catalogue.h"
+#include "registries/embalagem.h"
+#include "registries/identificacao.h"
+#include "registries/marca.h"
+#include "registries/tipo_conservacao.h"
+#include "registries/unidade_medida.h"
+
+namespace shell {
+
+namespace {
+template <class List> void registra(const char *name) {
+    framework::registerRegistry(QString::fromLatin1(name), [](QWidget *parent) { return new List(parent); });
+}
+} // namespace
+
+void registraCadastros() {
+    registra<::registries::TF_Marca>("marca");
+    registra<::registries::TF_Identificacao>("identificacao");
+    registra<::registries::TF_Embalagem>("embalagem");
+    registra<::registries::TF_Unidade_Medida>("unidade_medida");
+    registra<::registries::TF_Tipo_Conservacao>("tipo_conservacao");
+}
+
+} // namespace shell
