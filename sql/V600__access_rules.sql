@@ -188,6 +188,25 @@ CREATE VIEW kavro.clausula_in AS
       FROM kavro.clausula_in_sessao
      WHERE sessao = kavro.id_sessao();
 
+-- A list emptied (LimpaClausulaIn) also takes away the rows of connections that ended without
+-- emptying theirs.
+CREATE OR REPLACE FUNCTION kavro.clausula_in_limpa_encerradas() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, kavro, pg_temp AS $$
+BEGIN
+    IF pg_catalog.pg_trigger_depth() > 1 THEN
+        RETURN NULL;
+    END IF;
+    -- Process ids are seen whoever owns the session (a reused one keeps the old rows, unseen).
+    DELETE FROM kavro.clausula_in_sessao c
+     WHERE pg_catalog.split_part(c.sessao, '@', 1)::integer NOT IN (SELECT a.pid FROM pg_catalog.pg_stat_activity a
+                                                                     WHERE a.pid IS NOT NULL);
+    RETURN NULL;
+END
+$$;
+CREATE TRIGGER clausula_in_limpa_encerradas
+    AFTER DELETE ON kavro.clausula_in_sessao
+    FOR EACH STATEMENT EXECUTE FUNCTION kavro.clausula_in_limpa_encerradas();
+
 -- ---------------------------------------------------------------- user restrictions
 
 -- The primary key columns of a table, in key order.
