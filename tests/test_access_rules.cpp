@@ -66,9 +66,7 @@ class TestAccessRules : public QObject {
     Q_OBJECT
     std::unique_ptr<TestDatabase> db;
 
-    QString count(const QString &from) const {
-        return db->adminValue(QStringLiteral("SELECT count(*) FROM ") + from);
-    }
+    QString count(const QString &from) const { return db->adminValue(QStringLiteral("SELECT count(*) FROM ") + from); }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -128,34 +126,40 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
     void grantsAreWrittenOnlyByAdministrators() {
         QFETCH(QString, sql);
         QFETCH(QString, refusal);
-        const QString before = db->adminValue(
-            QStringLiteral("SELECT string_agg(usuario || manutencao, ',' ORDER BY codigo_grupo, usuario)"
-                           " FROM kavro_mat.grupo_usuario WHERE codigo_familia = 970"));
+        const QString before =
+            db->adminValue(QStringLiteral("SELECT string_agg(usuario || manutencao, ',' ORDER BY codigo_grupo, usuario)"
+                                          " FROM kavro_mat.grupo_usuario WHERE codigo_familia = 970"));
         for (const char *user : {"bruno", "diego"}) {
             Client plain(*db, QString::fromLatin1(user));
-            QCOMPARE(plain.value(QStringLiteral("SELECT count(*) FROM kavro_mat.grupo_usuario WHERE codigo_familia = 970")),
-                     QStringLiteral("2"));
+            QCOMPARE(
+                plain.value(QStringLiteral("SELECT count(*) FROM kavro_mat.grupo_usuario WHERE codigo_familia = 970")),
+                QStringLiteral("2"));
             const QString error = plain.attempt(sql);
             QVERIFY2(error.contains(refusal), qPrintable(user + QStringLiteral(": ") + error));
         }
-        QCOMPARE(db->adminValue(QStringLiteral("SELECT string_agg(usuario || manutencao, ',' ORDER BY codigo_grupo, usuario)"
-                                               " FROM kavro_mat.grupo_usuario WHERE codigo_familia = 970")),
-                 before);
+        QCOMPARE(
+            db->adminValue(QStringLiteral("SELECT string_agg(usuario || manutencao, ',' ORDER BY codigo_grupo, usuario)"
+                                          " FROM kavro_mat.grupo_usuario WHERE codigo_familia = 970")),
+            before);
     }
 
     void anAdministratorGrants() {
         Client ana(*db, QStringLiteral("ana"));
-        ana.run(QStringLiteral("SELECT kavro_mat.pkg_grupo_usuario__adiciona_permissao(970, 2, ' diego ', 0, 0, 1, 1, 0, 0)"));
-        ana.run(QStringLiteral("SELECT kavro_mat.pkg_grupo_usuario__grava_permissao(970, 2, 'DIEGO', 1, 0, 1, 1, 0, 0)"));
-        QCOMPARE(db->adminValue(QStringLiteral("SELECT autoriza_requisicao || '/' || manutencao FROM kavro_mat.grupo_usuario"
-                                               " WHERE codigo_familia = 970 AND codigo_grupo = 2 AND usuario = 'DIEGO'")),
-                 QStringLiteral("1/1"));
+        ana.run(QStringLiteral(
+            "SELECT kavro_mat.pkg_grupo_usuario__adiciona_permissao(970, 2, ' diego ', 0, 0, 1, 1, 0, 0)"));
+        ana.run(
+            QStringLiteral("SELECT kavro_mat.pkg_grupo_usuario__grava_permissao(970, 2, 'DIEGO', 1, 0, 1, 1, 0, 0)"));
+        QCOMPARE(
+            db->adminValue(QStringLiteral("SELECT autoriza_requisicao || '/' || manutencao FROM kavro_mat.grupo_usuario"
+                                          " WHERE codigo_familia = 970 AND codigo_grupo = 2 AND usuario = 'DIEGO'")),
+            QStringLiteral("1/1"));
         QCOMPARE(ana.value(QStringLiteral("SELECT kavro_mat.pkg_grupo_usuario__exclui_permissao(970, 2, 'diego')")),
                  QStringLiteral("1"));
         QCOMPARE(count(QStringLiteral("kavro_mat.grupo_usuario WHERE usuario = 'DIEGO' AND codigo_familia = 970")),
                  QStringLiteral("0"));
         // Even an administrator writes grants only through the routines.
-        QVERIFY(ana.attempt(QStringLiteral("DELETE FROM kavro_mat.grupo_usuario WHERE usuario = 'CARLA'")).contains(kDenied));
+        QVERIFY(ana.attempt(QStringLiteral("DELETE FROM kavro_mat.grupo_usuario WHERE usuario = 'CARLA'"))
+                    .contains(kDenied));
     }
 
     // NO_INSERT / NO_UPDATE / NO_DELETE on records and on the rows that belong to them.
@@ -164,28 +168,35 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("refusal"); // empty: goes through
-        const QString renomeia = QStringLiteral("UPDATE kavro_mat.material SET nome = nome || '.' WHERE codigo_material = 970001");
-        const QString novaMarca = QStringLiteral("INSERT INTO kavro_mat.marca (codigo_marca, descricao) VALUES (%1, 'MARCA %1')");
-        const QString conversao = QStringLiteral("INSERT INTO kavro_mat.conversao_unidade (codigo_material,"
-                                                 " unidade_medida_conversao, fator_conversao) VALUES (970001, '%1', 12)");
+        const QString renomeia =
+            QStringLiteral("UPDATE kavro_mat.material SET nome = nome || '.' WHERE codigo_material = 970001");
+        const QString novaMarca =
+            QStringLiteral("INSERT INTO kavro_mat.marca (codigo_marca, descricao) VALUES (%1, 'MARCA %1')");
+        const QString conversao =
+            QStringLiteral("INSERT INTO kavro_mat.conversao_unidade (codigo_material,"
+                           " unidade_medida_conversao, fator_conversao) VALUES (970001, '%1', 12)");
         QTest::newRow("looks only: change a material") << "bruno" << renomeia << kNoUpdate;
         QTest::newRow("looks only: add a brand") << "bruno" << novaMarca.arg(9701) << kNoInsert;
         QTest::newRow("looks only: delete a brand")
-            << "bruno" << "DELETE FROM kavro_mat.marca WHERE codigo_marca = (SELECT min(codigo_marca) FROM kavro_mat.marca)"
+            << "bruno"
+            << "DELETE FROM kavro_mat.marca WHERE codigo_marca = (SELECT min(codigo_marca) FROM kavro_mat.marca)"
             << kNoDelete;
         QTest::newRow("looks only: add a conversion") << "bruno" << conversao.arg(QStringLiteral("CX")) << kNoUpdate;
         QTest::newRow("looks only: delete a conversion")
-            << "bruno" << "DELETE FROM kavro_mat.conversao_unidade WHERE codigo_material = 970001" << kNoUpdate;
+            << "bruno"
+            << "DELETE FROM kavro_mat.conversao_unidade WHERE codigo_material = 970001" << kNoUpdate;
         QTest::newRow("looks only: a product's description")
-            << "bruno" << "UPDATE kavro_ven.produto SET descricao = 'X' WHERE sequencial_produto = (SELECT min(sequencial_produto) FROM kavro_ven.produto)"
+            << "bruno"
+            << "UPDATE kavro_ven.produto SET descricao = 'X' WHERE sequencial_produto = (SELECT "
+               "min(sequencial_produto) FROM kavro_ven.produto)"
             << kNoUpdate;
         QTest::newRow("changes only: change a material") << "carla" << renomeia << QString();
         QTest::newRow("changes only: add a conversion to a material it changes")
             << "carla" << conversao.arg(QStringLiteral("KG")) << QString();
         QTest::newRow("changes only: add a brand") << "carla" << novaMarca.arg(9702) << kNoInsert;
-        QTest::newRow("changes only: delete a material") << "carla"
-                                                         << "DELETE FROM kavro_mat.material WHERE codigo_material = 970002"
-                                                         << kNoDelete;
+        QTest::newRow("changes only: delete a material")
+            << "carla"
+            << "DELETE FROM kavro_mat.material WHERE codigo_material = 970002" << kNoDelete;
         QTest::newRow("adds only: add a brand") << kNovo << novaMarca.arg(9703) << QString();
         QTest::newRow("adds only: change a material") << kNovo << renomeia << kNoUpdate;
         QTest::newRow("adds only: add a conversion to an existing material")
@@ -199,7 +210,8 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
                "UPDATE kavro_mat.material SET nome = 'TOMADO' WHERE codigo_material = 970002"
             << kNoUpdate;
         QTest::newRow("any login: the restrictions themselves")
-            << "carla" << "UPDATE kavro.usuario_restricao SET no_insert = 0 WHERE usuario = session_user" << kDenied;
+            << "carla"
+            << "UPDATE kavro.usuario_restricao SET no_insert = 0 WHERE usuario = session_user" << kDenied;
     }
     void restrictionsHoldOnEveryClient() {
         QFETCH(QString, user);
@@ -226,16 +238,19 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
         nova.run(QStringLiteral(
             "INSERT INTO kavro_mat.material (codigo_material, nome, tipo_material, codigo_familia, codigo_grupo,"
             " codigo_unidade_medida, codigo_almoxarifado) VALUES (970010, 'NOVO', 'M', 970, 2, 'UN', 1)"));
-        nova.run(QStringLiteral("INSERT INTO kavro_mat.estoque (codigo_almoxarifado, codigo_material) VALUES (1, 970010)"));
-        nova.run(QStringLiteral("BEGIN; INSERT INTO kavro_mat.conversao_unidade (codigo_material, unidade_medida_conversao,"
-                                " fator_conversao, unidade_default) VALUES (970010, 'UN', 1, 1);"
-                                "UPDATE kavro_mat.material SET nome = 'NOVO SALVO' WHERE codigo_material = 970010; COMMIT"));
+        nova.run(
+            QStringLiteral("INSERT INTO kavro_mat.estoque (codigo_almoxarifado, codigo_material) VALUES (1, 970010)"));
+        nova.run(
+            QStringLiteral("BEGIN; INSERT INTO kavro_mat.conversao_unidade (codigo_material, unidade_medida_conversao,"
+                           " fator_conversao, unidade_default) VALUES (970010, 'UN', 1, 1);"
+                           "UPDATE kavro_mat.material SET nome = 'NOVO SALVO' WHERE codigo_material = 970010; COMMIT"));
         QCOMPARE(db->adminValue(QStringLiteral("SELECT nome FROM kavro_mat.material WHERE codigo_material = 970010")),
                  QStringLiteral("NOVO SALVO"));
         {
             Client outra(*db, kNovo);
-            QVERIFY(outra.attempt(QStringLiteral("UPDATE kavro_mat.material SET nome = 'X' WHERE codigo_material = 970010"))
-                        .contains(kNoUpdate));
+            QVERIFY(
+                outra.attempt(QStringLiteral("UPDATE kavro_mat.material SET nome = 'X' WHERE codigo_material = 970010"))
+                    .contains(kNoUpdate));
             // Deleting a material deletes its rows first: allowed to a login that may delete.
             outra.run(QStringLiteral("BEGIN; DELETE FROM kavro_mat.estoque WHERE codigo_material = 970003;"
                                      "DELETE FROM kavro_mat.material WHERE codigo_material = 970003; COMMIT"));
@@ -252,7 +267,8 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
         QTest::newRow("delete the parameter log") << "DELETE FROM kavro.parametro_log";
         QTest::newRow("rewrite the parameter log") << "UPDATE kavro.parametro_log SET valor_novo = 'X'";
         QTest::newRow("delete the block history") << "DELETE FROM kavro_mat.historico_bloqueio_material";
-        QTest::newRow("rewrite the block history") << "UPDATE kavro_mat.historico_bloqueio_material SET usuario = 'ANA'";
+        QTest::newRow("rewrite the block history")
+            << "UPDATE kavro_mat.historico_bloqueio_material SET usuario = 'ANA'";
         QTest::newRow("forge a block history row")
             << "INSERT INTO kavro_mat.historico_bloqueio_material (codigo_material, motivo, tipo, usuario)"
                " VALUES (970001, 'X', 'B', 'ANA')";
@@ -269,8 +285,8 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
     }
 
     void auditCannotBeSuppressed() {
-        const QString audits =
-            QStringLiteral("tavrolin$aud.log_auditoria WHERE tabela = 'MATERIAL' AND chave = '970002' AND operacao = 'U'");
+        const QString audits = QStringLiteral(
+            "tavrolin$aud.log_auditoria WHERE tabela = 'MATERIAL' AND chave = '970002' AND operacao = 'U'");
         const QString before = count(audits);
         Client carla(*db, QStringLiteral("carla"));
         carla.run(QStringLiteral(
@@ -294,8 +310,9 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
         bruno.run(QStringLiteral("SELECT kavro.pkg_kavro__set_empresa(1)"));
         QCOMPARE(bruno.value(QStringLiteral("SELECT kavro_mat.pkg_material__registra_bloqueio(970001, 970)")),
                  QStringLiteral("1"));
-        QCOMPARE(db->adminValue(QStringLiteral("SELECT situacao FROM kavro_mat.material WHERE codigo_material = 970001")),
-                 QStringLiteral("B"));
+        QCOMPARE(
+            db->adminValue(QStringLiteral("SELECT situacao FROM kavro_mat.material WHERE codigo_material = 970001")),
+            QStringLiteral("B"));
         QCOMPARE(db->adminValue(QStringLiteral("SELECT usuario FROM kavro_mat.historico_bloqueio_material"
                                                " WHERE codigo_material = 970001")),
                  QStringLiteral("bruno"));
@@ -303,8 +320,9 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
                  QStringLiteral("0"));
         QVERIFY(bruno.value(QStringLiteral("SELECT kavro_mat.pkg_material__registra_bloqueio(970002, 970)"))
                     .contains(QStringLiteral("não tem permissão de manutenção")));
-        QCOMPARE(db->adminValue(QStringLiteral("SELECT situacao FROM kavro_mat.material WHERE codigo_material = 970002")),
-                 QStringLiteral("D"));
+        QCOMPARE(
+            db->adminValue(QStringLiteral("SELECT situacao FROM kavro_mat.material WHERE codigo_material = 970002")),
+            QStringLiteral("D"));
     }
 
     void companyMustBePermitted_data() {
@@ -326,8 +344,9 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
             QVERIFY2(error.isEmpty(), qPrintable(error));
             QCOMPARE(client.value(QStringLiteral("SELECT kavro.pkg_kavro__get_empresa()")), QString::number(company));
         } else {
-            QVERIFY2(error.contains(QStringLiteral("A empresa %1 não é permitida ao usuário %2").arg(company).arg(user)),
-                     qPrintable(error));
+            QVERIFY2(
+                error.contains(QStringLiteral("A empresa %1 não é permitida ao usuário %2").arg(company).arg(user)),
+                qPrintable(error));
             QCOMPARE(client.value(QStringLiteral("SELECT coalesce(kavro.pkg_kavro__get_empresa(), 0)")),
                      QStringLiteral("0"));
         }
@@ -347,7 +366,8 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
         const int n = PQntuples(r);
         for (int i = 0; i < n; ++i) {
             const QString path = QString::fromUtf8(PQgetvalue(r, i, 1)).remove(u' ').remove(u'"');
-            if (!path.startsWith(QStringLiteral("search_path=pg_catalog")) || !path.endsWith(QStringLiteral(",pg_temp")))
+            if (!path.startsWith(QStringLiteral("search_path=pg_catalog")) ||
+                !path.endsWith(QStringLiteral(",pg_temp")))
                 wrong << QString::fromUtf8(PQgetvalue(r, i, 0)) + QStringLiteral(": ") + path;
         }
         PQclear(r);
@@ -359,13 +379,15 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
     // Every table a login may write carries the user restrictions.
     void everyWritableTableCarriesTheRestrictions() {
         const QString missing = db->adminValue(QStringLiteral(
-            "SELECT string_agg(c.oid::regclass::text, ', ') FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+            "SELECT string_agg(c.oid::regclass::text, ', ') FROM pg_class c JOIN pg_namespace n ON n.oid = "
+            "c.relnamespace"
             " WHERE c.relkind = 'r' AND n.nspname LIKE 'kavro%'"
             "   AND has_table_privilege('kavro_user', c.oid, 'INSERT, UPDATE, DELETE')"
             "   AND c.oid NOT IN ('kavro.kavro_session'::regclass, 'kavro_fis.inconsistencia_contabilizacao'::regclass,"
             "                     'kavro_mat.integracao_api'::regclass, 'kavro_mat.integracao_recurso'::regclass,"
             "                     'kavro_mat.integracao_log'::regclass)"
-            "   AND NOT EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = c.oid AND t.tgname = 'restricao_usuario')"));
+            "   AND NOT EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = c.oid AND t.tgname = "
+            "'restricao_usuario')"));
         QVERIFY2(missing.isEmpty(), qPrintable(missing));
     }
 
@@ -401,10 +423,14 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
                                             " (SELECT numero FROM kavro.clausula_in WHERE chave = 0)");
         QCOMPARE(shell::moduleConnection().exec(read).value(0, 0).toInt(), 1);
         LimpaClausulaIn(0);
-        QCOMPARE(shell::moduleConnection().exec(QStringLiteral("SELECT count(*) FROM kavro.clausula_in")).value(0, 0).toInt(),
+        QCOMPARE(shell::moduleConnection()
+                     .exec(QStringLiteral("SELECT count(*) FROM kavro.clausula_in"))
+                     .value(0, 0)
+                     .toInt(),
                  0);
-        QCOMPARE(other.value(QStringLiteral("SELECT string_agg(numero::text, ',') FROM kavro.clausula_in WHERE chave = 0")),
-                 QStringLiteral("5"));
+        QCOMPARE(
+            other.value(QStringLiteral("SELECT string_agg(numero::text, ',') FROM kavro.clausula_in WHERE chave = 0")),
+            QStringLiteral("5"));
     }
 };
 
