@@ -33,6 +33,23 @@ REVOKE INSERT, UPDATE, DELETE ON kavro.parametro_log, kavro_mat.historico_bloque
 REVOKE INSERT, UPDATE, DELETE ON kavro.schema_version FROM kavro_user;
 REVOKE ALL ON kavro.clausula_in_sessao, kavro.registro_novo_sessao FROM kavro_user;
 
+-- Views are read; a view that PostgreSQL could write through would write its tables with the
+-- view owner's rights, round the revokes above. The value lists are the one view users write.
+DO $$
+DECLARE
+    v_visao regclass;
+BEGIN
+    FOR v_visao IN
+        SELECT c.oid::regclass FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+         WHERE c.relkind = 'v' AND c.oid <> 'kavro.clausula_in'::regclass
+           AND n.nspname IN ('kavro', 'kavro_mat', 'kavro_fis', 'kavro_ven', 'kavro_fin', 'kavro_ger', 'kavro_pcp',
+                             'kavro_agr', 'kavro_pec', 'kavro_pdv', 'kavro_rh', 'tavrolin$aud')
+    LOOP
+        EXECUTE pg_catalog.format('REVOKE INSERT, UPDATE, DELETE ON %s FROM kavro_user', v_visao);
+    END LOOP;
+END
+$$;
+
 -- The user restrictions (kavro.restricao_usuario) on every table a login may still write. Rows
 -- that belong to a record name the record's table and the row's columns holding its key (see the
 -- trigger function); every other table is a record of its own. Left out: scratch and

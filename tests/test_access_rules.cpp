@@ -209,6 +209,9 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
             << "SELECT kavro.registra_registro_novo('kavro_mat.material'::regclass, ARRAY['970002']);"
                "UPDATE kavro_mat.material SET nome = 'TOMADO' WHERE codigo_material = 970002"
             << kNoUpdate;
+        QTest::newRow("any login: write through a view")
+            << "diego"
+            << "UPDATE kavro.empresas_permitidas SET razao_social = 'X'" << kDenied;
         QTest::newRow("any login: the restrictions themselves")
             << "carla"
             << "UPDATE kavro.usuario_restricao SET no_insert = 0 WHERE usuario = session_user" << kDenied;
