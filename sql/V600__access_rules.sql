@@ -188,14 +188,16 @@ CREATE VIEW kavro.clausula_in AS
       FROM kavro.clausula_in_sessao
      WHERE sessao = kavro.id_sessao();
 
--- A list emptied (LimpaClausulaIn) also takes away the rows of connections that ended without
--- emptying theirs.
+-- The first list a connection empties (LimpaClausulaIn) also takes away the rows of connections
+-- that ended without emptying theirs.
 CREATE OR REPLACE FUNCTION kavro.clausula_in_limpa_encerradas() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, kavro, pg_temp AS $$
 BEGIN
-    IF pg_catalog.pg_trigger_depth() > 1 THEN
+    IF pg_catalog.pg_trigger_depth() > 1
+       OR pg_catalog.current_setting('kavro.clausula_in_limpa', true) = 'S' THEN
         RETURN NULL;
     END IF;
+    PERFORM pg_catalog.set_config('kavro.clausula_in_limpa', 'S', false);
     -- Process ids are seen whoever owns the session (a reused one keeps the old rows, unseen).
     DELETE FROM kavro.clausula_in_sessao c
      WHERE pg_catalog.split_part(c.sessao, '@', 1)::integer NOT IN (SELECT a.pid FROM pg_catalog.pg_stat_activity a

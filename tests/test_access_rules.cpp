@@ -248,8 +248,8 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
         const QString before =
             db->adminValue(QStringLiteral("SELECT string_agg(usuario || manutencao, ',' ORDER BY codigo_grupo, usuario)"
                                           " FROM kavro_mat.grupo_usuario WHERE codigo_familia = 970"));
-        for (const char *user : {"bruno", "diego"}) {
-            Client plain(*db, QString::fromLatin1(user));
+        for (const QString &user : {QStringLiteral("bruno"), kNovo}) {
+            Client plain(*db, user);
             QCOMPARE(
                 plain.value(QStringLiteral("SELECT count(*) FROM kavro_mat.grupo_usuario WHERE codigo_familia = 970")),
                 QStringLiteral("2"));
@@ -506,8 +506,8 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
         QTest::addColumn<QString>("user");
         QTest::addColumn<int>("company");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("permitted") << "diego" << 2 << true;
-        QTest::newRow("not permitted") << "diego" << 1 << false;
+        QTest::newRow("permitted") << kNovo << 1 << true;
+        QTest::newRow("not permitted") << kNovo << 2 << false;
         QTest::newRow("no such company") << "carla" << 99 << false;
         QTest::newRow("administrator") << "ana" << 2 << true;
     }
@@ -584,6 +584,23 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
                  QStringLiteral("B"));
         QVERIFY(a.attempt(QStringLiteral("SELECT * FROM kavro.clausula_in_sessao")).contains(kDenied));
         QVERIFY(a.attempt(QStringLiteral("DELETE FROM kavro.clausula_in_sessao")).contains(kDenied));
+
+        // The rows of a connection that ended without emptying its lists go when another empties one.
+        QString sessao;
+        {
+            Client gone(*db, QStringLiteral("carla"));
+            gone.run(QStringLiteral("INSERT INTO kavro.clausula_in (chave, numero) VALUES (3, 1), (3, 2)"));
+            sessao = gone.value(QStringLiteral("SELECT kavro.id_sessao()"));
+        }
+        const QString rows = QStringLiteral("kavro.clausula_in_sessao WHERE sessao = '%1'").arg(sessao);
+        QCOMPARE(count(rows), QStringLiteral("2"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            db->adminValue(
+                QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(sessao.section(u'@', 0, 0))),
+            QStringLiteral("0"), 10000);
+        Client next(*db, QStringLiteral("diego"));
+        next.run(QStringLiteral("DELETE FROM kavro.clausula_in WHERE chave = 3"));
+        QCOMPARE(count(rows), QStringLiteral("0"));
     }
 
     // The module's own lists keep their contract: filled, read by key and emptied by the services,
