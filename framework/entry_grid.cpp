@@ -281,15 +281,15 @@ void TF_EntryGrid2::runFilter(const QString &condicao, bool hidden) {
     const QString statement = dialog.Filtro(MainTableFiltro, hidden);
     if (statement.compare(before, Qt::CaseInsensitive) == 0)
         return;
+    {
+        // A criterion that fails when run leaves the list, and what title clicks build on, as they were.
+        WaitCursor wait;
+        abreFiltrado(*MainTableFiltro, statement, dialog.ParametersValues);
+    }
     ULTIMO_CRITERIO_Filtro = dialog.criterio();
     ULTIMO_ORDER_BY_Filtro = dialog.ordenacao();
     if (hidden)
         ULTIMA_CONDICAO_EXTRA = dialog.CONDICAO_EXTRA;
-    WaitCursor wait;
-    MainTableFiltro->setSql(statement);
-    for (const FilterParameter &p : dialog.ParametersValues)
-        MainTableFiltro->setParam(p.name, p.value);
-    MainTableFiltro->open();
 }
 
 void TF_EntryGrid2::enablePrint(QTableView *grid) {

@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/error.h"
+#include "db/statement.h"
 #include "framework/dataset.h"
 #include "framework/filter_sql.h"
 #include "framework/format.h"
@@ -21,6 +22,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <libpq-fe.h>
 
 namespace framework {
 
@@ -310,6 +312,102 @@ void TF_FiltroGlobal::loadColumns() {
             ListFieldOrder->addItem(name);
 }
 
+// ---------------------------------------------------------------- compiling and running
+
+namespace {
+
+[[noreturn]] void recusa(pg_conn *conn, PGresult *res) {
+    QString message;
+    QString state;
+    if (res) {
+        const QString primary = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY));
+        state = QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE));
+        message = primary.isEmpty() ? QString::fromUtf8(PQresultErrorMessage(res)).trimmed()
+                                    : QStringLiteral("ERROR:  ") + state + QStringLiteral(": ") + primary;
+        if (const char *detail = PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL))
+            message += QStringLiteral("\nDETAIL:  ") + QString::fromUtf8(detail);
+        if (const char *hint = PQresultErrorField(res, PG_DIAG_MESSAGE_HINT))
+            message += QStringLiteral("\nHINT:  ") + QString::fromUtf8(hint);
+        PQclear(res);
+    }
+    if (message.isEmpty())
+        message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    const bool lost = PQstatus(conn) != CONNECTION_OK;
+    if (lost && state.isEmpty())
+        state = QStringLiteral("08006");
+    throw db::Error(message, state, lost);
+}
+
+} // namespace
+
+void compilaSemExecutar(db::Connection &conn, const QString &sql) {
+    pg_conn *handle = conn.handle();
+    if (!handle)
+        throw db::Error(QStringLiteral("Conexão com o banco de dados não estabelecida."), QStringLiteral("08003"),
+                        true);
+    const db::ParsedStatement parsed = db::parseNamedParameters(sql);
+    // Parameter types are left to the server, as when the statement runs.
+    const QByteArray text = parsed.text.toUtf8();
+    // A refusal inside an open transaction must not abort it.
+    const bool savepoint = conn.inTransaction();
+    if (savepoint)
+        conn.exec(QStringLiteral("SAVEPOINT kavro_filtro"));
+    try {
+        // The unnamed statement: replaced by the next one sent, nothing to deallocate.
+        PGresult *res = PQprepare(handle, "", text.constData(), int(parsed.paramNames.size()), nullptr);
+        if (!res || PQresultStatus(res) != PGRES_COMMAND_OK)
+            recusa(handle, res);
+        PQclear(res);
+        res = PQdescribePrepared(handle, "");
+        if (!res || PQresultStatus(res) != PGRES_COMMAND_OK)
+            recusa(handle, res);
+        PQclear(res);
+    } catch (const db::Error &) {
+        if (savepoint && conn.isOk()) {
+            try {
+                conn.exec(QStringLiteral("ROLLBACK TO SAVEPOINT kavro_filtro"));
+                conn.exec(QStringLiteral("RELEASE SAVEPOINT kavro_filtro"));
+            } catch (const db::Error &) {
+            }
+        }
+        throw;
+    }
+    if (savepoint)
+        conn.exec(QStringLiteral("RELEASE SAVEPOINT kavro_filtro"));
+}
+
+void abreFiltrado(Dataset &list, const QString &statement, const QList<FilterParameter> &params) {
+    const QString sqlAnterior = list.sql();
+    const db::Params paramsAnteriores = list.params();
+    db::Connection &conn = list.connection();
+    const bool propria = !conn.inTransaction();
+    try {
+        list.close();
+        list.setSql(statement);
+        for (const FilterParameter &p : params)
+            list.setParam(p.name, p.value);
+        // The user's criterion may name any routine: its first page is read where nothing can be
+        // written.
+        if (propria)
+            conn.exec(QStringLiteral("BEGIN READ ONLY"));
+        list.open();
+        if (propria)
+            conn.commit();
+    } catch (...) {
+        if (propria)
+            conn.rollback();
+        list.close();
+        list.setSql(sqlAnterior);
+        list.params() = paramsAnteriores;
+        try {
+            if (conn.isOk())
+                list.open();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
 // ---------------------------------------------------------------- OK
 
 void TF_FiltroGlobal::B_OKClick() {
@@ -325,18 +423,15 @@ bool TF_FiltroGlobal::runOk() {
     const QString ordering = orderByList(entries);
     const QString command = filteredStatement(SQL_MAINTABLE, where, ordering);
 
-    // The server compiles the statement under a condition that is never true: no row is read.
-    Query1->close();
-    Query1->setConnection(MTable ? &MTable->connection() : nullptr);
-    Query1->setSql(checkStatement(SQL_MAINTABLE, where, ordering));
-    Query1->params().clear();
-    for (const FilterParameter &p : ParametersValues)
-        Query1->setParam(p.name, p.value);
+    // The server compiles the statement and describes its result without running it: however the
+    // criterion's brackets fall, no row is read and no routine it names is called.
+    CheckedStatement = command;
     try {
-        Query1->open();
-        Query1->close();
+        if (!MTable)
+            throw db::Error(QStringLiteral("Conexão com o banco de dados não estabelecida."), QStringLiteral("08003"),
+                            true);
+        compilaSemExecutar(MTable->connection(), command);
     } catch (const db::Error &e) {
-        Query1->close();
         shell::Messages::error(
             QStringLiteral("Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r") + e.message());
         return false;

@@ -15,6 +15,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
+namespace db {
+class Connection;
+}
+
 namespace framework {
 
 class Dataset;
@@ -58,9 +62,10 @@ public:
     QList<FilterParameter> ParametersValues;
 
     Dataset *MTable = nullptr;
-    QString StrWhere;      // the criterion when the dialog opened ("&Restaurar")
-    QString ResultCommand; // the statement built by OK
-    Dataset *Query1;       // the test query of the check
+    QString StrWhere;         // the criterion when the dialog opened ("&Restaurar")
+    QString ResultCommand;    // the statement built by OK
+    Dataset *Query1;          // kept for callers that read through it; the check itself runs no query
+    QString CheckedStatement; // the statement the last check compiled
 
     QTabWidget *PageControl1;
     QWidget *TabCriterio;
@@ -111,5 +116,14 @@ private:
     QStringList columns_;
     QMap<QString, db::FieldType> types_; // by lower-case name
 };
+
+// Has the server compile a statement (":name" parameters) and describe its result without running
+// it; a refusal is the server's error.
+void compilaSemExecutar(db::Connection &conn, const QString &sql);
+
+// Opens a list on a filtered statement with its parameters. With no transaction open, its first
+// page is read in a read-only transaction. A statement that fails when run leaves the list on its
+// former statement and parameters, read again, and the error goes on to the caller.
+void abreFiltrado(Dataset &list, const QString &statement, const QList<FilterParameter> &params);
 
 } // namespace framework

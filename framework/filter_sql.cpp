@@ -162,9 +162,4 @@ QString filteredStatement(const QString &sql, const QString &condition, const QS
     return statement(sql, condition, ordering);
 }
 
-QString checkStatement(const QString &sql, const QString &condition, const QString &ordering) {
-    return statement(sql, condition.isEmpty() ? QStringLiteral("1 = 0") : condition + QStringLiteral(" and 1 = 0"),
-                     ordering);
-}
-
 } // namespace framework::filtersql

@@ -50,8 +50,5 @@ QString condition(const QString &criterio, const QString &extra);
 // "SELECT * FROM ( " + sql + ") X", then " where " + condition, then the ORDER BY marker and
 // " order by " + ordering.
 QString filteredStatement(const QString &sql, const QString &condition, const QString &ordering);
-// The same statement with " and 1 = 0" after the condition (" where 1 = 0" without one): the
-// server compiles it and returns no rows.
-QString checkStatement(const QString &sql, const QString &condition, const QString &ordering);
 
 } // namespace framework::filtersql

@@ -528,7 +528,7 @@ void TF_Material::b_bloquearClick() {
                 sql::kRegistraHistorico, {{QStringLiteral("CODIGO_MATERIAL"), codigo},
                                           {QStringLiteral("ID_MOTIVO_BLOQUEIO_MATERIAL"), dialog.motivo()}});
             // The history row is read from the reason: one removed since it was chosen writes nothing.
-            if (r.affectedRows() == 0)
+            if (r.value(0, 0).toInt() == 0)
                 shell::fail(QStringLiteral("O motivo informado não existe mais. Por favor, verifique!"));
             b_bloquear->setText(kDesbloquear);
             // Re-read keeping the position; a row that left the list gives way to the first one.

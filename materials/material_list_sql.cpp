@@ -57,13 +57,9 @@ const QString kWorkflowProdutos =
     QStringLiteral("SELECT /*PRG# 1731*/ UTILIZA_WORKFLOW_PRODUTOS FROM KAVRO_MAT.PARAMETRO_MATERIAIS"
                    " WHERE CODIGO_EMPRESA = KAVRO.PKG_KAVRO__GET_EMPRESA()");
 
-const QString kRegistraHistorico = QStringLiteral("INSERT /*PRG# 1731*/ INTO KAVRO_MAT.HISTORICO_BLOQUEIO_MATERIAL "
-                                                  "(ID_HISTORICO_BLOQUEIO_MATERIAL, CODIGO_MATERIAL,\n"
-                                                  "       DATA, MOTIVO, TIPO, USUARIO, ID_MOTIVO_BLOQUEIO_MATERIAL)\n"
-                                                  "SELECT NEXTVAL('KAVRO_MAT.SQ_HISTORICO_BLOQUEIO_MATERIAL'), "
-                                                  ":CODIGO_MATERIAL, LOCALTIMESTAMP(0), DESCRICAO, TIPO,\n"
-                                                  "       SESSION_USER, ID_MOTIVO_BLOQUEIO_MATERIAL\n"
-                                                  "  FROM KAVRO_MAT.MOTIVO_BLOQUEIO_MATERIAL\n"
-                                                  " WHERE ID_MOTIVO_BLOQUEIO_MATERIAL = :ID_MOTIVO_BLOQUEIO_MATERIAL");
+// The history row takes the reason's description and type; the database writes it for the users
+// who maintain the item's group and gives the number of rows written (0: the reason is gone).
+const QString kRegistraHistorico = QStringLiteral(
+    "SELECT /*PRG# 1731*/ KAVRO_MAT.PKG_MATERIAL__REGISTRA_BLOQUEIO(:CODIGO_MATERIAL, :ID_MOTIVO_BLOQUEIO_MATERIAL)");
 
 } // namespace materials::sql

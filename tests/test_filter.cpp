@@ -1,13 +1,16 @@
 // The global filter against a real server: composing the statement, the operator buttons' literals,
 // the check that compiles without fetching, refusals (shown and hidden), and the OK/Cancel frame.
+#include "db/error.h"
 #include "framework/dataset.h"
 #include "framework/filter.h"
+#include "registries/marca.h"
 #include "shell/errors.h"
 #include "shell/messages.h"
 #include "shell/modal.h"
 #include "support/testdb.h"
 
 #include <QAbstractButton>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,7 +21,9 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QElapsedTimer>
 #include <QtTest>
+#include <libpq-fe.h>
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
@@ -136,6 +141,10 @@ private Q_SLOTS:
                 SELECT g AS n, md5(g::text) AS h FROM generate_series(1, 5000000) g;
             GRANT SELECT ON public.filtro_item, public.filtro_grande TO kavro_user;
             GRANT SELECT, DELETE ON public.filtro_vitima TO kavro_user;
+            -- A routine with a side effect: a criterion that names it must never get it run by the check.
+            CREATE FUNCTION public.filtro_anota() RETURNS boolean LANGUAGE sql VOLATILE AS
+                'INSERT INTO public.filtro_vitima VALUES (99) RETURNING true';
+            GRANT INSERT ON public.filtro_vitima TO kavro_user;
         )"));
     }
     void cleanupTestCase() { db.reset(); }
@@ -538,19 +547,23 @@ private Q_SLOTS:
         QVERIFY(dlg.ResultCommand.isEmpty());
     }
 
-    // The check reads no row, however large the list: the never-true condition follows the criterion.
+    // The check reads no row, however large the list: the server compiles and describes the very
+    // statement handed back, without running it.
     void checkFetchesNothing_data() {
         QTest::addColumn<QString>("criterio");
         QTest::addColumn<QString>("ordem");
         QTest::addColumn<QString>("check");
         const QString base = QStringLiteral("SELECT * FROM ( SELECT n, h FROM public.filtro_grande) X");
         QTest::newRow("criterion") << "n > 10"
-                                   << "" << base + " where (n > 10) and 1 = 0";
+                                   << "" << base + " where (n > 10)";
         QTest::newRow("no criterion") << ""
-                                      << "" << base + " where 1 = 0";
+                                      << "" << base;
         QTest::newRow("ordering") << "n > 10"
                                   << "\"h desc\""
-                                  << base + " where (n > 10) and 1 = 0/* Clausula ORDER BY */ order by \"h\" desc";
+                                  << base + " where (n > 10)/* Clausula ORDER BY */ order by \"h\" desc";
+        // The brackets closed and reopened by the user once made the check read every row.
+        QTest::newRow("unbalanced brackets") << "1=1) OR (1=1"
+                                             << "" << base + " where (1=1) OR (1=1)";
     }
     void checkFetchesNothing() {
         QFETCH(QString, criterio);
@@ -563,18 +576,59 @@ private Q_SLOTS:
         dlg.SQL_MAINTABLE = big;
         dlg.setCriterio(criterio);
         dlg.setOrdenacao(ordem);
-        QString checked;
-        int rows = -1;
-        dlg.Query1->afterOpen = [&](Dataset &q) {
-            checked = q.sql();
-            rows = q.recordCount();
-            QVERIFY(q.allFetched());
-        };
+        bool opened = false;
+        dlg.Query1->afterOpen = [&](Dataset &) { opened = true; };
+        QElapsedTimer timer;
+        timer.start();
         const QString sql = dlg.Filtro(list.get(), true);
-        QCOMPARE(checked, check);
-        QCOMPARE(rows, 0);
-        QVERIFY(!dlg.Query1->isOpen());
-        QVERIFY(!sql.contains(QStringLiteral("1 = 0")));
+        QCOMPARE(dlg.CheckedStatement, check);
+        QCOMPARE(sql, check);
+        QVERIFY(!opened);
+        QVERIFY(!list->isOpen());
+        // Five million rows read would take seconds.
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // A criterion that names a routine writing to the database: the check compiles it without
+    // calling it; the list then runs it where nothing can be written, so it fails, and the list
+    // stays as it was, its title clicks still sorting it without the criterion.
+    void criterionThatWritesNeverRuns() {
+        ModuleSession session(*db);
+        const QString criterio = QStringLiteral("1=1) AND (public.filtro_anota()");
+        TF_FiltroGlobal dlg;
+        dlg.SQL_MAINTABLE = kItems;
+        dlg.setCriterio(criterio);
+        auto items = query(kItems);
+        const QString sql = dlg.Filtro(items.get(), true);
+        QVERIFY(sql.contains(QStringLiteral("filtro_anota")));
+        QCOMPARE(db->adminValue(QStringLiteral("SELECT count(*) FROM public.filtro_vitima")), QStringLiteral("3"));
+
+        registries::TF_Marca list;
+        list.show();
+        const QString before = list.Q_Marca->sql();
+        const int rows = list.Q_Marca->recordCount();
+        QVERIFY(rows > 0);
+        QString error;
+        try {
+            list.AplicaFiltro(criterio);
+        } catch (const db::Error &e) {
+            error = e.message();
+        }
+        QVERIFY2(error.contains(QStringLiteral("read-only transaction")), qPrintable(error));
+        QCOMPARE(db->adminValue(QStringLiteral("SELECT count(*) FROM public.filtro_vitima")), QStringLiteral("3"));
+        QCOMPARE(list.Q_Marca->sql(), before);
+        QVERIFY(list.Q_Marca->isOpen());
+        QCOMPARE(list.Q_Marca->recordCount(), rows);
+        QVERIFY(list.ULTIMA_CONDICAO_EXTRA.isEmpty());
+        QVERIFY(!session.connection() || PQtransactionStatus(session.connection()) == PQTRANS_IDLE);
+        Q_EMIT list.DBGrid1->horizontalHeader()->sectionClicked(1);
+        QVERIFY(list.Q_Marca->isOpen());
+        QVERIFY(!list.Q_Marca->sql().contains(QStringLiteral("filtro_anota")));
+        QCOMPARE(list.Q_Marca->recordCount(), rows);
+        // A criterion that only reads runs as before, outside any transaction afterwards.
+        list.AplicaFiltro(QStringLiteral("codigo_marca > 0"));
+        QCOMPARE(list.Q_Marca->recordCount(), rows);
+        QCOMPARE(PQtransactionStatus(session.connection()), PQTRANS_IDLE);
     }
 
     // The criterion is one expression in one statement: a second statement is refused and runs not.

@@ -130,6 +130,7 @@ private Q_SLOTS:
         db->admin(QStringLiteral("DROP ROLE IF EXISTS %1; CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE kavro_user")
                       .arg(kErica, password));
         db->admin(QStringLiteral(R"SQL(
+INSERT INTO kavro.usuario_empresa (usuario, codigo_empresa) VALUES ('lista_erica', 1), ('lista_erica', 2);
 UPDATE kavro.config_kavro SET ativa_cad_produto_suprimento = 0;
 INSERT INTO kavro_mat.familia (codigo_familia, nome) VALUES (950, 'FAMILIA DA LISTA');
 INSERT INTO kavro_mat.grupo (codigo_familia, codigo_grupo, nome) VALUES (950, 1, 'ITENS DA ERICA'), (950, 2, 'SO DO BRUNO');

@@ -49,12 +49,7 @@ class TestSchemaMaterials : public QObject {
 
     // What the supplies list does on "OK" of the reason dialog.
     static void registraMotivo(db::Connection &conn, int codigo, int motivo) {
-        conn.exec(QStringLiteral(
-                      "INSERT INTO KAVRO_MAT.HISTORICO_BLOQUEIO_MATERIAL (ID_HISTORICO_BLOQUEIO_MATERIAL, CODIGO_MATERIAL,"
-                      " DATA, MOTIVO, TIPO, USUARIO, ID_MOTIVO_BLOQUEIO_MATERIAL)"
-                      " SELECT nextval('kavro_mat.sq_historico_bloqueio_material'), :CODIGO, localtimestamp(0),"
-                      " DESCRICAO, TIPO, session_user, ID_MOTIVO_BLOQUEIO_MATERIAL"
-                      " FROM KAVRO_MAT.MOTIVO_BLOQUEIO_MATERIAL WHERE ID_MOTIVO_BLOQUEIO_MATERIAL = :MOTIVO"),
+        conn.exec(QStringLiteral("SELECT KAVRO_MAT.PKG_MATERIAL__REGISTRA_BLOQUEIO(:CODIGO, :MOTIVO)"),
                   {{QStringLiteral("CODIGO"), codigo}, {QStringLiteral("MOTIVO"), motivo}});
     }
 

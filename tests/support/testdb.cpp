@@ -124,7 +124,10 @@ ModuleSession::ModuleSession(const TestDatabase &database, const QString &user, 
         return int(shell::MB_Ok);
     });
     shell::Messages::clearHistory();
-    execOrDie(conn_, QStringLiteral("SELECT kavro.pkg_kavro__set_empresa(1)"));
+    // The host's company: 1 when the login may use it, else the first one it may use.
+    execOrDie(conn_, QStringLiteral("SELECT kavro.pkg_kavro__set_empresa(coalesce("
+                                    "(SELECT 1 WHERE kavro.permissao_empresa(1) = 1),"
+                                    " (SELECT min(codigo_empresa) FROM kavro.empresas_permitidas)))"));
     writeHandOver(conn_, handOver.isEmpty() ? QStringList{QStringLiteral("DEFAULT COMPANY=1"), QStringLiteral("LANGUAGE=1")}
                                             : handOver);
     shell::Module::dbSync(conn_);
