@@ -132,6 +132,20 @@ private Q_SLOTS:
         QVERIFY(!textos->carregaArquivo(dir.path() + QStringLiteral("/nenhuma")));
         QCOMPARE(questionButtons(), (QStringList{QStringLiteral("Não"), QStringLiteral("Sim")}));
     }
+
+    // The module, when loaded, reads the file next to the host's executable.
+    void moduleLoadsTheFileOfTheHostsFolder() {
+        const QString path = QCoreApplication::applicationDirPath() + u'/' + shell::TextosEmbutidos::kArquivo;
+        QVERIFY(!QFile::exists(path));
+        writeIni(QCoreApplication::applicationDirPath(), "[0]\n[1]\nSMsgDlgNo=Agora n\xc3\xa3o\n");
+        shell::Module::libExit();
+        shell::Module::load();
+        QFile::remove(path);
+        QCOMPARE(questionButtons(), (QStringList{QStringLiteral("Agora não"), QStringLiteral("Sim")}));
+        shell::Module::libExit();
+        shell::Module::load();
+        QCOMPARE(questionButtons(), (QStringList{QStringLiteral("Não"), QStringLiteral("Sim")}));
+    }
 };
 
 QTEST_MAIN(TestBuiltinTexts)
