@@ -147,7 +147,7 @@ int main(int argc, char **argv) {
                                   {{QStringLiteral("c"), 1}});
           }));
     print("  log routine (API connection)", measure(iterations, [&] {
-              integration::conexaoApi().exec(
+              integration::conexaoApi()->exec(
                   QStringLiteral("SELECT kavro_mat.registra_integracao_log(min(id_integracao_recurso), 'I', 'x', 200,"
                                  " '{}', '{}', '{}', '01/01/2025 10:00:00') FROM kavro_mat.integracao_recurso"));
           }));

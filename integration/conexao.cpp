@@ -31,10 +31,10 @@ QMap<QString, QString> TConexao::connectionKeywords() {
     return palavrasConexaoApi();
 }
 
-TConexao::TConexao() : conexao_(&conexaoApi()) {}
+TConexao::TConexao() : conexao_(conexaoApi()) {}
 
 TConexao::TConexao(const ConfiguracaoIntegracao &configuracao)
-    : conexao_(&conexaoApi()), configuracao_(configuracao), lida_(true) {}
+    : conexao_(conexaoApi()), configuracao_(configuracao), lida_(true) {}
 
 TConexao::~TConexao() = default;
 

@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QString>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -58,7 +59,7 @@ private:
     void GravaLog(int idRecurso, const QString &AMetodoLog, const QString &chave, int statusCode,
                   const QString &jsonEnvio, const QString &jsonRetorno, const QString &mensagemRetorno);
 
-    db::Connection *conexao_;
+    std::shared_ptr<db::Connection> conexao_;
     std::optional<ConfiguracaoIntegracao> configuracao_;
     bool lida_ = false; // configuracao_ holds what a read by resource found (nothing included)
     HttpClient idHTTP;

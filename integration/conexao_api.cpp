@@ -23,7 +23,7 @@ bool isConnectionString(const QString &s) {
 class Holder : public QObject {
 public:
     explicit Holder(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("ConexaoApi")); }
-    std::unique_ptr<db::Connection> conexao;
+    std::shared_ptr<db::Connection> conexao;
     QMap<QString, QString> palavras;
 };
 
@@ -77,7 +77,7 @@ QMap<QString, QString> palavrasConexaoApi() {
     return kw;
 }
 
-db::Connection &conexaoApi() {
+std::shared_ptr<db::Connection> conexaoApi() {
     QObject *dataModule = shell::Module::dataModule();
     if (!dataModule)
         throw shell::UserError(QStringLiteral("O módulo não foi carregado."));
@@ -88,20 +88,20 @@ db::Connection &conexaoApi() {
     Holder &h = *g_holder;
     const QMap<QString, QString> palavras = palavrasConexaoApi();
     if (h.conexao && h.palavras == palavras && usable(*h.conexao))
-        return *h.conexao;
+        return h.conexao;
     h.conexao.reset();
     try {
         auto conexao = db::Connection::open(palavras);
         const db::Result r = conexao->exec(QStringLiteral("SELECT pg_has_role(session_user, 'kavro_user', 'MEMBER')"));
         if (!r.value(0, 0).toBool())
             throw shell::UserError(QStringLiteral("Usuário sem acesso ao papel KAVRO_USER."));
-        h.conexao = std::move(conexao);
+        h.conexao = std::shared_ptr<db::Connection>(std::move(conexao));
         h.palavras = palavras;
     } catch (const db::Error &e) {
         throw shell::UserError(QStringLiteral("Não foi possível abrir a conexão de integração com o banco de dados: ") +
                                e.message());
     }
-    return *h.conexao;
+    return h.conexao;
 }
 
 bool conexaoApiAberta() {

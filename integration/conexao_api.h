@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <memory>
 
 namespace db {
 class Connection;
@@ -15,8 +16,9 @@ namespace integration {
 // transaction: every statement commits by itself, so the integration log survives a rolled-back
 // save. Opening gives up after a connect time-out (kTempoLimiteConexaoApi seconds unless the host's
 // server name or the environment sets one). A failure raises shell::UserError with the reason
-// (the password never appears in it).
-db::Connection &conexaoApi();
+// (the password never appears in it). A caller that keeps the pointer keeps that connection
+// alive, even when a later caller finds it broken and opens another.
+std::shared_ptr<db::Connection> conexaoApi();
 
 // Whether the connection is held now (tests and the benchmark).
 bool conexaoApiAberta();
