@@ -151,6 +151,21 @@ int main(int argc, char **argv) {
                   QStringLiteral("SELECT kavro_mat.registra_integracao_log(min(id_integracao_recurso), 'I', 'x', 200,"
                                  " '{}', '{}', '{}', '01/01/2025 10:00:00') FROM kavro_mat.integracao_recurso"));
           }));
+    // The same in turns with a session that does not wait for the server's disk flush at commit:
+    // under disk load the flush is most of the routine's time (information, not the module's
+    // setting: the log's commits stay synchronous).
+    {
+        auto sync = integration::conexaoApi();
+        auto async = db::Connection::open(integration::palavrasConexaoApi());
+        async->exec(QStringLiteral("SET synchronous_commit = off"));
+        const QString sql =
+            QStringLiteral("SELECT kavro_mat.registra_integracao_log(min(id_integracao_recurso), 'I', 'x', 200,"
+                           " '{}', '{}', '{}', '01/01/2025 10:00:00') FROM kavro_mat.integracao_recurso");
+        const auto [flushed, unflushed] = sideBySide(
+            iterations, [&] { sync->exec(sql); }, [&] { async->exec(sql); });
+        print("  log routine, commit waits for the disk flush (in turns)", flushed);
+        print("  log routine, commit without waiting for the flush (in turns)", unflushed);
+    }
     const auto config = integration::leConfiguracao(module0, integration::kApiWebhooks, QStringLiteral("Familia"));
     const nlohmann::ordered_json envelope = nlohmann::ordered_json::parse(body.toStdString());
     print("  RequestJson (request and log)", measure(iterations, [&] {
