@@ -1,8 +1,11 @@
 #include "integration/http_client.h"
 
 #include <QUrl>
+#include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
 #include <curl/curl.h>
+#include <memory>
 #include <mutex>
 
 namespace integration {
@@ -54,6 +57,35 @@ QString hostOf(const QString &url) {
     return u.port() > 0 ? u.host() + u':' + QString::number(u.port()) : u.host();
 }
 
+struct UrlDeleter {
+    void operator()(CURLU *u) const { curl_url_cleanup(u); }
+};
+
+QString urlPart(CURLU *u, CURLUPart part) {
+    char *text = nullptr;
+    if (curl_url_get(u, part, &text, 0) != CURLUE_OK || !text)
+        return {};
+    const QString value = QString::fromUtf8(text);
+    curl_free(text);
+    return value;
+}
+
+// The loopback address, by name or number.
+bool isLoopback(QString host) {
+    if (host.startsWith(u'[') && host.endsWith(u']'))
+        host = host.mid(1, host.size() - 2);
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QByteArray text = host.toLatin1();
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, text.constData(), &v6) == 1)
+        return std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
+    return false;
+}
+
 } // namespace
 
 HttpOptions &httpOptions() {
@@ -84,8 +116,23 @@ HttpResponse HttpClient::send(const HttpRequest &request) {
     transfer.limit = httpOptions().maxReplyBytes;
     char error[CURL_ERROR_SIZE] = {};
 
+    // The address is taken apart once, by the parser the transfer itself uses, so that what is
+    // checked here is what is called.
     const QByteArray url = request.url.toUtf8();
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.constData(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        throw HttpFailure(HttpFailure::Kind::Other,
+                          QStringLiteral("Falha na comunicação com %1: endereço inválido.").arg(request.url));
+    const QString scheme = urlPart(parsed.get(), CURLUPART_SCHEME).toLower();
+    const QString host = urlPart(parsed.get(), CURLUPART_HOST);
+    // Credentials travel in the clear over http: only to this machine.
+    if ((!request.user.isEmpty() || !request.password.isEmpty()) && scheme == QLatin1String("http") &&
+        !isLoopback(host))
+        throw HttpFailure(HttpFailure::Kind::Insecure,
+                          QStringLiteral("A autenticação da API não é enviada por http sem criptografia ao servidor "
+                                         "%1: somente ao endereço local. Configure a URL da API com https.")
+                              .arg(hostOf(request.url)));
+    curl_easy_setopt(c, CURLOPT_CURLU, parsed.get());
     // The address comes from the database: it may only lead to a web server.
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
@@ -148,32 +195,34 @@ HttpResponse HttpClient::send(const HttpRequest &request) {
     curl_easy_setopt(c, CURLOPT_PASSWORD, nullptr);
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, nullptr);
     curl_easy_setopt(c, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(c, CURLOPT_CURLU, nullptr);
     curl_slist_free_all(headers);
 
     if (rc == CURLE_OK)
         return HttpResponse{int(status), transfer.reason, transfer.body};
 
     const QString detail = QString::fromUtf8(error[0] ? error : curl_easy_strerror(rc)).trimmed();
-    const QString host = hostOf(request.url);
+    const QString server = hostOf(request.url);
     using Kind = HttpFailure::Kind;
     if (rc == CURLE_COULDNT_CONNECT && osErrno == ECONNREFUSED)
         // The text of a refused connection carries the socket error code 10061 right after
         // "Socket Error # ", as the ERP's other clients report it.
         throw HttpFailure(
             Kind::Refused,
-            QStringLiteral("Socket Error # 10061\r\nConexão recusada: o servidor %1 não aceitou a conexão.").arg(host));
+            QStringLiteral("Socket Error # 10061\r\nConexão recusada: o servidor %1 não aceitou a conexão.")
+                .arg(server));
     if (rc == CURLE_OPERATION_TIMEDOUT && connectTime <= 0)
         throw HttpFailure(Kind::ConnectTimeout,
                           QStringLiteral("Tempo limite de conexão (%1) esgotado: o servidor %2 não respondeu.")
-                              .arg(seconds(request.connectTimeoutMs), host));
+                              .arg(seconds(request.connectTimeoutMs), server));
     if (rc == CURLE_OPERATION_TIMEDOUT)
         throw HttpFailure(Kind::Timeout, QStringLiteral("Tempo limite (%1) esgotado aguardando a resposta de %2.")
-                                             .arg(seconds(request.totalTimeoutMs), host));
+                                             .arg(seconds(request.totalTimeoutMs), server));
     if (transfer.tooLarge)
         throw HttpFailure(Kind::TooLarge, QStringLiteral("A resposta de %1 excede o limite de %2 MiB.")
-                                              .arg(host)
+                                              .arg(server)
                                               .arg(httpOptions().maxReplyBytes / (1024 * 1024)));
-    throw HttpFailure(Kind::Other, QStringLiteral("Falha na comunicação com %1: %2").arg(host, detail));
+    throw HttpFailure(Kind::Other, QStringLiteral("Falha na comunicação com %1: %2").arg(server, detail));
 }
 
 } // namespace integration

@@ -27,10 +27,11 @@ struct HttpResponse {
 };
 
 // A request that got no reply: the connection was refused or failed, a time-out expired, TLS
-// failed, or the reply was larger than the client accepts.
+// failed, the reply was larger than the client accepts, or the request was not sent because it
+// would carry credentials over plain http to another machine.
 class HttpFailure : public std::runtime_error {
 public:
-    enum class Kind { Refused, ConnectTimeout, Timeout, TooLarge, Other };
+    enum class Kind { Refused, ConnectTimeout, Timeout, TooLarge, Insecure, Other };
     HttpFailure(Kind kind, const QString &message)
         : std::runtime_error(message.toStdString()), kind_(kind), message_(message) {}
     Kind kind() const { return kind_; }
@@ -52,7 +53,8 @@ struct HttpOptions {
 HttpOptions &httpOptions();
 
 // A synchronous HTTP/1.1 client over libcurl (TLS by OpenSSL, server certificates verified,
-// only http and https, redirects not followed). Cookies received are kept for the later requests
+// only http and https, redirects not followed, basic authentication over plain http only to the
+// loopback address). Cookies received are kept for the later requests
 // of the same client.
 class HttpClient {
 public:

@@ -24,16 +24,21 @@ bool publica(const Registro &registro, const QString &operacao, QString *enviaWe
     if (enviaWebHooks && *enviaWebHooks != QLatin1String("S"))
         return false;
     try {
-        if (!IntegracaoConfigurada(kApiWebhooks, registro.recurso))
+        // The configuration is read once, on the module connection (the test of IntegracaoConfigurada),
+        // and serves the whole publication.
+        const std::optional<ConfiguracaoIntegracao> configuracao =
+            leConfiguracao(shell::moduleConnection(), kApiWebhooks, registro.recurso);
+        if (!configuracao)
             return false;
+        const ConfiguracaoIntegracao *c = &*configuracao;
         const QString chave = textoDaChave(registro.chave);
         QString result;
         if (registro.recurso == QLatin1String("Produtos"))
-            TProdutos().Post_Produto(chave, operacao, result, QStringLiteral("N"));
+            TProdutos(c).Post_Produto(chave, operacao, result, QStringLiteral("N"));
         else if (registro.recurso == QLatin1String("Familia"))
-            TFamilia().Post_Familia(chave, operacao, result, QStringLiteral("N"));
+            TFamilia(c).Post_Familia(chave, operacao, result, QStringLiteral("N"));
         else if (registro.recurso == QLatin1String("Grupos"))
-            TGrupo().Post_Grupo(textoDaChave(registro.codigoFamilia), chave, operacao, result, QStringLiteral("N"));
+            TGrupo(c).Post_Grupo(textoDaChave(registro.codigoFamilia), chave, operacao, result, QStringLiteral("N"));
         else
             throw shell::UserError(QStringLiteral("Recurso de integração desconhecido: ") + registro.recurso);
         if (result != QLatin1String("OK"))

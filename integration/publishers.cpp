@@ -10,6 +10,7 @@
 #include "shell/services.h"
 
 #include <functional>
+#include <optional>
 
 namespace integration {
 
@@ -24,10 +25,16 @@ struct Publicador {
     QString chaveLog;
     QString colunaId; // the row's column that gives id_integracao; empty: the key argument
     std::function<void()> antes;
+    const ConfiguracaoIntegracao *configuracao = nullptr; // read by the caller; null: read here
 };
 
 void publicar(const Publicador &p, const QString &operacao, QString &result, const QString &AJsonRetorno) {
-    TConexao conexao;
+    std::optional<TConexao> aberta;
+    if (p.configuracao)
+        aberta.emplace(*p.configuracao);
+    else
+        aberta.emplace();
+    TConexao &conexao = *aberta;
     if (!conexao.RecursoHabilitado(kApiWebhooks, p.recurso)) {
         result = QStringLiteral("OK");
         return;
@@ -79,6 +86,7 @@ void TProdutos::Post_Produto(const QString &chave, const QString &operacao, QStr
                            " FROM kavro_mat.material WHERE codigo_material = :codigo_material");
     p.params = [&] { return db::Params{{QStringLiteral("codigo_material"), numeroDaChave(chave)}}; };
     p.chaveLog = chave;
+    p.configuracao = configuracao_;
     publicar(p, operacao, result, AJsonRetorno);
 }
 
@@ -95,6 +103,7 @@ void TFamilia::Post_Familia(const QString &chave, const QString &operacao, QStri
         if (!shell::Module::loaded() || !shell::Module::database().connected())
             throw shell::UserError(QStringLiteral("Data Base Não Conectado"));
     };
+    p.configuracao = configuracao_;
     publicar(p, operacao, result, AJsonRetorno);
 }
 
@@ -111,6 +120,7 @@ void TGrupo::Post_Grupo(const QString &codigoFamilia, const QString &codigoGrupo
     };
     p.chaveLog = codigoGrupo;
     p.colunaId = QStringLiteral("codigo_grupo");
+    p.configuracao = configuracao_;
     publicar(p, operacao, result, AJsonRetorno);
 }
 

@@ -57,40 +57,52 @@ void TConexao::RequestJson(const QString &ANomeApi, const QString &AOperacao, QS
                            const QString &AServico) {
     const QString envio = jsonText(AJson);
 
-    std::optional<ApiIntegracao> api;
-    try {
-        api = localizaApi(*conexao_, ANomeApi, {}, AServico);
-    } catch (const db::Error &e) {
-        if (e.connectionLost())
-            throw shell::UserError(QStringLiteral("A conexão de integração com o banco de dados foi perdida. ") +
-                                   e.message());
-        throw shell::UserError(QStringLiteral("Falha ao ler a configuração da integração: ") + e.message());
+    // The configuration this publication read already serves when it is the same API and service.
+    std::optional<ConfiguracaoIntegracao> config;
+    if (lida_ && configuracao_ && configuracao_->nomeApiPedido.compare(ANomeApi, Qt::CaseInsensitive) == 0 &&
+        configuracao_->servico.compare(AServico.trimmed(), Qt::CaseInsensitive) == 0) {
+        config = configuracao_;
+    } else {
+        try {
+            config = leConfiguracao(*conexao_, ANomeApi, {}, AServico);
+        } catch (const db::Error &e) {
+            if (e.connectionLost())
+                throw shell::UserError(QStringLiteral("A conexão de integração com o banco de dados foi perdida. ") +
+                                       e.message());
+            throw shell::UserError(QStringLiteral("Falha ao ler a configuração da integração: ") + e.message());
+        }
     }
-    if (!api || api->url.isEmpty()) {
+    if (!config || config->api.url.isEmpty()) {
         result = errorReply(QStringLiteral("URL API não informado."));
         return;
     }
+    const ApiIntegracao &api = config->api;
 
     HttpRequest request;
     request.method = methodFor(AOperacao);
-    QString servico = AServico;
-    while (servico.startsWith(u'/'))
-        servico.remove(0, 1);
-    request.url = api->url + u'/' + servico;
     request.body = envio.toUtf8();
     request.headers = {{"Content-Type", "application/json"},
                        {"Content-Encoding", "UTF-8"},
                        {"Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"},
                        {"User-Agent", "Mozilla/3.0 (compatible; Indy Library)"}};
-    request.user = api->usuario;
-    request.password = api->senha;
-    request.connectTimeoutMs = api->tempoLimiteConexaoMs;
-    request.totalTimeoutMs = api->tempoLimiteTotalMs;
+    request.user = api.usuario;
+    request.password = api.senha;
+    request.connectTimeoutMs = api.tempoLimiteConexaoMs;
+    request.totalTimeoutMs = api.tempoLimiteTotalMs;
 
     QString retorno;   // the reply text, once read
     bool lido = false; // a reply (2xx) was read
     bool foraDoPadrao = false;
     try {
+        // The service path only ever names a service below the API's address.
+        const std::optional<QString> caminho = caminhoDeServico(AServico);
+        if (!caminho)
+            throw shell::UserError(
+                QStringLiteral(
+                    "O caminho de serviço \"%1\" do recurso de integração não é um caminho relativo simples: "
+                    "use somente letras, dígitos, \"_\", \"-\" e \"/\". Nada foi enviado.")
+                    .arg(AServico.trimmed()));
+        request.url = api.url + u'/' + *caminho;
         const HttpResponse response = idHTTP.send(request);
         AStatusCode = response.status;
         if (response.status < 200 || response.status > 299) {
@@ -103,7 +115,7 @@ void TConexao::RequestJson(const QString &ANomeApi, const QString &AOperacao, QS
             } else {
                 result = QString::fromUtf8(response.body);
             }
-            GravaLog(api->id, AServico, AMetodoLog, Aid_integracao, response.status, envio, {}, {});
+            GravaLog(config->idRecurso, AMetodoLog, Aid_integracao, response.status, envio, {}, {});
             return;
         }
         retorno = QString::fromUtf8(response.body);
@@ -115,7 +127,7 @@ void TConexao::RequestJson(const QString &ANomeApi, const QString &AOperacao, QS
             foraDoPadrao = true;
             throw shell::UserError(kForaDoPadrao);
         }
-        GravaLog(api->id, AServico, AMetodoLog, Aid_integracao, response.status, envio, retorno, retorno);
+        GravaLog(config->idRecurso, AMetodoLog, Aid_integracao, response.status, envio, retorno, retorno);
         if (AJsonRetorno != QLatin1String("N")) {
             result = retorno;
             return;
@@ -139,89 +151,40 @@ void TConexao::RequestJson(const QString &ANomeApi, const QString &AOperacao, QS
         result = foraDoPadrao ? retorno : errorReply(message);
         // A refused connection is reported with the socket error 10061 right after "Socket Error # ".
         const int code = message.trimmed().mid(15, 5) == QLatin1String("10061") ? 10061 : 404;
-        GravaLog(api->id, AServico, AMetodoLog, Aid_integracao, code, envio, lido ? retorno : QString(), message);
+        GravaLog(config->idRecurso, AMetodoLog, Aid_integracao, code, envio, lido ? retorno : QString(), message);
         throw shell::UserError(message);
     }
 }
 
-void TConexao::GravaLog(int idApi, const QString &AServico, const QString &AMetodoLog, const QString &chave,
-                        int statusCode, const QString &jsonEnvio, const QString &jsonRetorno,
-                        const QString &mensagemRetorno) {
-    const SituacaoLog situacao = situacaoPorStatus(statusCode);
-    const QString identificador = identificadorLog(AMetodoLog);
-    const QString sequence = QStringLiteral("kavro_mat.sq_integracao_log");
-    const QString momento = agora();
-    db::Connection &conn = *conexao_;
-    auto lost = [](const db::Error &e) {
-        return shell::UserError(
-            QStringLiteral("A conexão de integração com o banco de dados foi perdida; a tentativa não pôde ser "
-                           "registrada no log de integração. ") +
-            e.message());
-    };
+void TConexao::GravaLog(int idRecurso, const QString &AMetodoLog, const QString &chave, int statusCode,
+                        const QString &jsonEnvio, const QString &jsonRetorno, const QString &mensagemRetorno) {
+    // Without a resource nothing is logged.
+    if (idRecurso <= 0)
+        return;
     try {
-        // The resource called: the one of this API whose service path is AServico (its name, or
-        // AServico itself), with a service path that contains AServico.
-        const db::Result recurso =
-            conn.exec(QStringLiteral("SELECT r.id_integracao_recurso FROM kavro_mat.integracao_recurso r"
-                                     " WHERE r.id_integracao_api = :api"
-                                     " AND upper(r.nome_recurso) = upper(coalesce((SELECT x.nome_recurso"
-                                     "     FROM kavro_mat.integracao_recurso x WHERE x.id_integracao_api = :api"
-                                     "     AND upper(x.stored_procedure) = upper(:servico)"
-                                     "     ORDER BY x.id_integracao_recurso LIMIT 1), :servico))"
-                                     " AND position(upper(:servico) IN upper(r.stored_procedure)) > 0"
-                                     " ORDER BY r.id_integracao_recurso LIMIT 1"),
-                      {{QStringLiteral("api"), idApi}, {QStringLiteral("servico"), AServico}});
-        if (!recurso.rows())
-            return;
-        const int idRecurso = recurso.value(0, 0).toInt();
-
-        qlonglong id = 0;
-        try {
-            id = conn.exec(QStringLiteral("SELECT nextval('%1')").arg(sequence)).value(0, 0).toLongLong();
-        } catch (const db::Error &e) {
-            if (e.connectionLost())
-                throw;
-            throw shell::UserError(QStringLiteral("Sequence ") + sequence + QStringLiteral(" não existe!"));
-        }
-
-        conn.exec(QStringLiteral("INSERT INTO kavro_mat.integracao_log (id_integracao_log, id_integracao_recurso,"
-                                 " timestamp_log, identificador, chave, situacao, json_envio, json_retorno,"
-                                 " mensagem_retorno, resolve_integracao, id_resolve_integracao)"
-                                 " VALUES (:id, :recurso, :momento, :identificador, :chave, :situacao, :envio,"
-                                 " :retorno, :mensagem, :pendente, NULL)"),
-                  {{QStringLiteral("id"), id},
-                   {QStringLiteral("recurso"), idRecurso},
-                   {QStringLiteral("momento"), momento},
-                   {QStringLiteral("identificador"), identificador},
-                   {QStringLiteral("chave"), chave},
-                   {QStringLiteral("situacao"), situacao.situacao},
-                   {QStringLiteral("envio"), jsonEnvio},
-                   {QStringLiteral("retorno"), jsonRetorno},
-                   {QStringLiteral("mensagem"), mensagemRetorno},
-                   {QStringLiteral("pendente"), situacao.pendente ? 1 : 0}});
-
-        // Earlier pending attempts of the same record are resolved by this one (written after it, as
-        // they refer to it).
-        const db::Result resolvidas = conn.exec(
-            QStringLiteral("UPDATE kavro_mat.integracao_log SET id_resolve_integracao = :novo, resolve_integracao = 0"
-                           " WHERE id_integracao_recurso = :recurso AND identificador = :identificador"
-                           " AND chave = :chave AND id_integracao_log < :novo AND resolve_integracao = 1"),
-            {{QStringLiteral("novo"), id},
-             {QStringLiteral("recurso"), idRecurso},
-             {QStringLiteral("identificador"), identificador},
-             {QStringLiteral("chave"), chave}});
-
-        // Only an attempt without a pending predecessor moves the resource's pointer.
-        if (resolvidas.affectedRows() == 0)
-            conn.exec(QStringLiteral("UPDATE kavro_mat.integracao_recurso SET ponteiro_integracao = :momento,"
-                                     " ultima_mensagem = :mensagem WHERE id_integracao_recurso = :recurso"),
-                      {{QStringLiteral("momento"), momento},
-                       {QStringLiteral("mensagem"), situacao.ultimaMensagem},
-                       {QStringLiteral("recurso"), idRecurso}});
+        // One round trip: the routine draws the key, inserts the attempt, resolves the earlier
+        // pending attempts of the same record and moves the resource's pointer when none was pending.
+        conexao_->exec(QStringLiteral("SELECT kavro_mat.registra_integracao_log(:recurso, :operacao, :chave, :status,"
+                                      " :envio, :retorno, :mensagem, :momento)"),
+                       {{QStringLiteral("recurso"), idRecurso},
+                        {QStringLiteral("operacao"), AMetodoLog},
+                        {QStringLiteral("chave"), chave},
+                        {QStringLiteral("status"), statusCode},
+                        {QStringLiteral("envio"), jsonEnvio},
+                        {QStringLiteral("retorno"), jsonRetorno},
+                        {QStringLiteral("mensagem"), mensagemRetorno},
+                        {QStringLiteral("momento"), agora()}});
     } catch (const db::Error &e) {
-        if (e.connectionLost() || !conn.isOk())
-            throw lost(e);
-        throw shell::UserError(QStringLiteral("Falha ao gravar o log de integração: ") + e.message());
+        if (e.connectionLost() || !conexao_->isOk())
+            throw shell::UserError(
+                QStringLiteral("A conexão de integração com o banco de dados foi perdida; a tentativa não pôde ser "
+                               "registrada no log de integração. ") +
+                e.message());
+        // "Sequence kavro_mat.sq_integracao_log não existe!" and the like come as the server's text.
+        const QString text = e.message();
+        const qsizetype at = text.indexOf(QLatin1String("Sequence "));
+        throw shell::UserError(at >= 0 ? text.mid(at).section(u'\n', 0, 0)
+                                       : QStringLiteral("Falha ao gravar o log de integração: ") + text);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "shell/database.h"
 #include "shell/erro.h"
 #include "shell/errors.h"
+#include "shell/localizer.h"
 #include "shell/messages.h"
 #include "shell/modal.h"
 #include "shell/registry_windows.h"
@@ -50,6 +51,11 @@ template <class T> void freeGlobal(T *&ref) {
 
 TDataModule_Library::TDataModule_Library(QObject *parent) : QObject(parent), Database1(new ModuleDatabase(this)) {
     setObjectName(QStringLiteral("DataModule_Library"));
+    // Qt's own texts in the design language, then the localisation file next to the host's
+    // executable, when there is one.
+    auto *textos = new TextosEmbutidos(this);
+    textos->setLanguage(language_);
+    textos->carregaArquivo(QCoreApplication::applicationDirPath());
 }
 
 TDataModule_Library::~TDataModule_Library() {
@@ -63,6 +69,8 @@ void TDataModule_Library::setLanguage(int language) {
     if (language < 1 || language > 3)
         language = 1;
     language_ = language;
+    if (auto *textos = TextosEmbutidos::instancia())
+        textos->setLanguage(language);
     if (translator_) {
         QCoreApplication::removeTranslator(translator_);
         delete translator_;

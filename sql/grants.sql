@@ -13,9 +13,13 @@ GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA kavro, kavro_mat, kavro_fis, kavro_ven,
 REVOKE INSERT, UPDATE, DELETE ON kavro.config_kavro, kavro.usuario_restricao, kavro.usuario_empresa,
     kavro.erro_catalogo, kavro.erro_restricao FROM kavro_user;
 
--- The integration APIs (addresses and credentials) are configured by the administrator; the
--- module's users only read them. Resources and the log are written by every publication.
-REVOKE INSERT, UPDATE, DELETE ON kavro_mat.integracao_api FROM kavro_user;
+-- The integration APIs (addresses and credentials) and their resources (service paths) are
+-- configured by the administrator; the module's users only read them. The integration log is
+-- written only through kavro_mat.registra_integracao_log (SECURITY DEFINER): users read it, and
+-- neither insert, rewrite nor delete its rows, nor draw its keys.
+REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON kavro_mat.integracao_api, kavro_mat.integracao_recurso,
+    kavro_mat.integracao_log FROM kavro_user;
+REVOKE USAGE, UPDATE ON SEQUENCE kavro_mat.sq_integracao_log FROM kavro_user;
 
 -- The change history is written by the database's triggers; users never rewrite or delete it.
 REVOKE UPDATE, DELETE ON ALL TABLES IN SCHEMA tavrolin$aud FROM kavro_user;

@@ -465,9 +465,15 @@ private Q_SLOTS:
         QCOMPARE(TConexao::RetornaOperacao("D"), QStringLiteral("delete"));
         QCOMPARE(TConexao::RetornaOperacao("U"), QStringLiteral("update"));
         QCOMPARE(TConexao::RetornaOperacao("X"), QStringLiteral("update"));
-        QCOMPARE(integration::identificadorLog("G"), QStringLiteral("CONSULTA"));
-        QCOMPARE(integration::identificadorLog("D"), QStringLiteral("EXCLUSÃO"));
-        QCOMPARE(integration::identificadorLog("P"), QStringLiteral("PATCH"));
+        // The log's identifier by the operation letter written to the log.
+        const QList<QPair<QString, QString>> identificadores{{QStringLiteral("G"), QStringLiteral("CONSULTA")},
+                                                             {QStringLiteral("D"), QStringLiteral("EXCLUSÃO")},
+                                                             {QStringLiteral("P"), QStringLiteral("PATCH")}};
+        for (const auto &[letra, identificador] : identificadores) {
+            const QString chave = QStringLiteral("80") + letra;
+            QCOMPARE(call(chave, QStringLiteral("I"), letra).result, QStringLiteral("OK"));
+            QCOMPARE(logRows(chave).value(0).identificador, identificador);
+        }
     }
 
     void wrongDatabasePasswordIsReportedWithoutIt() {
