@@ -337,6 +337,8 @@ bool TF_FiltroGlobal::runOk() {
         Query1->close();
     } catch (const db::Error &e) {
         Query1->close();
+        if (e.connectionLost()) // not the user's criterion: said as it is
+            throw;
         shell::Messages::error(
             QStringLiteral("Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r") + e.message());
         return false;
