@@ -451,7 +451,7 @@ void Dataset::open() {
         planPages(conn);
         r = keyset_ ? conn.exec(pageStatement(false, pageSize_ + 1), params_) : conn.exec(sql_, params_);
         bool described = !keyset_ || r.columns() == columns_.size();
-        for (int c = 0; described && c < r.columns(); ++c)
+        for (int c = 0; keyset_ && described && c < r.columns(); ++c)
             described = r.columnName(c) == columns_[c];
         if (!described) { // the tables changed since the statement was described
             descriptions().remove(sql_);
