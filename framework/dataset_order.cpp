@@ -14,6 +14,7 @@ struct Token {
     Kind kind;
     QString text; // a quoted identifier without its quotes (inner quotes undoubled)
     int depth;    // parentheses open before it
+    int pos = -1; // where it starts in the statement (parentheses only)
 };
 
 bool wordChar(QChar c) {
@@ -110,9 +111,9 @@ std::vector<Token> tokenize(const QString &s) {
             i = j;
         } else {
             if (c == u'(')
-                out.push_back({Kind::Punct, QString(c), depth++});
+                out.push_back({Kind::Punct, QString(c), depth++, i});
             else if (c == u')')
-                out.push_back({Kind::Punct, QString(c), depth = std::max(0, depth - 1)});
+                out.push_back({Kind::Punct, QString(c), depth = std::max(0, depth - 1), i});
             else
                 out.push_back({Kind::Punct, QString(c), depth});
             ++i;
@@ -227,8 +228,17 @@ Ordering readOrdering(const QString &sql, const QStringList &columns) {
     for (int i = 0; i + 1 < int(tokens.size()); ++i)
         if (tokens[size_t(i)].depth == 0 && isWord(tokens[size_t(i)], "ORDER") && isWord(tokens[size_t(i) + 1], "BY"))
             start = i + 2;
-    if (start < 0)
+    if (start < 0) {
+        // "SELECT * FROM (<statement>) X ...", as the sort, the filter and the lookups wrap a
+        // statement: the rows come in the order of the statement inside.
+        if (tokens.size() >= 4 && isWord(tokens[0], "SELECT") && tokens[1].text == QLatin1String("*") &&
+            isWord(tokens[2], "FROM") && tokens[3].kind == Kind::Punct && tokens[3].text == QLatin1String("(")) {
+            for (size_t i = 4; i < tokens.size(); ++i)
+                if (tokens[i].depth == 0 && tokens[i].kind == Kind::Punct && tokens[i].text == QLatin1String(")"))
+                    return readOrdering(sql.mid(tokens[3].pos + 1, tokens[i].pos - tokens[3].pos - 1), columns);
+        }
         return ordering;
+    }
     std::vector<std::vector<Token>> items(1);
     for (int i = start; i < int(tokens.size()); ++i) {
         const Token &t = tokens[size_t(i)];

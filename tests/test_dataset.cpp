@@ -322,6 +322,10 @@ private Q_SLOTS:
             << "SELECT * FROM (SELECT a, b FROM t ORDER BY b) s WHERE a IN (SELECT a FROM u ORDER BY a)"
                " /* Clausula ORDER BY */ order by A desc nulls last LIMIT 5"
             << abc << "0:D:L";
+        QTest::newRow("wrapped: the inner statement's order")
+            << "SELECT * FROM (\nSELECT a, b FROM t ORDER BY b DESC\n) X\n/* Clausula WHERE */ where (a > 1)\n"
+               "/* Clausula ORDER BY */"
+            << abc << "1:D:F";
         QTest::newRow("quoted text and comments")
             << "SELECT 'ORDER BY b' AS a, b FROM t -- ORDER BY b\n ORDER BY /* x */ a ASC /* ORDER ASC */" << abc
             << "0:A:L";
