@@ -78,6 +78,19 @@ int activeLanguage() {
                                           "tente novamente."));
 }
 
+// The list re-read after a committed write; a connection lost there must not pass for a failed write.
+void reReadWritten(Dataset *table, bool deleting) {
+    try {
+        table->refresh();
+    } catch (const db::Error &e) {
+        if (!e.connectionLost())
+            throw;
+        shell::fail(QStringLiteral("O registro foi %1, mas a conexão com o banco de dados foi perdida ao ler a lista "
+                                   "de novo.")
+                        .arg(deleting ? QStringLiteral("excluído") : QStringLiteral("gravado")));
+    }
+}
+
 } // namespace
 
 TF_DetailBase::TF_DetailBase(QWidget *parent, Dataset *source, bool secondGeneration)
@@ -287,7 +300,7 @@ void TF_DetailBase::reReadAfterCommit() {
     if (!committed_ || !MainTable || !MainTable->isOpen() || MainTable->isEditing() || MainTable->updatesPending())
         return;
     committed_ = false;
-    MainTable->refresh();
+    reReadWritten(MainTable, false);
 }
 
 int TF_DetailBase::showModal() {
@@ -398,7 +411,7 @@ void excluiRegistro(Dataset *table, const std::function<void(bool)> &onCommit, c
     }
     table->commitUpdates();
     // The list shows exactly what its statement returns: the row that went, and nothing else.
-    table->refresh();
+    reReadWritten(table, true);
 }
 
 void TF_DetailBase::showRefusal(const Refusal &refusal) {
