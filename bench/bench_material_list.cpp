@@ -67,6 +67,23 @@ void rawFirstScreen(PGconn *conn, const char *kind) {
     PQclear(r);
 }
 
+// How the server reads the list's first page, its ordering made total by the key columns (material,
+// product): the plan's lines, to show that an index serves it.
+void printFirstPagePlan(PGconn *conn) {
+    const QByteArray sql = QString(QStringLiteral("EXPLAIN (COSTS OFF) SELECT * FROM (\n") + materials::sql::kLista +
+                                   QStringLiteral("\n) kavro_page ORDER BY kavro_page.\"codigo_material\","
+                                                  " kavro_page.\"codigo_produto\" LIMIT 101"))
+                               .replace(QStringLiteral(":tipo_material"), QStringLiteral("'M'"))
+                               .replace(QStringLiteral(":SITUACAO"), QStringLiteral("'D'"))
+                               .toUtf8();
+    PGresult *r = PQexec(conn, sql.constData());
+    for (int i = 0; i < PQntuples(r); ++i)
+        std::printf("1M first_page_plan %s\n", PQgetvalue(r, i, 0));
+    if (PQresultStatus(r) != PGRES_TUPLES_OK)
+        std::fprintf(stderr, "plan failed: %s", PQresultErrorMessage(r));
+    PQclear(r);
+}
+
 // The reason dialog answered with the first active block reason.
 void answerWithReason(int reason) {
     shell::setModalDriver([reason](QDialog *d) {
@@ -249,6 +266,7 @@ int main(int argc, char **argv) {
         Figures rare = measure(session, one.toLower(), 9001);
         std::printf("1M %-28s %9.1f ms  %5.2fx raw\n", "quick_search_one_item", rare.search,
                     rare.raw > 0 ? rare.search / rare.raw : 0.0);
+        printFirstPagePlan(session.connection());
     }
     return 0;
 }

@@ -31,7 +31,7 @@ QString describe(PGresult *res) {
     return text;
 }
 
-[[noreturn]] void raise(PGconn *conn, PGresult *res) {
+[[noreturn]] void raiseFrom(PGconn *conn, PGresult *res) {
     QString message;
     QString state;
     if (res) {
@@ -46,7 +46,7 @@ QString describe(PGresult *res) {
         message = QStringLiteral("Conexão com o banco de dados perdida.");
     if (lost && state.isEmpty())
         state = QStringLiteral("08006");
-    throw Error(message, state, lost);
+    db::raise(message, state, lost);
 }
 
 } // namespace
@@ -91,11 +91,11 @@ std::unique_ptr<Connection> Connection::open(const QMap<QString, QString> &keywo
     // A "dbname" written as a connection string (the host's server name) is taken apart by libpq.
     PGconn *conn = PQconnectdbParams(k.data(), v.data(), 1);
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
-        QString message = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed()
-                               : QStringLiteral("Sem memória para a conexão.");
+        QString message =
+            conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QStringLiteral("Sem memória para a conexão.");
         if (conn)
             PQfinish(conn);
-        throw Error(message, QStringLiteral("08001"), true);
+        throw ConnectionLost(message, QStringLiteral("08001"));
     }
     return std::unique_ptr<Connection>(new Connection(conn, true));
 }
@@ -105,7 +105,9 @@ Connection::~Connection() {
         PQfinish(conn_);
 }
 
-bool Connection::isOk() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+bool Connection::isOk() const {
+    return conn_ && PQstatus(conn_) == CONNECTION_OK;
+}
 
 Result Connection::exec(const QString &sql, const Params &params) {
     const ParsedStatement parsed = parseNamedParameters(sql);
@@ -122,8 +124,7 @@ Result Connection::execPositional(const QString &sql, const QVariantList &values
 
 Result Connection::run(const QString &text, const QVariantList &values) {
     if (!conn_)
-        throw Error(QStringLiteral("Conexão com o banco de dados não estabelecida."), QStringLiteral("08003"),
-                    true);
+        throw Error(QStringLiteral("Conexão com o banco de dados não estabelecida."), QStringLiteral("08003"), true);
     const int n = int(values.size());
     std::vector<QByteArray> storage(static_cast<size_t>(n));
     std::vector<const char *> pointers(size_t(n), nullptr);
@@ -143,12 +144,28 @@ Result Connection::run(const QString &text, const QVariantList &values) {
     }
     const QByteArray sql = text.toUtf8();
     ++statements_;
-    PGresult *res = PQexecParams(conn_, sql.constData(), n, n ? types.data() : nullptr,
-                                 n ? pointers.data() : nullptr, n ? lengths.data() : nullptr,
-                                 n ? formats.data() : nullptr, 0);
+    PGresult *res = PQexecParams(conn_, sql.constData(), n, n ? types.data() : nullptr, n ? pointers.data() : nullptr,
+                                 n ? lengths.data() : nullptr, n ? formats.data() : nullptr, 0);
     const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        raise(conn_, res);
+        raiseFrom(conn_, res);
+    return Result(res);
+}
+
+Result Connection::describe(const QString &sql, const Params &params) {
+    Q_UNUSED(params);
+    if (!conn_)
+        throw ConnectionLost(QStringLiteral("Conexão com o banco de dados não estabelecida."), QStringLiteral("08003"));
+    const ParsedStatement parsed = parseNamedParameters(sql);
+    const QByteArray text = parsed.text.toUtf8();
+    ++statements_;
+    PGresult *prepared = PQprepare(conn_, "", text.constData(), int(parsed.paramNames.size()), nullptr);
+    if (!prepared || PQresultStatus(prepared) != PGRES_COMMAND_OK)
+        raiseFrom(conn_, prepared);
+    PQclear(prepared);
+    PGresult *res = PQdescribePrepared(conn_, "");
+    if (!res || PQresultStatus(res) != PGRES_COMMAND_OK)
+        raiseFrom(conn_, res);
     return Result(res);
 }
 
@@ -182,7 +199,26 @@ bool Connection::inTransaction() const {
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
 }
 
-void Connection::begin() { exec(QStringLiteral("BEGIN")); }
+void Connection::begin(int lockTimeoutMs) {
+    if (lockTimeoutMs <= 0) {
+        exec(QStringLiteral("BEGIN"));
+        return;
+    }
+    // One round trip: the bound is a number of the module's own, not an outside value.
+    if (!conn_)
+        throw ConnectionLost(QStringLiteral("Conexão com o banco de dados não estabelecida."), QStringLiteral("08003"));
+    const QByteArray sql = "BEGIN; SET LOCAL lock_timeout = " + QByteArray::number(lockTimeoutMs);
+    ++statements_;
+    PGresult *res = PQexec(conn_, sql.constData());
+    if (!res || PQresultStatus(res) != PGRES_COMMAND_OK)
+        raiseFrom(conn_, res);
+    PQclear(res);
+}
+
+void Connection::setLocalLockTimeout(int ms) {
+    exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(ms));
+}
+
 void Connection::commit() {
     // A transaction in which a statement failed would be rolled back by COMMIT without an error:
     // report that as the failure it is.
@@ -190,7 +226,35 @@ void Connection::commit() {
         rollback();
         throw Error(QStringLiteral("A transação foi desfeita por um erro anterior."), QStringLiteral("25P02"));
     }
-    exec(QStringLiteral("COMMIT"));
+    if (!isOk())
+        throw ConnectionLost(QStringLiteral("Conexão com o banco de dados perdida."));
+    try {
+        exec(QStringLiteral("COMMIT"));
+    } catch (const ConnectionLost &e) {
+        // COMMIT left, no answer came back: only a look at the data tells whether it was done.
+        throw CommitOutcomeUnknown(e.message(), e.sqlState());
+    }
+}
+
+QString Connection::savepoint() {
+    const QString name = QStringLiteral("kavro_tx_%1").arg(++transactionSavepoints_);
+    exec(QStringLiteral("SAVEPOINT ") + name);
+    return name;
+}
+
+void Connection::releaseSavepoint(const QString &name) {
+    exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
+}
+
+void Connection::rollbackToSavepoint(const QString &name) noexcept {
+    if (!isOk() || !inTransaction())
+        return;
+    try {
+        exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+        exec(QStringLiteral("RELEASE SAVEPOINT ") + name);
+    } catch (...) {
+        // The savepoint went with an outer rollback: nothing of it is left to undo.
+    }
 }
 
 void Connection::rollback() {

@@ -36,10 +36,22 @@ public:
     // caller means to handle does not abort the surrounding transaction.
     Result execGuarded(const QString &sql, const Params &params = {});
 
+    // The result's columns (names and types) without running the statement.
+    Result describe(const QString &sql, const Params &params = {});
+
     bool inTransaction() const;
-    void begin();
+    // Starts a transaction; a lock wait bound (milliseconds) set for it alone travels with BEGIN.
+    void begin(int lockTimeoutMs = 0);
+    // A connection lost while COMMIT was on its way raises CommitOutcomeUnknown: the server may have
+    // committed or not.
     void commit();
     void rollback(); // never throws: a rollback on a lost connection is a no-op
+    // Savepoints of the nested transaction guards (db::Transaction).
+    QString savepoint();
+    void releaseSavepoint(const QString &name);
+    void rollbackToSavepoint(const QString &name) noexcept;
+    // Bounds lock waits until the end of the open transaction (SET LOCAL).
+    void setLocalLockTimeout(int ms);
 
     // Number of statements sent since the connection was wrapped (benchmarks and tests count them).
     qint64 statementCount() const { return statements_; }
@@ -52,6 +64,7 @@ private:
     bool owned_ = false;
     qint64 statements_ = 0;
     int savepoints_ = 0;
+    int transactionSavepoints_ = 0;
 };
 
 // Text form of a value as the server reads it (numbers without exponent noise, ISO dates).

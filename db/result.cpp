@@ -9,9 +9,23 @@ namespace db {
 namespace {
 // Type oids of the built-in types (pg_type.h).
 enum : unsigned {
-    BOOLOID = 16, BYTEAOID = 17, CHAROID = 18, NAMEOID = 19, INT8OID = 20, INT2OID = 21, INT4OID = 23,
-    TEXTOID = 25, OIDOID = 26, FLOAT4OID = 700, FLOAT8OID = 701, BPCHAROID = 1042, VARCHAROID = 1043,
-    DATEOID = 1082, TIMESTAMPOID = 1114, TIMESTAMPTZOID = 1184, NUMERICOID = 1700
+    BOOLOID = 16,
+    BYTEAOID = 17,
+    CHAROID = 18,
+    NAMEOID = 19,
+    INT8OID = 20,
+    INT2OID = 21,
+    INT4OID = 23,
+    TEXTOID = 25,
+    OIDOID = 26,
+    FLOAT4OID = 700,
+    FLOAT8OID = 701,
+    BPCHAROID = 1042,
+    VARCHAROID = 1043,
+    DATEOID = 1082,
+    TIMESTAMPOID = 1114,
+    TIMESTAMPTZOID = 1184,
+    NUMERICOID = 1700
 };
 } // namespace
 
@@ -73,9 +87,15 @@ QMetaType metaTypeFor(FieldType type) {
 
 Result::Result(pg_result *res) : res_(res, PQclear) {}
 
-int Result::rows() const { return res_ ? PQntuples(res_.get()) : 0; }
-int Result::columns() const { return res_ ? PQnfields(res_.get()) : 0; }
-QString Result::columnName(int c) const { return QString::fromUtf8(PQfname(res_.get(), c)); }
+int Result::rows() const {
+    return res_ ? PQntuples(res_.get()) : 0;
+}
+int Result::columns() const {
+    return res_ ? PQnfields(res_.get()) : 0;
+}
+QString Result::columnName(int c) const {
+    return QString::fromUtf8(PQfname(res_.get(), c));
+}
 
 int Result::columnIndex(const QString &name) const {
     for (int c = 0; c < columns(); ++c)
@@ -84,8 +104,12 @@ int Result::columnIndex(const QString &name) const {
     return -1;
 }
 
-unsigned Result::columnOid(int c) const { return PQftype(res_.get(), c); }
-FieldType Result::columnType(int c) const { return fieldTypeForOid(columnOid(c)); }
+unsigned Result::columnOid(int c) const {
+    return PQftype(res_.get(), c);
+}
+FieldType Result::columnType(int c) const {
+    return fieldTypeForOid(columnOid(c));
+}
 
 int Result::columnSize(int c) const {
     const unsigned oid = columnOid(c);
@@ -95,7 +119,9 @@ int Result::columnSize(int c) const {
     return 0;
 }
 
-bool Result::isNull(int r, int c) const { return PQgetisnull(res_.get(), r, c) != 0; }
+bool Result::isNull(int r, int c) const {
+    return PQgetisnull(res_.get(), r, c) != 0;
+}
 
 QVariant Result::value(int r, int c) const {
     const FieldType type = columnType(c);
@@ -142,6 +168,12 @@ QVariant Result::value(int r, const QString &column) const {
 int Result::affectedRows() const {
     const char *n = res_ ? PQcmdTuples(res_.get()) : "";
     return n && *n ? std::atoi(n) : 0;
+}
+
+QVariant Result::serverText(int r, int c) const {
+    if (!res_ || PQgetisnull(res_.get(), r, c))
+        return {};
+    return QVariant(QString::fromUtf8(PQgetvalue(res_.get(), r, c), PQgetlength(res_.get(), r, c)));
 }
 
 } // namespace db

@@ -28,6 +28,8 @@ public:
     bool isNull(int r, int c) const;
     QVariant value(int r, int c) const;
     QVariant value(int r, const QString &column) const;
+    // The server's own text of a value, with every digit it has (a null QVariant for Null).
+    QVariant serverText(int r, int c) const;
     int affectedRows() const;
     pg_result *handle() const { return res_.get(); }
 

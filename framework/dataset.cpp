@@ -9,6 +9,7 @@
 #include "shell/module.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <algorithm>
 
 namespace framework {
@@ -159,6 +160,55 @@ QString Field::displayText() const {
 
 // ---------------------------------------------------------------- Dataset
 
+struct Dataset::Retained {
+    std::vector<std::unique_ptr<Row>> rows;
+    std::vector<std::unique_ptr<Field>> fields;
+    QHash<QString, Field *> fieldsByName;
+    QString sql;
+    int current = -1;
+    bool allFetched = true;
+    QStringList columns;
+    QVector<paging::OrderItem> order;
+    QString orderBy;
+    bool keyset = false;
+    QVector<QVariant> lastTuple;
+    int tailEqual = 0;
+};
+
+namespace {
+
+struct Described {
+    QStringList names;
+    QVector<db::FieldType> types;
+};
+
+QHash<QString, Described> &descriptions() {
+    static QHash<QString, Described> cache;
+    return cache;
+}
+
+// The result columns of a statement, described by the server without running it; a statement is
+// described once (lists re-read, sort and filter the same few statements over and over).
+Described describeColumns(db::Connection &conn, const QString &sql, const db::Params &params) {
+    QHash<QString, Described> &cache = descriptions();
+    if (const auto it = cache.constFind(sql); it != cache.constEnd())
+        return *it;
+    const db::Result r = conn.describe(sql, params);
+    Described d;
+    for (int c = 0; c < r.columns(); ++c) {
+        d.names << r.columnName(c);
+        d.types << r.columnType(c);
+    }
+    if (cache.size() >= 512)
+        cache.clear();
+    cache.insert(sql, d);
+    return d;
+}
+
+const QString kSeek = QStringLiteral("kavro_seek_");
+
+} // namespace
+
 Dataset::Dataset(QObject *parent, db::Connection *connection) : QObject(parent), connection_(connection) {}
 
 Dataset::~Dataset() {
@@ -171,8 +221,10 @@ db::Connection &Dataset::connection() const {
 }
 
 void Dataset::setSql(const QString &sql) {
+    // The rows shown stay at hand until the new statement is read: a statement that cannot be read
+    // leaves the list as it was.
     if (isOpen())
-        close();
+        retain();
     sql_ = sql;
 }
 
@@ -180,9 +232,192 @@ QStringList Dataset::paramNames() const {
     return db::parseNamedParameters(sql_).paramNames;
 }
 
-QString Dataset::pagedStatement(int offset, int limit) const {
-    return QStringLiteral("SELECT * FROM (\n") + sql_ +
-           QStringLiteral("\n) kavro_page LIMIT %1 OFFSET %2").arg(limit).arg(offset);
+QStringList Dataset::effectiveKeyFields() const {
+    if (!keyFields_.isEmpty())
+        return keyFields_;
+    // The modify and delete statements find a row by its old key values.
+    QStringList keys;
+    for (const QString &sql : {deleteSql, modifySql}) {
+        for (const QString &name : db::parseNamedParameters(sql).paramNames)
+            if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive) &&
+                !keys.contains(name.mid(4), Qt::CaseInsensitive))
+                keys << name.mid(4);
+        if (!keys.isEmpty())
+            break;
+    }
+    return keys;
+}
+
+void Dataset::planPages(db::Connection &conn) {
+    keyset_ = false;
+    order_.clear();
+    orderBy_.clear();
+    columns_.clear();
+    if (pageSize_ <= 0)
+        return;
+    const Described described = describeColumns(conn, sql_, params_);
+    columns_ = described.names;
+    paging::Ordering ordering = paging::readOrdering(sql_, columns_);
+    if (!ordering.unreadable.isEmpty()) {
+        qWarning().noquote() << "Dataset" << objectName() << ": the ordering item" << ordering.unreadable
+                             << "is not a column of the result; its rows are read at once instead of by pages.";
+        return;
+    }
+    auto unique = [this](int c) { return columns_.count(columns_[c]) == 1; };
+    auto columnOf = [this, &unique](const QString &name) {
+        int found = int(columns_.indexOf(name));
+        if (found < 0) {
+            for (int c = 0; c < columns_.size(); ++c)
+                if (columns_[c].compare(name, Qt::CaseInsensitive) == 0) {
+                    if (found >= 0)
+                        return -1;
+                    found = c;
+                }
+        }
+        return found >= 0 && unique(found) ? found : -1;
+    };
+    auto ordered = [&ordering](int c) {
+        for (const paging::OrderItem &o : ordering.items)
+            if (o.column == c)
+                return true;
+        return false;
+    };
+    QList<int> keys;
+    const QStringList keyNames = effectiveKeyFields();
+    for (const QString &name : keyNames) {
+        const int c = columnOf(name);
+        if (c < 0) {
+            qWarning().noquote() << "Dataset" << objectName() << ": the key field" << name
+                                 << "is not a column of the result; every column breaks ties instead.";
+            keys.clear();
+            break;
+        }
+        keys << c;
+    }
+    for (paging::OrderItem &o : ordering.items)
+        o.notNull = keys.contains(o.column);
+    if (!keys.isEmpty()) {
+        for (int c : keys)
+            if (!ordered(c))
+                ordering.items << paging::OrderItem{c, false, false, true};
+    } else {
+        for (int c = 0; c < columns_.size(); ++c)
+            if (described.types[c] != db::FieldType::Unknown && unique(c) && !ordered(c))
+                ordering.items << paging::OrderItem{c, false, false, false};
+    }
+    if (ordering.items.isEmpty())
+        return;
+    QStringList parts;
+    for (const paging::OrderItem &o : ordering.items) {
+        QString part = paging::columnReference(columns_[o.column]);
+        if (o.descending)
+            part += QStringLiteral(" DESC");
+        if (o.nullsFirst != o.descending)
+            part += o.nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+        parts << part;
+    }
+    order_ = ordering.items;
+    orderBy_ = parts.join(QStringLiteral(", "));
+    keyset_ = true;
+}
+
+QString Dataset::pageStatement(bool seek, int limit) const {
+    QString s = QStringLiteral("SELECT * FROM (\n") + sql_ + QStringLiteral("\n) kavro_page");
+    if (seek)
+        s += QStringLiteral("\nWHERE ") + paging::seekCondition(order_, columns_, lastTuple_, kSeek);
+    return s + QStringLiteral("\nORDER BY ") + orderBy_ + QStringLiteral("\nLIMIT ") + QString::number(limit);
+}
+
+QVector<QVariant> Dataset::tupleOf(const db::Result &r, int row) const {
+    QVector<QVariant> tuple;
+    tuple.reserve(order_.size());
+    for (const paging::OrderItem &o : order_)
+        tuple << r.serverText(row, o.column);
+    return tuple;
+}
+
+int Dataset::takePage(const db::Result &r, int skip, bool notify) {
+    const int available = r.rows() - skip;
+    const int take = std::clamp(available, 0, pageSize_);
+    allFetched_ = available <= pageSize_;
+    if (take == 0)
+        return 0;
+    const int first = int(rows_.size());
+    if (notify)
+        Q_EMIT aboutToInsertRows(first, first + take - 1);
+    const int cols = r.columns();
+    rows_.reserve(rows_.size() + size_t(take));
+    for (int i = skip; i < skip + take; ++i) {
+        auto row = std::make_unique<Row>();
+        row->values.resize(cols);
+        for (int c = 0; c < cols; ++c)
+            row->values[c] = r.value(i, c);
+        row->original = row->values;
+        rows_.push_back(std::move(row));
+    }
+    // The last row read, and how many rows before it share its ordering values.
+    const QVector<QVariant> last = tupleOf(r, skip + take - 1);
+    int tail = 1;
+    while (tail < take && tupleOf(r, skip + take - 1 - tail) == last)
+        ++tail;
+    tailEqual_ = tail == take && last == lastTuple_ ? tailEqual_ + tail : tail;
+    lastTuple_ = last;
+    if (notify)
+        Q_EMIT rowsInserted(first, first + take - 1);
+    return take;
+}
+
+void Dataset::registerWithModule() {
+    if (!registration_ && !connection_ && shell::Module::loaded())
+        registration_ = shell::Module::database().registerDataset([this] { close(); });
+}
+
+void Dataset::retain() {
+    if (!isOpen())
+        return;
+    auto kept = std::make_unique<Retained>();
+    kept->rows = std::move(rows_);
+    kept->fields = std::move(fields_);
+    kept->fieldsByName = fieldsByName_;
+    kept->sql = sql_;
+    kept->current = current_;
+    kept->allFetched = allFetched_;
+    kept->columns = columns_;
+    kept->order = order_;
+    kept->orderBy = orderBy_;
+    kept->keyset = keyset_;
+    kept->lastTuple = lastTuple_;
+    kept->tailEqual = tailEqual_;
+    rows_.clear();
+    fields_.clear();
+    close();
+    retained_ = std::move(kept);
+}
+
+bool Dataset::restoreRetained() {
+    if (!retained_)
+        return false;
+    const std::unique_ptr<Retained> kept = std::move(retained_);
+    rows_ = std::move(kept->rows);
+    fields_ = std::move(kept->fields);
+    fieldsByName_ = kept->fieldsByName;
+    sql_ = kept->sql;
+    allFetched_ = kept->allFetched;
+    columns_ = kept->columns;
+    order_ = kept->order;
+    orderBy_ = kept->orderBy;
+    keyset_ = kept->keyset;
+    lastTuple_ = kept->lastTuple;
+    tailEqual_ = kept->tailEqual;
+    state_ = DatasetState::Browse;
+    current_ = std::min(kept->current, int(rows_.size()) - 1);
+    eof_ = rows_.empty();
+    registerWithModule();
+    Q_EMIT reset();
+    Q_EMIT opened();
+    Q_EMIT stateChanged();
+    Q_EMIT currentChanged(current_);
+    return true;
 }
 
 void Dataset::buildFields(const db::Result &r) {
@@ -202,27 +437,6 @@ void Dataset::buildFields(const db::Result &r) {
             f->displayLabel = text;
 }
 
-int Dataset::appendRows(const db::Result &r) {
-    const int n = r.rows();
-    if (n == 0)
-        return 0;
-    const int first = int(rows_.size());
-    Q_EMIT aboutToInsertRows(first, first + n - 1);
-    const int cols = r.columns();
-    rows_.reserve(rows_.size() + size_t(n));
-    for (int i = 0; i < n; ++i) {
-        auto row = std::make_unique<Row>();
-        row->values.resize(cols);
-        for (int c = 0; c < cols; ++c)
-            row->values[c] = r.value(i, c);
-        row->original = row->values;
-        rows_.push_back(std::move(row));
-    }
-    serverFetched_ += n;
-    Q_EMIT rowsInserted(first, first + n - 1);
-    return n;
-}
-
 void Dataset::open() {
     if (isOpen())
         return;
@@ -230,31 +444,33 @@ void Dataset::open() {
     Q_EMIT aboutToReset();
     rows_.clear();
     deleted_.clear();
-    serverFetched_ = 0;
+    lastTuple_.clear();
+    tailEqual_ = 0;
     db::Result r;
     try {
-        r = pageSize_ > 0 ? conn.exec(pagedStatement(0, pageSize_ + 1), params_) : conn.exec(sql_, params_);
+        planPages(conn);
+        r = keyset_ ? conn.exec(pageStatement(false, pageSize_ + 1), params_) : conn.exec(sql_, params_);
+        bool described = !keyset_ || r.columns() == columns_.size();
+        for (int c = 0; keyset_ && described && c < r.columns(); ++c)
+            described = r.columnName(c) == columns_[c];
+        if (!described) { // the tables changed since the statement was described
+            descriptions().remove(sql_);
+            planPages(conn);
+            r = keyset_ ? conn.exec(pageStatement(false, pageSize_ + 1), params_) : conn.exec(sql_, params_);
+        }
     } catch (...) {
-        Q_EMIT reset();
+        if (!restoreRetained())
+            Q_EMIT reset();
         throw;
     }
+    retained_.reset();
     buildFields(r);
-    const int n = r.rows();
-    if (pageSize_ > 0 && n > pageSize_) {
-        // One row more than a page says there is more to read; keep it for the next page.
-        db::Result all = r;
-        rows_.reserve(size_t(pageSize_));
-        for (int i = 0; i < pageSize_; ++i) {
-            auto row = std::make_unique<Row>();
-            row->values.resize(all.columns());
-            for (int c = 0; c < all.columns(); ++c)
-                row->values[c] = all.value(i, c);
-            row->original = row->values;
-            rows_.push_back(std::move(row));
-        }
-        serverFetched_ = pageSize_;
-        allFetched_ = false;
+    if (keyset_) {
+        takePage(r, 0, false);
     } else {
+        // Not paged, or an ordering the pages could not follow: every row at once.
+        const int n = r.rows();
+        rows_.reserve(size_t(n));
         for (int i = 0; i < n; ++i) {
             auto row = std::make_unique<Row>();
             row->values.resize(r.columns());
@@ -263,14 +479,12 @@ void Dataset::open() {
             row->original = row->values;
             rows_.push_back(std::move(row));
         }
-        serverFetched_ = n;
         allFetched_ = true;
     }
     state_ = DatasetState::Browse;
     current_ = rows_.empty() ? -1 : 0;
     eof_ = rows_.empty();
-    if (!registration_ && !connection_ && shell::Module::loaded())
-        registration_ = shell::Module::database().registerDataset([this] { close(); });
+    registerWithModule();
     Q_EMIT reset();
     Q_EMIT opened();
     Q_EMIT stateChanged();
@@ -281,6 +495,7 @@ void Dataset::open() {
 }
 
 void Dataset::close() {
+    retained_.reset();
     if (!isOpen())
         return;
     Q_EMIT aboutToReset();
@@ -292,7 +507,8 @@ void Dataset::close() {
     current_ = -1;
     eof_ = true;
     allFetched_ = true;
-    serverFetched_ = 0;
+    lastTuple_.clear();
+    tailEqual_ = 0;
     state_ = DatasetState::Inactive;
     if (registration_ && shell::Module::loaded())
         shell::Module::database().unregisterDataset(registration_);
@@ -305,26 +521,21 @@ void Dataset::close() {
 bool Dataset::fetchMore() {
     if (!isOpen() || allFetched_ || pageSize_ <= 0)
         return false;
-    const db::Result r = connection().exec(pagedStatement(serverFetched_, pageSize_ + 1), params_);
-    const int n = r.rows();
-    if (n <= pageSize_) {
+    if (!keyset_) {
         allFetched_ = true;
-        return appendRows(r) > 0;
+        return false;
     }
-    // Keep the extra row for the next page: append only a page.
-    const int first = int(rows_.size());
-    Q_EMIT aboutToInsertRows(first, first + pageSize_ - 1);
-    for (int i = 0; i < pageSize_; ++i) {
-        auto row = std::make_unique<Row>();
-        row->values.resize(r.columns());
-        for (int c = 0; c < r.columns(); ++c)
-            row->values[c] = r.value(i, c);
-        row->original = row->values;
-        rows_.push_back(std::move(row));
-    }
-    serverFetched_ += pageSize_;
-    Q_EMIT rowsInserted(first, first + pageSize_ - 1);
-    return true;
+    // The next page starts at the last row read; the rows equal to it that were read already
+    // (every one of them when the key breaks the tie) are skipped.
+    db::Params p = params_;
+    for (int i = 0; i < lastTuple_.size(); ++i)
+        if (!lastTuple_[i].isNull())
+            p.set(kSeek + QString::number(i), lastTuple_[i]);
+    const db::Result r = connection().exec(pageStatement(true, pageSize_ + 1 + tailEqual_), p);
+    int skip = 0;
+    while (skip < tailEqual_ && skip < r.rows() && tupleOf(r, skip) == lastTuple_)
+        ++skip;
+    return takePage(r, skip, true) > 0;
 }
 
 void Dataset::fetchAll() {
@@ -333,23 +544,42 @@ void Dataset::fetchAll() {
 }
 
 void Dataset::refresh(const QString &keyField) {
-    QVariant key;
+    if (!isOpen()) {
+        open();
+        return;
+    }
+    const QStringList keys = keyField.isEmpty() ? effectiveKeyFields() : QStringList{keyField};
+    QVector<QVariant> wantedKey;
+    if (current_ >= 0 && current_ < int(rows_.size()))
+        for (const QString &k : keys) {
+            const Field *f = findField(k);
+            if (!f) {
+                wantedKey.clear();
+                break;
+            }
+            wantedKey << rows_[size_t(current_)]->values[f->index()];
+        }
     const int wanted = std::max(int(rows_.size()), pageSize_);
-    if (!keyField.isEmpty() && current_ >= 0 && findField(keyField))
-        key = value(keyField);
     const int oldRow = current_;
-    close();
+    retain();
     open();
-    if (!key.isNull()) {
-        const Field *f = findField(keyField);
-        for (;;) {
-            for (int i = 0; i < int(rows_.size()); ++i)
-                if (rows_[size_t(i)]->values[f->index()] == key) {
+    if (!wantedKey.isEmpty()) {
+        QVector<int> at;
+        for (const QString &k : keys)
+            if (const Field *f = findField(k))
+                at << f->index();
+        if (at.size() == wantedKey.size()) {
+            for (int i = 0;; ++i) {
+                if (i >= int(rows_.size()) && (i >= wanted || !fetchMore()))
+                    break;
+                bool same = true;
+                for (int k = 0; k < at.size() && same; ++k)
+                    same = rows_[size_t(i)]->values[at[k]] == wantedKey[k];
+                if (same) {
                     setCurrentRow(i);
                     return;
                 }
-            if (int(rows_.size()) >= wanted || !fetchMore())
-                break;
+            }
         }
     }
     if (oldRow >= 0 && !rows_.empty()) {

@@ -2,6 +2,7 @@
 
 #include "db/params.h"
 #include "db/result.h"
+#include "framework/dataset_order.h"
 
 #include <QHash>
 #include <QObject>
@@ -70,7 +71,10 @@ private:
 // values read); CommitUpdates forgets them after the commit; CancelUpdates throws them away.
 //
 // Rows are read a page at a time as they are needed (fetchMore), so a list over a very large
-// table reads only what is looked at.
+// table reads only what is looked at. Pages are read by key: the statement's ordering (its last
+// ORDER BY) is made total with the key fields as the last tie-breakers, and each page seeks after
+// the last row read, so no row is shown twice or skipped, even when other sessions write between
+// pages.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -88,12 +92,23 @@ public:
     void setConnection(db::Connection *connection) { connection_ = connection; }
     void setPageSize(int rows) { pageSize_ = rows; }
     int pageSize() const { return pageSize_; }
+    // Result columns that identify a row: the last tie-breakers of the ordering and what a re-read
+    // finds the current record by. Without them, the modify and delete statements' ":OLD_" names
+    // serve; without those, every result column (rows equal in all of them are told apart by count).
+    void setKeyFields(const QStringList &fields) { keyFields_ = fields; }
+    const QStringList &keyFields() const { return keyFields_; }
+    QStringList effectiveKeyFields() const;
+    // Whether pages are read by key; false when the ordering names something that is not a column
+    // of the result, and the rows are then read at once (a debug warning says so).
+    bool readsByKey() const { return keyset_; }
 
     // --- opening
     void open();
     void close();
     bool isOpen() const { return state_ != DatasetState::Inactive; }
-    // Re-reads the statement keeping the current record when its key is still there.
+    // Re-reads the statement keeping the current record when its key is still there (the key
+    // fields by default), with at least as many rows read as before. When the statement cannot be
+    // read, the rows shown stay as they were and the error travels on.
     void refresh(const QString &keyField = {});
 
     // --- rows
@@ -185,7 +200,14 @@ private:
     void setCurrentValue(int index, const QVariant &value);
     void buildFields(const db::Result &r);
     int appendRows(const db::Result &r);
-    QString pagedStatement(int offset, int limit) const;
+    struct Retained;
+    void planPages(db::Connection &conn);
+    QString pageStatement(bool seek, int limit) const;
+    int takePage(const db::Result &r, int skip, bool notify);
+    QVector<QVariant> tupleOf(const db::Result &r, int row) const;
+    void retain();
+    bool restoreRetained();
+    void registerWithModule();
     void setState(DatasetState s);
     void requireBrowse(const char *what) const;
     void applyOne(UpdateKind kind, const Row &row);
@@ -204,8 +226,17 @@ private:
     QList<QPair<QString, QString>> displayLabels_;
     DatasetState state_ = DatasetState::Inactive;
     int current_ = -1;
-    int serverFetched_ = 0;
     int pageSize_ = 100;
+    QStringList keyFields_;
+    // How pages are read: the result's columns, the total ordering, and the last row read.
+    QStringList columns_;
+    QVector<paging::OrderItem> order_;
+    QString orderBy_;
+    bool keyset_ = false;
+    QVector<QVariant> lastTuple_; // the server's text of each ordering column (Null as Null)
+    int tailEqual_ = 0;           // rows read at the end that equal lastTuple_ in every ordering column
+    // The rows shown before a re-read or a new statement, given back when it fails.
+    std::unique_ptr<Retained> retained_;
     bool allFetched_ = true;
     bool eof_ = true;
     quint64 seq_ = 0;

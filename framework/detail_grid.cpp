@@ -1,10 +1,13 @@
 #include "framework/detail_grid.h"
 
+#include "db/error.h"
 #include "db/transaction.h"
+#include "framework/controls.h"
 #include "framework/dataset.h"
 #include "framework/entry_grid.h"
 #include "framework/forms.h"
 #include "framework/keyboard.h"
+#include "framework/refusal.h"
 #include "shell/errors.h"
 #include "shell/messages.h"
 #include "shell/modal.h"
@@ -18,6 +21,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QShowEvent>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,6 +59,38 @@ int activeLanguage() {
     return dm ? dm->language() : 1;
 }
 
+// What a save or a delete says when the module connection went in the middle of it.
+[[noreturn]] void connectionLostWhile(bool deleting, bool commitSent, const QString &nomeRegistro) {
+    if (commitSent)
+        shell::fail(deleting ? QStringLiteral("A conexão com o banco de dados foi perdida ao confirmar a exclusão: "
+                                              "não é possível saber se ela foi concluída. Verifique a conexão e "
+                                              "confira %1 antes de excluir de novo.")
+                                   .arg(nomeRegistro)
+                             : QStringLiteral("A conexão com o banco de dados foi perdida ao confirmar a gravação: "
+                                              "não é possível saber se ela foi concluída. Os dados digitados "
+                                              "continuam na tela. Verifique a conexão e confira %1 antes de gravar "
+                                              "de novo.")
+                                   .arg(nomeRegistro));
+    shell::fail(deleting ? QStringLiteral("A conexão com o banco de dados foi perdida durante a exclusão. Nada foi "
+                                          "excluído. Verifique a conexão e tente novamente.")
+                         : QStringLiteral("A conexão com o banco de dados foi perdida durante a gravação. Nada foi "
+                                          "gravado: os dados digitados continuam na tela. Verifique a conexão e "
+                                          "tente novamente."));
+}
+
+// The list re-read after a committed write; a connection lost there must not pass for a failed write.
+void reReadWritten(Dataset *table, bool deleting) {
+    try {
+        table->refresh();
+    } catch (const db::Error &e) {
+        if (!e.connectionLost())
+            throw;
+        shell::fail(QStringLiteral("O registro foi %1, mas a conexão com o banco de dados foi perdida ao ler a lista "
+                                   "de novo.")
+                        .arg(deleting ? QStringLiteral("excluído") : QStringLiteral("gravado")));
+    }
+}
+
 } // namespace
 
 TF_DetailBase::TF_DetailBase(QWidget *parent, Dataset *source, bool secondGeneration)
@@ -70,15 +107,18 @@ TF_DetailBase::TF_DetailBase(QWidget *parent, Dataset *source, bool secondGenera
                            secondGeneration ? QStringLiteral("Gravar e inserir um registro")
                                             : QStringLiteral("Grava e insere um novo registro"));
     B_Grava = addToolButton(ToolBar1, QStringLiteral("B_Grava"), QStringLiteral("&Grava"),
-                            secondGeneration ? QStringLiteral("Gravar e fechar a tela") : QStringLiteral("Grava e fecha a tela"));
+                            secondGeneration ? QStringLiteral("Gravar e fechar a tela")
+                                             : QStringLiteral("Grava e fecha a tela"));
     B_Sair = addToolButton(ToolBar1, QStringLiteral("B_Sair"), translated("B_Sair", lang),
                            secondGeneration ? QStringLiteral("Fechar a janela") : QStringLiteral("Fechar a tela"));
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Novo1 = addMenuItem(this, PopupMenu1, QStringLiteral("Novo1"), translated("B_Novo", lang), QKeySequence(Qt::Key_Insert), B_Novo);
+    Novo1 = addMenuItem(this, PopupMenu1, QStringLiteral("Novo1"), translated("B_Novo", lang),
+                        QKeySequence(Qt::Key_Insert), B_Novo);
     Grava1 = addMenuItem(this, PopupMenu1, QStringLiteral("Grava1"), QStringLiteral("&Grava"),
                          QKeySequence(Qt::CTRL | Qt::Key_S), B_Grava);
-    Sair1 = addMenuItem(this, PopupMenu1, QStringLiteral("Sair1"), translated("B_Sair", lang), QKeySequence(Qt::Key_Escape), B_Sair);
+    Sair1 = addMenuItem(this, PopupMenu1, QStringLiteral("Sair1"), translated("B_Sair", lang),
+                        QKeySequence(Qt::Key_Escape), B_Sair);
     // The child grids' menu: descendants attach it to their grids and wire its items.
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
@@ -119,13 +159,16 @@ TF_DetailBase::TF_DetailBase(QWidget *parent, Dataset *source, bool secondGenera
             }));
     connect(B_Sair, &QToolButton::clicked, this, &QWidget::close);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) { PopupMenu1->popup(mapToGlobal(p)); });
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu1->popup(mapToGlobal(p)); });
     installEnterHandling(this, EnterMode::GridNextColumnMemoOwn);
 }
 
 TF_DetailBase::~TF_DetailBase() = default;
 
-QString TF_DetailBase::text(const char *id) const { return translated(id, secondGeneration_ ? activeLanguage() : 1); }
+QString TF_DetailBase::text(const char *id) const {
+    return translated(id, secondGeneration_ ? activeLanguage() : 1);
+}
 
 // ---------------------------------------------------------------- declarations of controls
 
@@ -143,7 +186,9 @@ void TF_DetailBase::addRow(const QString &label, QWidget *control) {
     ++formRow_;
 }
 
-QLabel *TF_DetailBase::labelFor(QWidget *control) const { return labels_.value(control); }
+QLabel *TF_DetailBase::labelFor(QWidget *control) const {
+    return labels_.value(control);
+}
 
 DbEdit *TF_DetailBase::addEdit(const QString &label, const QString &objectName, const QString &field, CharCase charCase,
                                int maxLength) {
@@ -163,7 +208,8 @@ DbMemo *TF_DetailBase::addMemo(const QString &label, const QString &objectName, 
 
 DbCheckBox *TF_DetailBase::addCheck(const QString &caption, const QString &objectName, const QString &field,
                                     const QVariant &checkedValue, const QVariant &uncheckedValue) {
-    auto *c = new DbCheckBox(form_->parentWidget(), DataSource, field, caption, objectName, checkedValue, uncheckedValue);
+    auto *c =
+        new DbCheckBox(form_->parentWidget(), DataSource, field, caption, objectName, checkedValue, uncheckedValue);
     addRow({}, c);
     return c;
 }
@@ -218,6 +264,8 @@ DbEdit *TF_DetailBase::addCode(const QString &label, const QString &objectName, 
 void TF_DetailBase::NovoRegistro(Dataset *MTable) {
     TF_EntryGrid2::readRestrictions(NO_Insert, NO_Update, NO_Delete);
     undoReadOnly();
+    SaveObjectsNow = false;
+    committed_ = false;
     MainTable = MTable;
     try {
         Novo();
@@ -230,17 +278,29 @@ void TF_DetailBase::NovoRegistro(Dataset *MTable) {
     showModal();
     if (MainTable && MainTable->isEditing())
         MainTable->cancel();
+    reReadAfterCommit();
 }
 
 void TF_DetailBase::AlteraRegistro(Dataset *MTable) {
     MainTable = MTable;
     TF_EntryGrid2::readRestrictions(NO_Insert, NO_Update, NO_Delete);
-    showHandlerRemoved_ = false;
+    // The previous view's read-only states go first, or this view would remember them as its own.
+    undoReadOnly();
+    committed_ = false;
     SaveObjectsNow = NO_Update;
     MainTable->edit();
     showModal();
     if (MainTable && MainTable->isEditing())
         MainTable->cancel();
+    reReadAfterCommit();
+}
+
+void TF_DetailBase::reReadAfterCommit() {
+    // The list shows exactly the rows its statement returns once the window has closed.
+    if (!committed_ || !MainTable || !MainTable->isOpen() || MainTable->isEditing() || MainTable->updatesPending())
+        return;
+    committed_ = false;
+    reReadWritten(MainTable, false);
 }
 
 int TF_DetailBase::showModal() {
@@ -250,7 +310,9 @@ int TF_DetailBase::showModal() {
     return r;
 }
 
-void TF_DetailBase::Novo() { MainTable->insert(); }
+void TF_DetailBase::Novo() {
+    MainTable->insert();
+}
 
 void TF_DetailBase::Cancela() {
     if (MainTable)
@@ -290,37 +352,96 @@ void TF_DetailBase::ExecutaOnExit() {
 void TF_DetailBase::Grava() {
     if (!secondGeneration_)
         ExecutaOnExit();
-    db::Transaction transaction(MainTable->connection());
+    bool commitSent = false;
     try {
-        MainTable->post();
-        MainTable->applyUpdates();
-        OnCommit(false);
-        transaction.commit();
-    } catch (...) {
-        // Roll back (the guard does), and keep the user's values in an edit.
-        MainTable->connection().rollback();
-        if (MainTable->isOpen() && !MainTable->isEditing() && MainTable->currentRow() >= 0)
-            MainTable->edit();
+        db::Transaction transaction(MainTable->connection(), kSaveLockTimeoutMs);
+        try {
+            MainTable->post();
+            MainTable->applyUpdates();
+            OnCommit(false);
+            commitSent = true;
+            transaction.commit();
+        } catch (...) {
+            // Undo this save's work, and keep the user's values in an edit.
+            transaction.rollback();
+            if (MainTable->isOpen() && !MainTable->isEditing() && MainTable->currentRow() >= 0)
+                MainTable->edit();
+            throw;
+        }
+    } catch (const Refusal &refusal) {
+        showRefusal(refusal);
+        shell::abortSilently();
+    } catch (const db::CommitOutcomeUnknown &) {
+        connectionLostWhile(false, true, nomeRegistro);
+    } catch (const db::Error &e) {
+        if (e.connectionLost())
+            connectionLostWhile(false, commitSent, nomeRegistro);
         throw;
     }
     MainTable->commitUpdates();
     Q_EMIT committed(false);
+    committed_ = true;
+    // Shown or not, a window that saved re-reads its list when it closes; one that is not shown
+    // (a save for a child row before the window opens, say) re-reads now.
+    if (!isVisible())
+        reReadAfterCommit();
 }
 
-void excluiRegistro(Dataset *table, const std::function<void(bool)> &onCommit) {
-    db::Transaction transaction(table->connection());
+void excluiRegistro(Dataset *table, const std::function<void(bool)> &onCommit, const QString &nomeRegistro) {
+    bool commitSent = false;
     try {
-        table->deleteRecord();
-        table->applyUpdates();
-        if (onCommit)
-            onCommit(true);
-        transaction.commit();
-    } catch (...) {
-        table->connection().rollback();
-        table->cancelUpdates();
+        db::Transaction transaction(table->connection(), kSaveLockTimeoutMs);
+        try {
+            table->deleteRecord();
+            table->applyUpdates();
+            if (onCommit)
+                onCommit(true);
+            commitSent = true;
+            transaction.commit();
+        } catch (...) {
+            transaction.rollback();
+            table->cancelUpdates();
+            throw;
+        }
+    } catch (const db::CommitOutcomeUnknown &) {
+        connectionLostWhile(true, true, nomeRegistro);
+    } catch (const db::Error &e) {
+        if (e.connectionLost())
+            connectionLostWhile(true, commitSent, nomeRegistro);
         throw;
     }
     table->commitUpdates();
+    // The list shows exactly what its statement returns: the row that went, and nothing else.
+    reReadWritten(table, true);
+}
+
+void TF_DetailBase::showRefusal(const Refusal &refusal) {
+    shell::Messages::show(refusal.message(), refusal.icon(), shell::MB_Ok, refusal.caption());
+    if (!refusal.field().isEmpty() && isVisible())
+        focusField(refusal.field());
+}
+
+bool TF_DetailBase::focusField(const QString &fieldName) {
+    for (FieldLink *link : findChildren<FieldLink *>()) {
+        if (link->fieldName().compare(fieldName, Qt::CaseInsensitive) != 0 ||
+            (link->dataset() != DataSource && link->dataset() != MainTable))
+            continue;
+        auto *control = qobject_cast<QWidget *>(link->parent());
+        if (!control)
+            continue;
+        // Its tab pages come to the front, the outermost first.
+        QList<QPair<QTabWidget *, QWidget *>> pages;
+        for (QWidget *w = control; w && w != this; w = w->parentWidget())
+            if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget()))
+                if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+                    pages.prepend({tabs, w});
+        for (const auto &[tabs, page] : pages)
+            tabs->setCurrentWidget(page);
+        if (control->isVisible() && control->isEnabled())
+            control->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- showing, closing, read-only view
@@ -381,7 +502,9 @@ void TF_DetailBase::undoReadOnly() {
 bool TF_DetailBase::canClose() {
     if (!FormCloseQuery())
         return false;
-    if (!MainTable || NO_Update || !MainTable->isOpen())
+    // The read-only view asks nothing (whatever was typed there is cancelled); a new record of a
+    // user who may add but not change is asked about like any other.
+    if (!MainTable || readOnlyView() || !MainTable->isOpen())
         return true;
     if (secondGeneration_ && MainTable->isEditing()) {
         bool ok = true;
@@ -429,7 +552,7 @@ void TF_DetailGrid2::ExcluiRegistro(Dataset *MTable) {
     if (shell::Messages::question(QStringLiteral("Deseja excluir registro?")) != shell::MB_Yes)
         return;
     MainTable = MTable;
-    excluiRegistro(MainTable, OnCommit);
+    excluiRegistro(MainTable, OnCommit, nomeRegistro);
     Q_EMIT committed(true);
 }
 
@@ -440,7 +563,7 @@ void TF_DetailGrid5::ExcluiRegistro(Dataset *MTable, bool Pergunta, int Retorno)
     if (answer != shell::MB_Yes)
         return;
     MainTable = MTable;
-    excluiRegistro(MainTable, OnCommit);
+    excluiRegistro(MainTable, OnCommit, nomeRegistro);
     Q_EMIT committed(true);
 }
 

@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace framework {
 
 class Dataset;
+class Refusal;
 
 // The protocol every detail window shares: the list hands its dataset over (NovoRegistro,
 // AlteraRegistro, ExcluiRegistro); a save posts into the cache, applies it, runs the commit hook and
@@ -40,6 +41,8 @@ public:
     // The commit hook: runs inside the save's transaction after the dataset's statements
     // (true for a deletion). The base hook does nothing.
     std::function<void(bool)> OnCommit;
+    // How the messages of a lost connection name the record the user should check ("o material").
+    QString nomeRegistro = QStringLiteral("o registro");
 
     QToolBar *ToolBar1;
     QToolButton *B_Novo, *B_Grava, *B_Sair;
@@ -71,12 +74,16 @@ public:
     DbRadioGroup *addRadio(const QString &label, const QString &objectName, const QString &field,
                            const QList<Choice> &choices, int columns = 1);
     // A code edit with its lookup button (F3) and the description beside it.
-    DbEdit *addCode(const QString &label, const QString &objectName, const QString &field,
-                    const QString &buttonName, std::function<void()> lookup, const QString &descriptionField = {},
+    DbEdit *addCode(const QString &label, const QString &objectName, const QString &field, const QString &buttonName,
+                    std::function<void()> lookup, const QString &descriptionField = {},
                     const QString &descriptionName = {});
     void addRow(const QString &label, QWidget *control);
     QGridLayout *formLayout() const { return form_; }
     QLabel *labelFor(QWidget *control) const;
+
+    // Shows a save rule's refusal and focuses the control bound to its field (its tab page first).
+    void showRefusal(const Refusal &refusal);
+    bool focusField(const QString &fieldName);
 
     bool secondGeneration() const { return secondGeneration_; }
     bool readOnlyView() const { return !savedStates_.isEmpty(); }
@@ -99,6 +106,8 @@ private:
     void undoReadOnly();
     void prepareForShow();
     int showModal();
+    // Re-reads MainTable after a modal run in which a save was committed.
+    void reReadAfterCommit();
 
     struct SavedState {
         QObject *object;
@@ -109,6 +118,7 @@ private:
     bool showHandlerRemoved_ = false;
     bool secondGeneration_;
     bool closing_ = false;
+    bool committed_ = false; // a save was committed since the window was last shown
     QGridLayout *form_;
     int formRow_ = 0;
     QMap<QWidget *, QLabel *> labels_;
@@ -131,7 +141,11 @@ public:
 };
 
 // Deletes the current record in one transaction: delete into the cache, apply, commit hook,
-// commit; a failure rolls back and brings the record back.
-void excluiRegistro(Dataset *table, const std::function<void(bool)> &onCommit);
+// commit, then the dataset is read again; a failure rolls back and brings the record back.
+void excluiRegistro(Dataset *table, const std::function<void(bool)> &onCommit,
+                    const QString &nomeRegistro = QStringLiteral("o registro"));
+
+// How long a save or a delete waits for a row another session holds, at most (milliseconds).
+constexpr int kSaveLockTimeoutMs = 3000;
 
 } // namespace framework

@@ -432,6 +432,8 @@ bool TF_FiltroGlobal::runOk() {
                             true);
         compilaSemExecutar(MTable->connection(), command);
     } catch (const db::Error &e) {
+        if (e.connectionLost()) // not the user's criterion: said as it is
+            throw;
         shell::Messages::error(
             QStringLiteral("Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r") + e.message());
         return false;

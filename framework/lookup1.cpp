@@ -2,6 +2,7 @@
 // "wordsearch", three search modes, and sorting by a title click that rewrites the statement.
 #include "framework/lookup.h"
 
+#include "db/error.h"
 #include "framework/dataset.h"
 #include "shell/errors.h"
 
@@ -113,6 +114,10 @@ void TF_PesquisaGlobal::titleClicked(const QString &fieldName) {
     }
     try {
         reopen(sql, Query->params());
+    } catch (const db::Error &e) {
+        if (e.connectionLost()) // not the user's criterion: said as it is
+            throw;
+        shell::fail(QStringLiteral("Erro no filtro!"));
     } catch (...) {
         // The previous statement is still the query's, open with its rows.
         shell::fail(QStringLiteral("Erro no filtro!"));

@@ -247,29 +247,13 @@ void TF_Material_Detalhe::reabreAposGravar() {
 }
 
 void TF_Material_Detalhe::instalaCommit() {
-    OnCommit = [this](bool deleting) {
-        saveRules().commit(deleting);
-        confirmando_ = true;
-    };
+    OnCommit = [this](bool deleting) { saveRules().commit(deleting); };
+    // A connection lost in the middle of a save is told by the base, naming what to check.
+    nomeRegistro = QStringLiteral("o material");
 }
 
 void TF_Material_Detalhe::Grava() {
-    confirmando_ = false;
-    try {
-        TF_DetailGrid2::Grava();
-    } catch (const db::Error &e) {
-        if (!e.connectionLost())
-            throw;
-        // Lost before the commit was asked for, nothing was written; lost while confirming, the
-        // server may have committed before the connection went, and only a look tells.
-        if (confirmando_)
-            shell::fail(QStringLiteral(
-                "A conexão com o banco de dados foi perdida ao confirmar a gravação: não é possível saber se ela "
-                "foi concluída. Os dados digitados continuam na tela. Verifique a conexão e confira o material "
-                "antes de gravar de novo."));
-        shell::fail(QStringLiteral("A conexão com o banco de dados foi perdida durante a gravação. Nada foi gravado: "
-                                   "os dados digitados continuam na tela. Verifique a conexão e tente novamente."));
-    }
+    TF_DetailGrid2::Grava();
 }
 
 bool TF_Material_Detalhe::FormCloseQuery() {

@@ -132,6 +132,8 @@ TF_Material::TF_Material(QWidget *parent) : TF_EntryGrid2(parent) {
     Q_Material = new Dataset(this);
     Q_Material->setObjectName(QStringLiteral("Q_Material"));
     Q_Material->setSql(sql::kLista);
+    // A material is listed once per product: the two codes tell the rows apart.
+    Q_Material->setKeyFields({kKey, QStringLiteral("CODIGO_PRODUTO")});
     Q_Material->setParam(QStringLiteral("tipo_material"), QStringLiteral("M"));
     Q_Material->setParam(QStringLiteral("SITUACAO"), QStringLiteral("D"));
     for (const QString &f : {QStringLiteral("estoque_minimo"), QStringLiteral("estoque_maximo")})
@@ -481,6 +483,8 @@ void TF_Material::B_PesquisaClick() {
                 QStringLiteral("SELECT /*PRG# 1731*/ CAST(:%1 AS %2)").arg(quicksearch::kParametro, cast),
                 {{quicksearch::kParametro, condicao.value}});
         } catch (const db::Error &e) {
+            if (e.connectionLost()) // not the user's criterion: said as it is
+                throw;
             shell::Messages::error(
                 QStringLiteral("Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r") +
                 e.message());

@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "framework/dataset.h"
+#include "framework/refusal.h"
 #include "integration/publica.h"
 #include "materials/material_detail.h"
 #include "shell/errors.h"
@@ -14,7 +15,9 @@
 namespace materials {
 
 using framework::Dataset;
+using framework::Refusal;
 using framework::UpdateKind;
+using shell::MsgIcon;
 
 namespace {
 
@@ -149,11 +152,9 @@ void MaterialSaveRules::beforePost(Dataset &d) {
 
     // 1. Label layout.
     if (!vazio(d.value(QStringLiteral("ID_LAYOUT_EXP"))) && col("layout_ativo").toInt() != 1) {
-        shell::Messages::error(QStringLiteral("O Layout (%1) encontra-se inativo! Por favor, verifique! ")
-                                   .arg(d.field(QStringLiteral("ID_LAYOUT_EXP")).asString()));
-        if (window_ && window_->showing())
-            window_->focaCampo(window_->TabSheet1, window_->DBEdit18);
-        shell::abortSilently();
+        throw Refusal(QStringLiteral("O Layout (%1) encontra-se inativo! Por favor, verifique! ")
+                          .arg(d.field(QStringLiteral("ID_LAYOUT_EXP")).asString()),
+                      MsgIcon::Error, QStringLiteral("ID_LAYOUT_EXP"));
     }
     // 2, 3. PIS/COFINS keys.
     d.setValue(QStringLiteral("ID_CLASSIF_PIS_COFINS"), col("id_classif_pis_cofins"));
@@ -186,26 +187,18 @@ void MaterialSaveRules::beforePost(Dataset &d) {
                vazio(d.value(QStringLiteral("CODIGO_GRUPO_ICMS"))) ? QVariant() : col("sequencial_grupo_icms"));
     // 8. Default warehouse.
     if (vazio(d.value(QStringLiteral("CODIGO_ALMOXARIFADO")))) {
-        shell::Messages::warning(QStringLiteral("É obrigatório informar o Almoxarifado Padrão!"), kAdvertencia);
-        if (window_ && window_->showing())
-            window_->focaCampo(window_->TabSheet3, window_->DBEdit13);
-        shell::abortSilently();
+        throw Refusal(QStringLiteral("É obrigatório informar o Almoxarifado Padrão!"), MsgIcon::Warning,
+                      QStringLiteral("CODIGO_ALMOXARIFADO"), kAdvertencia);
     }
     // 9. ANP code: empty or exactly 9 characters.
     const QString anp = d.value(QStringLiteral("CODIGO_PRODUTO_ANP")).toString();
     if (!anp.isEmpty() && anp.size() != 9) {
-        shell::Messages::error(QStringLiteral("O código de produto ANP deve ter 9 posições! Por favor, verifique!"));
-        if (window_ && window_->showing())
-            window_->focaCampo(window_->TabSheet9, window_->DBEditANP);
-        shell::abortSilently();
+        throw Refusal(QStringLiteral("O código de produto ANP deve ter 9 posições! Por favor, verifique!"),
+                      MsgIcon::Error, QStringLiteral("CODIGO_PRODUTO_ANP"));
     }
     // Nor letters, refused already when the edit was left but still there.
-    if (!codigoAnpNumerico(anp)) {
-        shell::Messages::error(kAnpNumeros);
-        if (window_ && window_->showing())
-            window_->focaCampo(window_->TabSheet9, window_->DBEditANP);
-        shell::abortSilently();
-    }
+    if (!codigoAnpNumerico(anp))
+        throw Refusal(kAnpNumeros, MsgIcon::Error, QStringLiteral("CODIGO_PRODUTO_ANP"));
     if (anp.isEmpty()) {
         d.setValue(QStringLiteral("CODIGO_PRODUTO_ANP"), QVariant());
         d.setValue(QStringLiteral("ANP_PERCENTUAL_MIXGN"), QVariant());
@@ -220,15 +213,11 @@ void MaterialSaveRules::beforePost(Dataset &d) {
         const QVariant bruto = d.value(QStringLiteral("PESO_BRUTO"));
         const bool liquidoOk = !liquido.isNull() && liquido.toDouble() > 0;
         const bool brutoOk = !bruto.isNull() && bruto.toDouble() > 0;
-        if (!liquidoOk || !brutoOk) {
-            shell::Messages::warning(
+        if (!liquidoOk || !brutoOk)
+            throw Refusal(
                 QStringLiteral("O \"Peso Líquido/Peso Bruto\" do produto deve ser preenchido e maior que zero!"),
+                MsgIcon::Warning, liquidoOk ? QStringLiteral("PESO_BRUTO") : QStringLiteral("PESO_LIQUIDO"),
                 kAdvertencia);
-            if (window_ && window_->showing())
-                window_->focaCampo(window_->TabSheet1,
-                                   liquidoOk ? window_->DBEditPesoBruto : window_->DBEditPesoLiquido);
-            shell::abortSilently();
-        }
     }
     // 12. EFD type and NCM of a material.
     if (tipo == QLatin1String("M")) {
@@ -289,12 +278,9 @@ void MaterialSaveRules::beforePost(Dataset &d) {
 
 void MaterialSaveRules::afterPost(Dataset &d) {
     // 1. The EFD type, whatever the item.
-    if (texto(d, "CODIGO_TIPO_EFD").isEmpty()) {
-        shell::Messages::warning(QStringLiteral("O campo \"TIPO\" da aba EFD precisa ser informado, verifique !"));
-        if (window_ && window_->showing())
-            window_->focaCampo(window_->TabSheet9, window_->DBEdit25);
-        shell::abortSilently();
-    }
+    if (texto(d, "CODIGO_TIPO_EFD").isEmpty())
+        throw Refusal(QStringLiteral("O campo \"TIPO\" da aba EFD precisa ser informado, verifique !"),
+                      MsgIcon::Warning, QStringLiteral("CODIGO_TIPO_EFD"));
     const QString tipo = texto(d, "TIPO_MATERIAL");
     const bool faturado = tipo == QLatin1String("M") && d.value(QStringLiteral("HABILITA_FATURAMENTO")).toInt() == 1;
     // 2. The products take the new name.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/messages.h"
+
 #include <QString>
 #include <functional>
 #include <stdexcept>
@@ -22,11 +24,34 @@ private:
     QString message_;
 };
 
-[[noreturn]] inline void fail(const QString &message) { throw UserError(message); }
-[[noreturn]] inline void abortSilently() { throw Abort(); }
+// A failure shown as a plain message box with its own icon and caption rather than through the
+// error window (a save rule's refusal, say).
+class MessageError : public UserError {
+public:
+    MessageError(const QString &message, MsgIcon icon, const QString &caption = {})
+        : UserError(message), icon_(icon), caption_(caption) {}
+    MsgIcon icon() const { return icon_; }
+    const QString &caption() const { return caption_; }
 
-// The text of the exception being handled (database errors give the server's raw text).
+private:
+    MsgIcon icon_;
+    QString caption_;
+};
+
+[[noreturn]] inline void fail(const QString &message) {
+    throw UserError(message);
+}
+[[noreturn]] inline void abortSilently() {
+    throw Abort();
+}
+
+// The text of the exception being handled (database errors give the server's raw text, except
+// those the user is told about in plain words: a lost connection, a row locked by another user).
 QString currentExceptionMessage();
+
+// The words for a lost module connection and for a row another session holds.
+extern const QString kConexaoPerdida;
+extern const QString kRegistroBloqueado;
 
 // Hands the exception being handled to the error window (or, before DBSync routed errors there,
 // to a plain error box). Silent aborts show nothing.
