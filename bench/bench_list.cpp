@@ -6,7 +6,7 @@
 #include "framework/dataset.h"
 #include "framework/entry_grid.h"
 #include "shell/module.h"
-#include "shell/services.h"
+#include "kernel/services.h"
 #include "support/testdb.h"
 
 #include <QApplication>

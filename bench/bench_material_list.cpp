@@ -10,9 +10,9 @@
 #include "materials/material_list.h"
 #include "materials/material_list_sql.h"
 #include "materials/motivo_bloqueio.h"
-#include "shell/modal.h"
+#include "kernel/modal.h"
 #include "shell/module.h"
-#include "shell/services.h"
+#include "kernel/services.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -86,7 +86,7 @@ void printFirstPagePlan(PGconn *conn) {
 
 // The reason dialog answered with the first active block reason.
 void answerWithReason(int reason) {
-    shell::setModalDriver([reason](QDialog *d) {
+    kernel::setModalDriver([reason](QDialog *d) {
         auto *dialog = qobject_cast<materials::TF_Motivo_Bloqueio *>(d);
         if (!dialog)
             return 0;
@@ -146,7 +146,7 @@ Figures measure(testing::ModuleSession &session, const QString &searchTerm, int 
 
     answerWithReason(reason);
     f.block = medianMs([&] { list->Q_Material->setCurrentRow(0); }, [&] { list->b_bloquear->click(); });
-    shell::setModalDriver({});
+    kernel::setModalDriver({});
 
     f.sort = medianMs({}, [&] { Q_EMIT list->DBGrid1->horizontalHeader()->sectionClicked(1); });
 

@@ -7,11 +7,12 @@
 // local receiver (not compared: the raw side publishes nothing).
 #include "db/connection.h"
 #include "framework/dataset.h"
+#include "kernel/context.h"
 #include "materials/material_detail.h"
 #include "materials/material_detail_query.h"
 #include "materials/unit_conversion.h"
 #include "shell/module.h"
-#include "shell/services.h"
+#include "kernel/services.h"
 #include "support/http_webhooks.h"
 #include "support/testdb.h"
 
@@ -92,7 +93,7 @@ public:
         w->Q_Conversao_Unidade->close();
         w->Q_Conversao_Unidade->setParam(QStringLiteral("codigo_material"), codigo);
         w->Q_Conversao_Unidade->open();
-        db::Connection &conn = shell::moduleConnection();
+        db::Connection &conn = kernel::moduleConnection();
         const qint64 before = conn.statementCount();
         QElapsedTimer t;
         t.start();
@@ -117,7 +118,7 @@ public:
         }
         q->edit();
         q->setValue(QStringLiteral("NOME"), QStringLiteral("PRODUTO RENOMEADO %1").arg(run));
-        db::Connection &conn = shell::moduleConnection();
+        db::Connection &conn = kernel::moduleConnection();
         const qint64 before = conn.statementCount();
         QElapsedTimer t;
         t.start();

@@ -10,10 +10,11 @@
 #include "integration/conexao_api.h"
 #include "integration/http_client.h"
 #include "integration/publica.h"
+#include "kernel/context.h"
 #include "materials/material_detail.h"
 #include "materials/material_detail_query.h"
-#include "shell/messages.h"
-#include "shell/services.h"
+#include "kernel/messages.h"
+#include "kernel/services.h"
 #include "support/http_webhooks.h"
 #include "support/testdb.h"
 
@@ -136,7 +137,7 @@ int main(int argc, char **argv) {
                 publication.median - bare.median);
     print("the held API connection taken by a publication", measure(iterations, [] { integration::TConexao c; }));
     // Where the time goes.
-    db::Connection &module0 = shell::moduleConnection();
+    db::Connection &module0 = kernel::moduleConnection();
     print("  configuration read (module connection)", measure(iterations, [&] {
               if (!integration::leConfiguracao(module0, integration::kApiWebhooks, QStringLiteral("Familia")))
                   std::abort();
@@ -177,7 +178,7 @@ int main(int argc, char **argv) {
               if (result != QLatin1String("OK"))
                   std::abort();
           }));
-    db::Connection &module = shell::moduleConnection();
+    db::Connection &module = kernel::moduleConnection();
     const qint64 before = module.statementCount();
     integration::publica(integration::familia(1), QStringLiteral("I"));
     std::printf("statements of one publication: module connection %lld, API connection 1 (the log routine)\n",
@@ -225,7 +226,7 @@ int main(int argc, char **argv) {
     std::printf("save with publication / (save without + bare round trip): %.2f (target <= 1.5)\n",
                 published.median / (quiet.median + bare.median));
     std::printf("publications received during the saves: %lld, log rows: %lld, messages shown: %lld\n",
-                qlonglong(receiver.requests().size() - received), logged, qlonglong(shell::Messages::history().size()));
+                qlonglong(receiver.requests().size() - received), logged, qlonglong(kernel::Messages::history().size()));
     std::printf("log rows written: %s\n",
                 qPrintable(db.adminValue(QStringLiteral("SELECT count(*) FROM kavro_mat.integracao_log"))));
     return 0;

@@ -2,7 +2,7 @@
 
 #include "framework/dataset.h"
 #include "framework/format.h"
-#include "shell/errors.h"
+#include "kernel/errors.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -138,7 +138,7 @@ void DbEdit::typed(const QString &raw) {
     try {
         link_->write(QVariant(t));
         pending_ = false;
-    } catch (const shell::UserError &) {
+    } catch (const kernel::UserError &) {
         // Not yet a value of the field (a number half typed): checked when the edit is left.
     }
 }
@@ -174,7 +174,7 @@ void DbEdit::focusOutEvent(QFocusEvent *e) {
     QLineEdit::focusOutEvent(e);
     if (!leavesForAnotherControl(e->reason()))
         return;
-    shell::guarded([this] { runExit(); });
+    kernel::guarded([this] { runExit(); });
     if (!pending_)
         refresh();
 }
@@ -190,7 +190,7 @@ void DbEdit::keyPressEvent(QKeyEvent *e) {
 void bindLookup(DbEdit *edit, QAbstractButton *button, std::function<void()> lookup) {
     edit->setLookupButton(button);
     button->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(button, &QAbstractButton::clicked, button, shell::guard(std::move(lookup)));
+    QObject::connect(button, &QAbstractButton::clicked, button, kernel::guard(std::move(lookup)));
 }
 
 // ---------------------------------------------------------------- DbMemo
@@ -215,7 +215,7 @@ DbMemo::DbMemo(QWidget *parent, Dataset *dataset, const QString &fieldName, cons
         }
         const QString current = link_->field()->asString();
         if (t != current)
-            shell::guarded([this, t] { link_->write(QVariant(t)); });
+            kernel::guarded([this, t] { link_->write(QVariant(t)); });
     });
     link_->refresh();
 }
@@ -228,7 +228,7 @@ void DbMemo::runExit() {
 void DbMemo::focusOutEvent(QFocusEvent *e) {
     QPlainTextEdit::focusOutEvent(e);
     if (leavesForAnotherControl(e->reason()))
-        shell::guarded([this] { runExit(); });
+        kernel::guarded([this] { runExit(); });
 }
 
 // ---------------------------------------------------------------- DbCheckBox
@@ -244,7 +244,7 @@ DbCheckBox::DbCheckBox(QWidget *parent, Dataset *dataset, const QString &fieldNa
         setChecked(on);
     });
     connect(this, &QCheckBox::clicked, this, [this](bool on) {
-        shell::guarded([this, on] { link_->write(on ? valueChecked : valueUnchecked); });
+        kernel::guarded([this, on] { link_->write(on ? valueChecked : valueUnchecked); });
     });
     link_->refresh();
 }
@@ -268,7 +268,7 @@ DbComboBox::DbComboBox(QWidget *parent, Dataset *dataset, const QString &fieldNa
         setCurrentIndex(at);
     });
     connect(this, &QComboBox::activated, this, [this](int i) {
-        shell::guarded([this, i] { link_->write(choices_.value(i).value); });
+        kernel::guarded([this, i] { link_->write(choices_.value(i).value); });
     });
     link_->refresh();
 }
@@ -303,7 +303,7 @@ DbRadioGroup::DbRadioGroup(QWidget *parent, Dataset *dataset, const QString &fie
             link_->refresh();
             return;
         }
-        shell::guarded([this, i] { link_->write(choices_.value(i).value); });
+        kernel::guarded([this, i] { link_->write(choices_.value(i).value); });
     });
     link_->refresh();
 }

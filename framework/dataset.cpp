@@ -4,9 +4,9 @@
 #include "db/error.h"
 #include "db/statement.h"
 #include "framework/format.h"
-#include "shell/database.h"
-#include "shell/errors.h"
-#include "shell/module.h"
+#include "kernel/context.h"
+#include "kernel/database.h"
+#include "kernel/errors.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -49,7 +49,7 @@ QVariant convert(const Field &f, const QVariant &v) {
                        f.type() != db::FieldType::String && f.type() != db::FieldType::Memo))
         return QVariant(db::metaTypeFor(f.type()));
     auto invalid = [&f, &v](const QString &what) -> QVariant {
-        throw shell::UserError(
+        throw kernel::UserError(
             QStringLiteral("'%1' não é um valor %2 válido para o campo %3.").arg(v.toString(), what, label(f)));
     };
     switch (f.type()) {
@@ -132,7 +132,7 @@ void Field::setValue(const QVariant &value) {
 
 void Field::setText(const QString &text) {
     if (size_ > 0 && (type_ == db::FieldType::String) && text.size() > size_)
-        throw shell::UserError(
+        throw kernel::UserError(
             QStringLiteral("O campo %1 aceita no máximo %2 caracteres.").arg(label(*this)).arg(size_));
     setValue(QVariant(text));
 }
@@ -212,12 +212,12 @@ const QString kSeek = QStringLiteral("kavro_seek_");
 Dataset::Dataset(QObject *parent, db::Connection *connection) : QObject(parent), connection_(connection) {}
 
 Dataset::~Dataset() {
-    if (registration_ && shell::Module::loaded())
-        shell::Module::database().unregisterDataset(registration_);
+    if (registration_ && (kernel::moduleDatabase() != nullptr))
+        kernel::moduleDatabase()->unregisterDataset(registration_);
 }
 
 db::Connection &Dataset::connection() const {
-    return connection_ ? *connection_ : shell::Module::database().connection();
+    return connection_ ? *connection_ : kernel::moduleConnection();
 }
 
 void Dataset::setSql(const QString &sql) {
@@ -368,8 +368,8 @@ int Dataset::takePage(const db::Result &r, int skip, bool notify) {
 }
 
 void Dataset::registerWithModule() {
-    if (!registration_ && !connection_ && shell::Module::loaded())
-        registration_ = shell::Module::database().registerDataset([this] { close(); });
+    if (!registration_ && !connection_ && (kernel::moduleDatabase() != nullptr))
+        registration_ = kernel::moduleDatabase()->registerDataset([this] { close(); });
 }
 
 void Dataset::retain() {
@@ -510,8 +510,8 @@ void Dataset::close() {
     lastTuple_.clear();
     tailEqual_ = 0;
     state_ = DatasetState::Inactive;
-    if (registration_ && shell::Module::loaded())
-        shell::Module::database().unregisterDataset(registration_);
+    if (registration_ && (kernel::moduleDatabase() != nullptr))
+        kernel::moduleDatabase()->unregisterDataset(registration_);
     registration_ = 0;
     Q_EMIT reset();
     Q_EMIT closed();
@@ -657,7 +657,7 @@ Field *Dataset::findField(const QString &name) const {
 Field &Dataset::field(const QString &name) const {
     if (Field *f = findField(name))
         return *f;
-    throw shell::UserError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
+    throw kernel::UserError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
 }
 
 QVariant Dataset::rowValue(int row, int fieldIndex) const {
@@ -684,7 +684,7 @@ QVariant Dataset::currentOriginal(int index) const {
 
 void Dataset::setCurrentValue(int index, const QVariant &value) {
     if (!isOpen())
-        throw shell::UserError(QStringLiteral("O conjunto de dados não está aberto."));
+        throw kernel::UserError(QStringLiteral("O conjunto de dados não está aberto."));
     if (!isEditing())
         edit();
     if (buffer_[index] == value && buffer_[index].isNull() == value.isNull())
@@ -703,7 +703,7 @@ void Dataset::setState(DatasetState s) {
 
 void Dataset::requireBrowse(const char *what) const {
     if (!isOpen())
-        throw shell::UserError(QStringLiteral("O conjunto de dados não está aberto (%1).").arg(QLatin1String(what)));
+        throw kernel::UserError(QStringLiteral("O conjunto de dados não está aberto (%1).").arg(QLatin1String(what)));
 }
 
 void Dataset::insert() {
@@ -766,7 +766,7 @@ void Dataset::post() {
         beforePost(*this);
     for (const auto &f : fields_)
         if (f->required && buffer_[f->index()].isNull())
-            throw shell::UserError(QStringLiteral("O campo %1 deve ser informado.").arg(label(*f)));
+            throw kernel::UserError(QStringLiteral("O campo %1 deve ser informado.").arg(label(*f)));
     Row &row = *rows_[size_t(current_)];
     row.values = buffer_;
     if (state_ == DatasetState::Insert) {
@@ -817,7 +817,7 @@ void Dataset::deleteRecord() {
     if (isEditing())
         cancel();
     if (current_ < 0)
-        throw shell::UserError(QStringLiteral("Não há registro para excluir."));
+        throw kernel::UserError(QStringLiteral("Não há registro para excluir."));
     if (beforeDelete)
         beforeDelete(*this);
     const int at = current_;
@@ -869,10 +869,10 @@ void Dataset::applyOne(UpdateKind kind, const Row &row) {
         return;
     const QString &sql = kind == UpdateKind::Insert ? insertSql : kind == UpdateKind::Modify ? modifySql : deleteSql;
     if (sql.trimmed().isEmpty())
-        throw shell::UserError(QStringLiteral("Não há comando para gravar esta alteração."));
+        throw kernel::UserError(QStringLiteral("Não há comando para gravar esta alteração."));
     const db::Result r = connection().exec(sql, p);
     if (kind != UpdateKind::Insert && r.affectedRows() == 0)
-        throw shell::UserError(
+        throw kernel::UserError(
             QStringLiteral("O registro não foi encontrado: ele foi alterado ou excluído por outro usuário."));
 }
 

@@ -1,7 +1,7 @@
 #include "framework/dataset_grid.h"
 
 #include "framework/dataset.h"
-#include "shell/errors.h"
+#include "kernel/errors.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -25,7 +25,7 @@ QTableView *datasetGrid(QWidget *parent, const QString &objectName, Dataset *dat
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, dataset,
                      [dataset](const QModelIndex &cur) {
                          if (cur.isValid() && cur.row() != dataset->currentRow())
-                             shell::guarded([dataset, row = cur.row()] { dataset->setCurrentRow(row); });
+                             kernel::guarded([dataset, row = cur.row()] { dataset->setCurrentRow(row); });
                      });
     return grid;
 }

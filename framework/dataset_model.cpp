@@ -2,7 +2,7 @@
 
 #include "framework/dataset.h"
 #include "framework/format.h"
-#include "shell/errors.h"
+#include "kernel/errors.h"
 
 namespace framework {
 
@@ -120,7 +120,7 @@ bool DatasetModel::canFetchMore(const QModelIndex &parent) const {
 void DatasetModel::fetchMore(const QModelIndex &parent) {
     if (parent.isValid())
         return;
-    shell::guarded([this] { dataset_->fetchMore(); });
+    kernel::guarded([this] { dataset_->fetchMore(); });
 }
 
 } // namespace framework

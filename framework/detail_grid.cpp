@@ -4,15 +4,16 @@
 #include "db/transaction.h"
 #include "framework/controls.h"
 #include "framework/dataset.h"
+#include "framework/enable.h"
 #include "framework/entry_grid.h"
 #include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/refusal.h"
-#include "shell/errors.h"
-#include "shell/messages.h"
-#include "shell/modal.h"
-#include "shell/module.h"
-#include "shell/services.h"
+#include "kernel/context.h"
+#include "kernel/errors.h"
+#include "kernel/messages.h"
+#include "kernel/modal.h"
+#include "kernel/services.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -55,14 +56,13 @@ QString translated(const char *id, int language) {
 }
 
 int activeLanguage() {
-    auto *dm = shell::Module::dataModule();
-    return dm ? dm->language() : 1;
+    return kernel::language();
 }
 
 // What a save or a delete says when the module connection went in the middle of it.
 [[noreturn]] void connectionLostWhile(bool deleting, bool commitSent, const QString &nomeRegistro) {
     if (commitSent)
-        shell::fail(deleting ? QStringLiteral("A conexão com o banco de dados foi perdida ao confirmar a exclusão: "
+        kernel::fail(deleting ? QStringLiteral("A conexão com o banco de dados foi perdida ao confirmar a exclusão: "
                                               "não é possível saber se ela foi concluída. Verifique a conexão e "
                                               "confira %1 antes de excluir de novo.")
                                    .arg(nomeRegistro)
@@ -71,7 +71,7 @@ int activeLanguage() {
                                               "continuam na tela. Verifique a conexão e confira %1 antes de gravar "
                                               "de novo.")
                                    .arg(nomeRegistro));
-    shell::fail(deleting ? QStringLiteral("A conexão com o banco de dados foi perdida durante a exclusão. Nada foi "
+    kernel::fail(deleting ? QStringLiteral("A conexão com o banco de dados foi perdida durante a exclusão. Nada foi "
                                           "excluído. Verifique a conexão e tente novamente.")
                          : QStringLiteral("A conexão com o banco de dados foi perdida durante a gravação. Nada foi "
                                           "gravado: os dados digitados continuam na tela. Verifique a conexão e "
@@ -85,7 +85,7 @@ void reReadWritten(Dataset *table, bool deleting) {
     } catch (const db::Error &e) {
         if (!e.connectionLost())
             throw;
-        shell::fail(QStringLiteral("O registro foi %1, mas a conexão com o banco de dados foi perdida ao ler a lista "
+        kernel::fail(QStringLiteral("O registro foi %1, mas a conexão com o banco de dados foi perdida ao ler a lista "
                                    "de novo.")
                         .arg(deleting ? QStringLiteral("excluído") : QStringLiteral("gravado")));
     }
@@ -144,14 +144,14 @@ TF_DetailBase::TF_DetailBase(QWidget *parent, Dataset *source, bool secondGenera
     Body->addWidget(formWidget);
     outer->addWidget(bodyWidget, 1);
 
-    connect(B_Novo, &QToolButton::clicked, this, shell::guard([this] {
+    connect(B_Novo, &QToolButton::clicked, this, kernel::guard([this] {
                 if (secondGeneration_)
                     ExecutaOnExit();
                 Grava();
                 Novo();
                 prepareForShow();
             }));
-    connect(B_Grava, &QToolButton::clicked, this, shell::guard([this] {
+    connect(B_Grava, &QToolButton::clicked, this, kernel::guard([this] {
                 if (secondGeneration_)
                     ExecutaOnExit();
                 Grava();
@@ -304,7 +304,7 @@ void TF_DetailBase::reReadAfterCommit() {
 }
 
 int TF_DetailBase::showModal() {
-    const int r = shell::execModal(this);
+    const int r = kernel::execModal(this);
     if (isVisible()) // a test driver that returned without closing
         QDialog::done(r);
     return r;
@@ -370,7 +370,7 @@ void TF_DetailBase::Grava() {
         }
     } catch (const Refusal &refusal) {
         showRefusal(refusal);
-        shell::abortSilently();
+        kernel::abortSilently();
     } catch (const db::CommitOutcomeUnknown &) {
         connectionLostWhile(false, true, nomeRegistro);
     } catch (const db::Error &e) {
@@ -416,7 +416,7 @@ void excluiRegistro(Dataset *table, const std::function<void(bool)> &onCommit, c
 }
 
 void TF_DetailBase::showRefusal(const Refusal &refusal) {
-    shell::Messages::show(refusal.message(), refusal.icon(), shell::MB_Ok, refusal.caption());
+    kernel::Messages::show(refusal.message(), refusal.icon(), kernel::MB_Ok, refusal.caption());
     if (!refusal.field().isEmpty() && isVisible())
         focusField(refusal.field());
 }
@@ -459,7 +459,7 @@ void TF_DetailBase::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);
     if (e->spontaneous())
         return;
-    shell::guarded([this] { prepareForShow(); });
+    kernel::guarded([this] { prepareForShow(); });
     if (SaveObjectsNow)
         readOnly();
 }
@@ -508,7 +508,7 @@ bool TF_DetailBase::canClose() {
         return true;
     if (secondGeneration_ && MainTable->isEditing()) {
         bool ok = true;
-        shell::guarded([&] {
+        kernel::guarded([&] {
             ok = false;
             ExecutaOnExit();
             ok = true;
@@ -518,16 +518,16 @@ bool TF_DetailBase::canClose() {
     }
     if (!MainTable->updatesPending() && !RegistroAlterado(MainTable))
         return true;
-    const int answer = shell::Messages::question(text("IDS_1"), shell::MB_Yes | shell::MB_No | shell::MB_Cancel);
-    if (answer == shell::MB_Yes) {
+    const int answer = kernel::Messages::question(text("IDS_1"), kernel::MB_Yes | kernel::MB_No | kernel::MB_Cancel);
+    if (answer == kernel::MB_Yes) {
         bool saved = false;
-        shell::guarded([&] {
+        kernel::guarded([&] {
             Grava();
             saved = true;
         });
         return saved;
     }
-    if (answer == shell::MB_No) {
+    if (answer == kernel::MB_No) {
         Cancela();
         return true;
     }
@@ -549,7 +549,7 @@ void TF_DetailBase::done(int r) {
 TF_DetailGrid2::TF_DetailGrid2(QWidget *parent, Dataset *source) : TF_DetailBase(parent, source, false) {}
 
 void TF_DetailGrid2::ExcluiRegistro(Dataset *MTable) {
-    if (shell::Messages::question(QStringLiteral("Deseja excluir registro?")) != shell::MB_Yes)
+    if (kernel::Messages::question(QStringLiteral("Deseja excluir registro?")) != kernel::MB_Yes)
         return;
     MainTable = MTable;
     excluiRegistro(MainTable, OnCommit, nomeRegistro);
@@ -559,8 +559,8 @@ void TF_DetailGrid2::ExcluiRegistro(Dataset *MTable) {
 TF_DetailGrid5::TF_DetailGrid5(QWidget *parent, Dataset *source) : TF_DetailBase(parent, source, true) {}
 
 void TF_DetailGrid5::ExcluiRegistro(Dataset *MTable, bool Pergunta, int Retorno) {
-    const int answer = Pergunta ? shell::Messages::question(text("IDS_0")) : Retorno;
-    if (answer != shell::MB_Yes)
+    const int answer = Pergunta ? kernel::Messages::question(text("IDS_0")) : Retorno;
+    if (answer != kernel::MB_Yes)
         return;
     MainTable = MTable;
     excluiRegistro(MainTable, OnCommit, nomeRegistro);

@@ -136,7 +136,7 @@ class TF_DetailGrid5 : public TF_DetailBase {
 public:
     TF_DetailGrid5(QWidget *parent, Dataset *source);
     void ExcluiRegistro(Dataset *MTable) override { ExcluiRegistro(MTable, true, 0); }
-    // Asks only when Pergunta is set; otherwise Retorno stands for the answer (shell::MB_Yes deletes).
+    // Asks only when Pergunta is set; otherwise Retorno stands for the answer (kernel::MB_Yes deletes).
     void ExcluiRegistro(Dataset *MTable, bool Pergunta, int Retorno);
 };
 

@@ -1,7 +1,9 @@
 // Switching edit controls between editable and read-only.
+#include "framework/enable.h"
+
 #include "framework/controls.h"
 #include "framework/dataset.h"
-#include "shell/services.h"
+#include "kernel/services.h"
 
 #include <QDateEdit>
 #include <QPlainTextEdit>
@@ -59,4 +61,8 @@ void HabilitaDiferimento(const QString &taxSituation, QWidget *edit, int flag) {
     if (auto *bound = qobject_cast<framework::DbEdit *>(edit))
         if (framework::Field *f = bound->field())
             f->setValue(0);
+}
+
+bool RegistroAlterado(const framework::Dataset *dataset) {
+    return dataset && dataset->currentRecordChanged();
 }

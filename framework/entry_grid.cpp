@@ -7,8 +7,9 @@
 #include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/listing.h"
-#include "shell/errors.h"
-#include "shell/services.h"
+#include "kernel/context.h"
+#include "kernel/errors.h"
+#include "kernel/services.h"
 
 #include <QAction>
 #include <QFrame>
@@ -163,11 +164,11 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget *parent) : QDialog(parent) {
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupMenu1->popup(mapToGlobal(p)); });
 
-    connect(B_Novo, &QToolButton::clicked, this, shell::guard([this] { B_NovoClick(); }));
-    connect(B_Altera, &QToolButton::clicked, this, shell::guard([this] { B_AlteraClick(); }));
-    connect(B_Exclui, &QToolButton::clicked, this, shell::guard([this] { B_ExcluiClick(); }));
-    connect(B_Filtro, &QToolButton::clicked, this, shell::guard([this] { B_FiltroClick(); }));
-    connect(B_Print, &QToolButton::clicked, this, shell::guard([this] { B_PrintClick(); }));
+    connect(B_Novo, &QToolButton::clicked, this, kernel::guard([this] { B_NovoClick(); }));
+    connect(B_Altera, &QToolButton::clicked, this, kernel::guard([this] { B_AlteraClick(); }));
+    connect(B_Exclui, &QToolButton::clicked, this, kernel::guard([this] { B_ExcluiClick(); }));
+    connect(B_Filtro, &QToolButton::clicked, this, kernel::guard([this] { B_FiltroClick(); }));
+    connect(B_Print, &QToolButton::clicked, this, kernel::guard([this] { B_PrintClick(); }));
     connect(B_Sair, &QToolButton::clicked, this, &QWidget::close);
     installEnterHandling(this, EnterMode::NextControl);
 }
@@ -192,7 +193,7 @@ QTableView *TF_EntryGrid2::createGrid(const QString &objectName, Dataset *datase
             grid->setCurrentIndex(model->index(dataset->currentRow(), 0));
     });
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this, grid](int section) { shell::guarded([this, grid, section] { OnCliqueTitulo(grid, section); }); });
+            [this, grid](int section) { kernel::guarded([this, grid, section] { OnCliqueTitulo(grid, section); }); });
     connect(grid, &QTableView::doubleClicked, this, [this] {
         if (B_Altera->isEnabled())
             B_Altera->click();
@@ -202,7 +203,7 @@ QTableView *TF_EntryGrid2::createGrid(const QString &objectName, Dataset *datase
 }
 
 void TF_EntryGrid2::readRestrictions(bool &noInsert, bool &noUpdate, bool &noDelete) {
-    const db::Result r = shell::moduleConnection().exec(QStringLiteral(
+    const db::Result r = kernel::moduleConnection().exec(QStringLiteral(
         "SELECT coalesce(kavro.pkg_kavro__get_no_insert(), 0), coalesce(kavro.pkg_kavro__get_no_update(), 0),"
         " coalesce(kavro.pkg_kavro__get_no_delete(), 0)"));
     noInsert = r.value(0, 0).toInt() == 1;
@@ -215,7 +216,7 @@ void TF_EntryGrid2::showEvent(QShowEvent *e) {
     if (shown_)
         return;
     shown_ = true;
-    shell::guarded([this] { FormShow(); });
+    kernel::guarded([this] { FormShow(); });
 }
 
 void TF_EntryGrid2::FormShow() {

@@ -6,9 +6,9 @@
 #include "framework/dataset.h"
 #include "framework/filter_sql.h"
 #include "framework/format.h"
-#include "shell/errors.h"
-#include "shell/messages.h"
-#include "shell/modal.h"
+#include "kernel/errors.h"
+#include "kernel/messages.h"
+#include "kernel/modal.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -173,8 +173,8 @@ void TF_FiltroGlobal::buildCriterionTab() {
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 2);
 
-    connect(B_Limpar, &QPushButton::clicked, this, shell::guard([this] { MemoWhere->clear(); }));
-    connect(B_Restaurar, &QPushButton::clicked, this, shell::guard([this] { setCriterio(StrWhere); }));
+    connect(B_Limpar, &QPushButton::clicked, this, kernel::guard([this] { MemoWhere->clear(); }));
+    connect(B_Restaurar, &QPushButton::clicked, this, kernel::guard([this] { setCriterio(StrWhere); }));
     const struct {
         QPushButton *button;
         const char *op;
@@ -187,19 +187,19 @@ void TF_FiltroGlobal::buildCriterionTab() {
                        {B_MaiorIgual, ">=", "Maior ou igual a"}};
     for (const auto &c : comparisons) {
         const QString op = QString::fromUtf8(c.op), title = QString::fromUtf8(c.title);
-        connect(c.button, &QPushButton::clicked, this, shell::guard([this, op, title] { compare(op, title); }));
+        connect(c.button, &QPushButton::clicked, this, kernel::guard([this, op, title] { compare(op, title); }));
     }
-    connect(B_AbreParenteses, &QPushButton::clicked, this, shell::guard([this] { append(QStringLiteral(" ( ")); }));
-    connect(B_FechaParenteses, &QPushButton::clicked, this, shell::guard([this] { append(QStringLiteral(" ) ")); }));
-    connect(B_E, &QPushButton::clicked, this, shell::guard([this] { append(QStringLiteral(" AND ")); }));
-    connect(B_OU, &QPushButton::clicked, this, shell::guard([this] { append(QStringLiteral(" OR ")); }));
+    connect(B_AbreParenteses, &QPushButton::clicked, this, kernel::guard([this] { append(QStringLiteral(" ( ")); }));
+    connect(B_FechaParenteses, &QPushButton::clicked, this, kernel::guard([this] { append(QStringLiteral(" ) ")); }));
+    connect(B_E, &QPushButton::clicked, this, kernel::guard([this] { append(QStringLiteral(" AND ")); }));
+    connect(B_OU, &QPushButton::clicked, this, kernel::guard([this] { append(QStringLiteral(" OR ")); }));
     connect(B_IniciadoPor, &QPushButton::clicked, this,
-            shell::guard([this] { like(B_IniciadoPor, QString(), QStringLiteral("%")); }));
+            kernel::guard([this] { like(B_IniciadoPor, QString(), QStringLiteral("%")); }));
     connect(B_Contendo, &QPushButton::clicked, this,
-            shell::guard([this] { like(B_Contendo, QStringLiteral("%"), QStringLiteral("%")); }));
+            kernel::guard([this] { like(B_Contendo, QStringLiteral("%"), QStringLiteral("%")); }));
     connect(B_FinalizadoPor, &QPushButton::clicked, this,
-            shell::guard([this] { like(B_FinalizadoPor, QStringLiteral("%"), QString()); }));
-    connect(B_Periodo, &QPushButton::clicked, this, shell::guard([this] { periodo(); }));
+            kernel::guard([this] { like(B_FinalizadoPor, QStringLiteral("%"), QString()); }));
+    connect(B_Periodo, &QPushButton::clicked, this, kernel::guard([this] { periodo(); }));
 }
 
 void TF_FiltroGlobal::buildOrderTab() {
@@ -228,10 +228,10 @@ void TF_FiltroGlobal::buildOrderTab() {
     ListFieldOrderSelect = list(TabClassificacao, QStringLiteral("ListFieldOrderSelect"));
     grid->addWidget(ListFieldOrderSelect, 1, 2);
 
-    connect(B_Adiciona, &QPushButton::clicked, this, shell::guard([this] { adiciona(); }));
-    connect(B_Remove, &QPushButton::clicked, this, shell::guard([this] { remove(); }));
-    connect(ListFieldOrder, &QListWidget::itemDoubleClicked, this, shell::guard([this] { adiciona(); }));
-    connect(ListFieldOrderSelect, &QListWidget::itemDoubleClicked, this, shell::guard([this] { remove(); }));
+    connect(B_Adiciona, &QPushButton::clicked, this, kernel::guard([this] { adiciona(); }));
+    connect(B_Remove, &QPushButton::clicked, this, kernel::guard([this] { remove(); }));
+    connect(ListFieldOrder, &QListWidget::itemDoubleClicked, this, kernel::guard([this] { adiciona(); }));
+    connect(ListFieldOrderSelect, &QListWidget::itemDoubleClicked, this, kernel::guard([this] { remove(); }));
 }
 
 // ---------------------------------------------------------------- caller's side
@@ -272,10 +272,10 @@ QString TF_FiltroGlobal::Filtro(Dataset *MainTable, bool Oculto) {
 
     if (Oculto) {
         if (!runOk())
-            shell::abortSilently();
+            kernel::abortSilently();
         return ResultCommand;
     }
-    if (shell::execModal(this) == QDialog::Accepted && !ResultCommand.isEmpty())
+    if (kernel::execModal(this) == QDialog::Accepted && !ResultCommand.isEmpty())
         return ResultCommand;
     return MTable->sql();
 }
@@ -434,7 +434,7 @@ bool TF_FiltroGlobal::runOk() {
     } catch (const db::Error &e) {
         if (e.connectionLost()) // not the user's criterion: said as it is
             throw;
-        shell::Messages::error(
+        kernel::Messages::error(
             QStringLiteral("Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r") + e.message());
         return false;
     }
@@ -458,16 +458,16 @@ QString TF_FiltroGlobal::literal(const QString &column, const QString &typed) co
     if (isDate(type)) {
         const auto date = parseDate(typed);
         if (!date) {
-            shell::Messages::error(QStringLiteral("Data Inválida!\n\rEstilo válido : DD/MM/AAAA"));
-            shell::abortSilently();
+            kernel::Messages::error(QStringLiteral("Data Inválida!\n\rEstilo válido : DD/MM/AAAA"));
+            kernel::abortSilently();
         }
         return dateLiteral(*date);
     }
     if (isNumber(type)) {
         const auto number = numberLiteral(typed);
         if (!number) {
-            shell::Messages::error(QStringLiteral("Valor numérico inválido!"));
-            shell::abortSilently();
+            kernel::Messages::error(QStringLiteral("Valor numérico inválido!"));
+            kernel::abortSilently();
         }
         return *number;
     }
@@ -477,10 +477,10 @@ QString TF_FiltroGlobal::literal(const QString &column, const QString &typed) co
 void TF_FiltroGlobal::compare(const QString &op, const QString &title) {
     const QString column = selectedWhereField();
     if (column.isEmpty()) {
-        shell::Messages::error(QStringLiteral("Selecione um campo disponível!"));
+        kernel::Messages::error(QStringLiteral("Selecione um campo disponível!"));
         return;
     }
-    const auto value = shell::Messages::input(title);
+    const auto value = kernel::Messages::input(title);
     if (!value || value->isEmpty())
         return;
     append(u' ' + quoteIdentifier(column) + u' ' + op + u' ' + literal(column, *value));
@@ -489,10 +489,10 @@ void TF_FiltroGlobal::compare(const QString &op, const QString &title) {
 void TF_FiltroGlobal::like(QPushButton *button, const QString &before, const QString &after) {
     const QString column = selectedWhereField();
     if (column.isEmpty()) {
-        shell::Messages::error(QStringLiteral("Nenhum campo foi selecionado !"));
+        kernel::Messages::error(QStringLiteral("Nenhum campo foi selecionado !"));
         return;
     }
-    const auto value = shell::Messages::input(button->text().remove(u'&'));
+    const auto value = kernel::Messages::input(button->text().remove(u'&'));
     if (!value || value->trimmed().isEmpty())
         return;
     // PostgreSQL compares patterns with text only: other columns are read as their text.
@@ -506,14 +506,14 @@ void TF_FiltroGlobal::like(QPushButton *button, const QString &before, const QSt
 void TF_FiltroGlobal::periodo() {
     const QString column = selectedWhereField();
     if (column.isEmpty()) {
-        shell::Messages::error(QStringLiteral("Selecione um campo disponível!"));
+        kernel::Messages::error(QStringLiteral("Selecione um campo disponível!"));
         return;
     }
-    const auto first = shell::Messages::input(QStringLiteral("Valor Inicial"));
+    const auto first = kernel::Messages::input(QStringLiteral("Valor Inicial"));
     if (!first || first->isEmpty())
         return;
     const QString from = literal(column, *first);
-    const auto last = shell::Messages::input(QStringLiteral("Valor Final"));
+    const auto last = kernel::Messages::input(QStringLiteral("Valor Final"));
     if (!last || last->isEmpty())
         return;
     const QString to = literal(column, *last);

@@ -51,7 +51,7 @@ public:
     void setOrdenacao(const QString &commaText); // fills "Classificar por"
 
     // Gives the new statement. Oculto runs OK's logic without showing the dialog (a refused
-    // statement then shows its message and raises shell::Abort). Shown, Cancel gives back the
+    // statement then shows its message and raises kernel::Abort). Shown, Cancel gives back the
     // query's current statement.
     QString Filtro(Dataset *MainTable, bool Oculto);
 

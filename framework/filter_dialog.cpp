@@ -2,7 +2,7 @@
 
 #include "framework/forms.h"
 #include "framework/keyboard.h"
-#include "shell/errors.h"
+#include "kernel/errors.h"
 
 #include <QFrame>
 #include <QToolBar>
@@ -29,8 +29,8 @@ TFilter::TFilter(QWidget *parent) : QDialog(parent) {
     Panel_Client->setObjectName(QStringLiteral("Panel_Client"));
     layout->addWidget(Panel_Client, 1);
 
-    connect(B_OK, &QToolButton::clicked, this, shell::guard([this] { B_OKClick(); }));
-    connect(B_Cancela, &QToolButton::clicked, this, shell::guard([this] { B_CancelaClick(); }));
+    connect(B_OK, &QToolButton::clicked, this, kernel::guard([this] { B_OKClick(); }));
+    connect(B_Cancela, &QToolButton::clicked, this, kernel::guard([this] { B_CancelaClick(); }));
 
     installEnterHandling(this, EnterMode::GridNextColumn);
 }

@@ -5,7 +5,7 @@
 #include "framework/detail_grid.h"
 #include "framework/entry_grid.h"
 #include "framework/registry_catalogue.h"
-#include "shell/errors.h"
+#include "kernel/errors.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -168,7 +168,7 @@ QTableView *FormBuilder::grid(const QString &objectName, Dataset *dataset, const
     for (int i = 0; i < columns.size(); ++i)
         g->setColumnHidden(i, !columns[i].visible);
     QObject::connect(g->horizontalHeader(), &QHeaderView::sectionClicked, g,
-                     [g](int section) { shell::guarded([g, section] { OrdenaPorColuna(g, section); }); });
+                     [g](int section) { kernel::guarded([g, section] { OrdenaPorColuna(g, section); }); });
     return g;
 }
 

@@ -1,7 +1,7 @@
 #include "framework/forms.h"
 
 #include "framework/keyboard.h"
-#include "shell/errors.h"
+#include "kernel/errors.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "db/connection.h"
 #include "framework/dataset.h"
 #include "framework/dataset_model.h"
-#include "shell/errors.h"
-#include "shell/modal.h"
+#include "kernel/errors.h"
+#include "kernel/modal.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -139,20 +139,20 @@ LookupDialog::LookupDialog(QWidget *parent, const QString &name, const QString &
     connect(B_Cancela, &QToolButton::clicked, this, &QDialog::reject);
     connect(OK1, &QAction::triggered, B_OK, &QToolButton::click);
     connect(Cancela1, &QAction::triggered, B_Cancela, &QToolButton::click);
-    connect(SearchAction, &QAction::triggered, this, shell::guard([this] { search(); }));
+    connect(SearchAction, &QAction::triggered, this, kernel::guard([this] { search(); }));
     connect(DBGrid1, &QTableView::doubleClicked, B_OK, &QToolButton::click);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         const QString field = Model->fieldNameOfColumn(column);
         if (!field.isEmpty())
-            shell::guarded([&] { titleClicked(field); });
+            kernel::guarded([&] { titleClicked(field); });
     });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 DBGrid1->verticalHeader()->viewport()->update();
                 if (current.isValid() && Query->isOpen() && current.row() != Query->currentRow())
-                    shell::guarded([&] { Query->setCurrentRow(current.row()); });
+                    kernel::guarded([&] { Query->setCurrentRow(current.row()); });
             });
 }
 
@@ -174,7 +174,7 @@ void LookupDialog::done(int r) {
 
 void LookupDialog::checkResultField(int resultField) const {
     if (resultField < 1 || resultField > Query->fieldCount())
-        shell::fail(QStringLiteral("A pesquisa não tem a coluna %1 para devolver.").arg(resultField));
+        kernel::fail(QStringLiteral("A pesquisa não tem a coluna %1 para devolver.").arg(resultField));
 }
 
 bool LookupDialog::run(int resultField, QVariant &result) {
@@ -187,7 +187,7 @@ bool LookupDialog::run(int resultField, QVariant &result) {
     showRows();
     closedWith_ = -1;
     setResult(QDialog::Rejected);
-    const int returned = shell::execModal(this);
+    const int returned = kernel::execModal(this);
     // A window closed by its buttons (or accept/reject) tells how; otherwise the loop's result.
     const int outcome = closedWith_ >= 0 ? closedWith_ : returned;
     if (isVisible())
@@ -268,11 +268,27 @@ bool LookupDialog::eventFilter(QObject *watched, QEvent *event) {
         if (widget && isEnter(key) && handlesEnter(widget) && !Panel1->isHidden()) {
             event->accept();
             if (event->type() == QEvent::KeyPress)
-                shell::guarded([&] { enterInSearch(widget); });
+                kernel::guarded([&] { enterInSearch(widget); });
             return true;
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+namespace {
+TF_PesquisaGlobal *g_pesquisa = nullptr;
+TF_PesquisaGlobal2 *g_pesquisa2 = nullptr;
+TF_PesquisaGlobal5 *g_pesquisa5 = nullptr;
+} // namespace
+
+TF_PesquisaGlobal *pesquisaGlobal() { return g_pesquisa; }
+TF_PesquisaGlobal2 *pesquisaGlobal2() { return g_pesquisa2; }
+TF_PesquisaGlobal5 *pesquisaGlobal5() { return g_pesquisa5; }
+
+void setPesquisasGlobais(TF_PesquisaGlobal *first, TF_PesquisaGlobal2 *second, TF_PesquisaGlobal5 *fifth) {
+    g_pesquisa = first;
+    g_pesquisa2 = second;
+    g_pesquisa5 = fifth;
 }
 
 } // namespace framework

@@ -57,7 +57,7 @@ public:
 protected:
     LookupDialog(QWidget *parent, const QString &name, const QString &searchName, const QString &searchCaption);
 
-    // Runs the dialog modally (through shell::execModal) on the open query and gives whether a row
+    // Runs the dialog modally (through kernel::execModal) on the open query and gives whether a row
     // was chosen and the value of its column resultField (from 1). The query is closed afterwards.
     bool run(int resultField, QVariant &result);
     // Checks that the result column exists in the open query.
@@ -198,5 +198,12 @@ protected:
     bool hiddenField(const QString &name) const override;
     void afterSearch() override;
 };
+
+// The module's three lookup dialogs, one of each for every caller: created at load and freed at
+// exit by the module, which hands them over here.
+TF_PesquisaGlobal *pesquisaGlobal();
+TF_PesquisaGlobal2 *pesquisaGlobal2();
+TF_PesquisaGlobal5 *pesquisaGlobal5();
+void setPesquisasGlobais(TF_PesquisaGlobal *first, TF_PesquisaGlobal2 *second, TF_PesquisaGlobal5 *fifth);
 
 } // namespace framework

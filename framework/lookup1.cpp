@@ -4,7 +4,7 @@
 
 #include "db/error.h"
 #include "framework/dataset.h"
-#include "shell/errors.h"
+#include "kernel/errors.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -117,10 +117,10 @@ void TF_PesquisaGlobal::titleClicked(const QString &fieldName) {
     } catch (const db::Error &e) {
         if (e.connectionLost()) // not the user's criterion: said as it is
             throw;
-        shell::fail(QStringLiteral("Erro no filtro!"));
+        kernel::fail(QStringLiteral("Erro no filtro!"));
     } catch (...) {
         // The previous statement is still the query's, open with its rows.
-        shell::fail(QStringLiteral("Erro no filtro!"));
+        kernel::fail(QStringLiteral("Erro no filtro!"));
     }
 }
 

@@ -3,7 +3,7 @@
 #include "framework/lookup.h"
 
 #include "framework/dataset.h"
-#include "shell/errors.h"
+#include "kernel/errors.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -33,7 +33,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
     Edit_Pesquisa->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Edit_Pesquisa, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu2->popup(Edit_Pesquisa->mapToGlobal(pos)); });
-    connect(Localizar2, &QAction::triggered, this, shell::guard([this] { search(); }));
+    connect(Localizar2, &QAction::triggered, this, kernel::guard([this] { search(); }));
 }
 
 TF_PesquisaGlobal5::~TF_PesquisaGlobal5() = default;

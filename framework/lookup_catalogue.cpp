@@ -3,8 +3,7 @@
 #include "db/connection.h"
 #include "framework/dataset.h"
 #include "framework/lookup.h"
-#include "shell/errors.h"
-#include "shell/module.h"
+#include "kernel/errors.h"
 
 namespace framework {
 
@@ -29,11 +28,11 @@ QVariant runLookup(const Lookup &lookup, const Dataset &record) {
     const db::Params params = paramsFrom(record, lookup.selectParams);
     if (lookup.dialog == Lookup::Second) {
         QVariant result;
-        shell::Module::pesquisaGlobal2()->Open(lookup.select, lookup.resultField, result, pgWordSearch, 1,
+        framework::pesquisaGlobal2()->Open(lookup.select, lookup.resultField, result, pgWordSearch, 1,
                                                lookup.searchField);
         return result;
     }
-    TF_PesquisaGlobal *dialog = shell::Module::pesquisaGlobal();
+    TF_PesquisaGlobal *dialog = framework::pesquisaGlobal();
     dialog->Query->close();
     dialog->Query->params().clear();
     dialog->Query->setSql(lookup.select);
@@ -64,7 +63,7 @@ void runCheck(const Lookup &lookup, Dataset &record, const QString &codeField, c
             clearFills();
             return;
         }
-        shell::Messages::show(lookup.missingMessage.contains(QLatin1String("%1"))
+        kernel::Messages::show(lookup.missingMessage.contains(QLatin1String("%1"))
                                   ? lookup.missingMessage.arg(record.field(codeField).asString())
                                   : lookup.missingMessage,
                               lookup.missingIcon);
@@ -73,7 +72,7 @@ void runCheck(const Lookup &lookup, Dataset &record, const QString &codeField, c
             record.setValue(codeField, QVariant());
         }
         if (lookup.missingStops)
-            shell::abortSilently();
+            kernel::abortSilently();
         return;
     }
     for (int i = 0; i < fills.size() && i < r.columns(); ++i)
@@ -199,7 +198,7 @@ Lookup layoutExportacao() {
                QStringLiteral("SELECT descricao FROM kavro_ven.layout_exp WHERE id_layout_exp = :codigo"
                               " AND ativo = 1"));
     l.missingMessage = QStringLiteral("O Layout (%1) encontra-se inativo! Por favor, verifique! ");
-    l.missingIcon = shell::MsgIcon::Error;
+    l.missingIcon = kernel::MsgIcon::Error;
     return l;
 }
 
@@ -234,7 +233,7 @@ Lookup codigoAtividade() {
                QStringLiteral("SELECT descricao, id_codigo_atividade FROM kavro_mat.codigo_atividade"
                               " WHERE codigo_atividade = :codigo"));
     l.missingMessage = QStringLiteral("Código Atividade não cadastrado!");
-    l.missingIcon = shell::MsgIcon::Warning;
+    l.missingIcon = kernel::MsgIcon::Warning;
     return l;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/messages.h"
+#include "kernel/messages.h"
 
 #include <QList>
 #include <QPair>
@@ -34,7 +34,7 @@ struct Lookup {
     // A code without a row: with a message, it is shown ("%1" is the code as typed); missingClears
     // empties the code too; missingStops stops what left the edit (a save, say) after the message.
     QString missingMessage;
-    shell::MsgIcon missingIcon = shell::MsgIcon::Information;
+    kernel::MsgIcon missingIcon = kernel::MsgIcon::Information;
     bool missingClears = false;
     bool missingStops = true;
 };

@@ -4,7 +4,7 @@
 #include "framework/lookup.h"
 
 #include "framework/dataset.h"
-#include "shell/errors.h"
+#include "kernel/errors.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -118,7 +118,7 @@ SearchLookupDialog::SearchLookupDialog(QWidget *parent, const QString &name, con
                        static_cast<QWidget *>(RadioMaiuscula), static_cast<QWidget *>(RadioMinuscula),
                        static_cast<QWidget *>(RadioIdentico)})
         watchEnter(w);
-    connect(B_Pesquisa, &QToolButton::clicked, this, shell::guard([this] { search(); }));
+    connect(B_Pesquisa, &QToolButton::clicked, this, kernel::guard([this] { search(); }));
 }
 
 bool SearchLookupDialog::openLookup(const QString &sql, int resultField, QVariant &result, const QString &orderLine,
@@ -196,14 +196,14 @@ void SearchLookupDialog::search() {
     const int item = Combo_Campo->currentIndex();
     const int op = Combo_Operador->currentIndex();
     if (item < 0 || op < 0 || op >= operators_.size())
-        shell::fail(QStringLiteral("Informe o campo e o operador da pesquisa."));
+        kernel::fail(QStringLiteral("Informe o campo e o operador da pesquisa."));
     const Condition c = condition(Combo_Campo->itemData(item).toInt(), operators_[op], Edit_Pesquisa->text());
     // The previous search goes: from the last WHERE marker up to the last ORDER BY marker.
     QStringList lines = lines_;
     const int where = lastMarkerLine(lines, kWhereMarker);
     const int order = lastMarkerLine(lines, kOrderMarker);
     if (where < 0 || order < where)
-        shell::fail(QStringLiteral("A pesquisa perdeu as marcas do comando."));
+        kernel::fail(QStringLiteral("A pesquisa perdeu as marcas do comando."));
     lines.erase(lines.begin() + where, lines.begin() + order);
     lines.insert(where, c.line);
     lines.insert(where, QLatin1String(kWhereMarker));

@@ -2,8 +2,8 @@
 
 #include "framework/preview_viewer.h"
 #include "framework/report.h"
-#include "shell/errors.h"
-#include "shell/modal.h"
+#include "kernel/errors.h"
+#include "kernel/modal.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -155,10 +155,10 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent) {
 
     connect(B_Sair, &QToolButton::clicked, this, &QDialog::reject);
     connect(Sair1, &QAction::triggered, this, &QDialog::reject);
-    connect(B_Imprime, &QToolButton::clicked, this, shell::guard([this] { B_ImprimeClick(); }));
-    connect(Imprime1, &QAction::triggered, this, shell::guard([this] { B_ImprimeClick(); }));
-    connect(B_SalvaPdf, &QToolButton::clicked, this, shell::guard([this] { B_SalvaPdfClick(); }));
-    connect(SalvaPdf1, &QAction::triggered, this, shell::guard([this] { B_SalvaPdfClick(); }));
+    connect(B_Imprime, &QToolButton::clicked, this, kernel::guard([this] { B_ImprimeClick(); }));
+    connect(Imprime1, &QAction::triggered, this, kernel::guard([this] { B_ImprimeClick(); }));
+    connect(B_SalvaPdf, &QToolButton::clicked, this, kernel::guard([this] { B_SalvaPdfClick(); }));
+    connect(SalvaPdf1, &QAction::triggered, this, kernel::guard([this] { B_SalvaPdfClick(); }));
     connect(Irparapgina1, &QAction::triggered, this, [this] {
         NumEdit1->setFocus();
         NumEdit1->selectAll();
@@ -168,8 +168,8 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent) {
     connect(B_Anterior, &QToolButton::clicked, this, [this] { QRPreview1->previousPage(); });
     connect(B_Proxima, &QToolButton::clicked, this, [this] { QRPreview1->nextPage(); });
     connect(B_Ultima, &QToolButton::clicked, this, [this] { QRPreview1->lastPage(); });
-    connect(AdrockComboBox1, &QComboBox::currentIndexChanged, this, shell::guard([this] { AdrockComboBox1Change(); }));
-    connect(NumEdit1, &QSpinBox::editingFinished, this, shell::guard([this] { NumEdit1Exit(); }));
+    connect(AdrockComboBox1, &QComboBox::currentIndexChanged, this, kernel::guard([this] { AdrockComboBox1Change(); }));
+    connect(NumEdit1, &QSpinBox::editingFinished, this, kernel::guard([this] { NumEdit1Exit(); }));
     connect(QRPreview1, &ReportViewer::pageChanged, this, [this] { followViewer(); });
     connect(QRPreview1, &ReportViewer::statusChanged, L_Status, &QLabel::setText);
     NumEdit1->installEventFilter(this);
@@ -189,7 +189,7 @@ TF_Relatorio_Default *TF_Preview::report() const {
 
 int TF_Preview::Execute(TF_Relatorio_Default *report) {
     setReport(report);
-    return shell::execModal(this);
+    return kernel::execModal(this);
 }
 
 void TF_Preview::geraRelatorio() {
@@ -206,7 +206,7 @@ void TF_Preview::showEvent(QShowEvent *event) {
     else
         AdrockComboBox1Change();
     NumEdit1->setFocus();
-    shell::guarded([this] { geraRelatorio(); });
+    kernel::guarded([this] { geraRelatorio(); });
 }
 
 void TF_Preview::followViewer() {
@@ -257,7 +257,7 @@ void TF_Preview::B_SalvaPdfClick() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    if (shell::execModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (kernel::execModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     report()->salvaPdf(dialog.selectedFiles().constFirst());
 }
@@ -313,11 +313,11 @@ bool TF_Preview::pageKey(int key, Qt::KeyboardModifiers modifiers) {
 bool TF_Preview::eventFilter(QObject *watched, QEvent *event) {
     if (watched == NumEdit1) {
         if (event->type() == QEvent::FocusIn) {
-            shell::guarded([this] { geraRelatorio(); });
+            kernel::guarded([this] { geraRelatorio(); });
         } else if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             bool handled = false;
-            shell::guarded([&] { handled = pageKey(key->key(), key->modifiers()); });
+            kernel::guarded([&] { handled = pageKey(key->key(), key->modifiers()); });
             if (handled)
                 return true;
         }

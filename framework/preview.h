@@ -25,7 +25,7 @@ public:
     explicit TF_Preview(QWidget *parent = nullptr);
     ~TF_Preview() override;
 
-    // Attaches the report and shows the window modally (shell::execModal). The report stays the
+    // Attaches the report and shows the window modally (kernel::execModal). The report stays the
     // caller's; it is generated when the page number first gets the focus.
     int Execute(TF_Relatorio_Default *report);
     void setReport(TF_Relatorio_Default *report);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/errors.h"
+#include "kernel/errors.h"
 
 namespace framework {
 
@@ -8,10 +8,10 @@ namespace framework {
 // control the window focuses. The detail window that runs the save shows it, focuses the control
 // bound to the field (selecting its tab page) and keeps the record in edit; elsewhere the message is
 // shown with its icon all the same.
-class Refusal : public shell::MessageError {
+class Refusal : public kernel::MessageError {
 public:
-    Refusal(const QString &message, shell::MsgIcon icon, const QString &field = {}, const QString &caption = {})
-        : shell::MessageError(message, icon, caption), field_(field) {}
+    Refusal(const QString &message, kernel::MsgIcon icon, const QString &field = {}, const QString &caption = {})
+        : kernel::MessageError(message, icon, caption), field_(field) {}
 
     const QString &field() const { return field_; }
 

@@ -1,7 +1,7 @@
 #include "framework/registry_catalogue.h"
 
-#include "shell/errors.h"
-#include "shell/modal.h"
+#include "kernel/errors.h"
+#include "kernel/modal.h"
 
 #include <QDialog>
 #include <QMap>
@@ -39,7 +39,7 @@ void openRegistry(const QString &name, QWidget *parent) {
         return;
     std::unique_ptr<QDialog> window(factory(parent));
     if (window)
-        shell::execModal(window.get());
+        kernel::execModal(window.get());
 }
 
 QToolButton *registryButton(QWidget *parent, const QString &objectName, const QString &caption, const QString &name,
@@ -50,7 +50,7 @@ QToolButton *registryButton(QWidget *parent, const QString &objectName, const QS
     b->setObjectName(objectName);
     b->setText(caption);
     b->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(b, &QToolButton::clicked, b, shell::guard([parent, name, codeEdit] {
+    QObject::connect(b, &QToolButton::clicked, b, kernel::guard([parent, name, codeEdit] {
                          if (codeEdit)
                              codeEdit->setFocus(Qt::OtherFocusReason);
                          openRegistry(name, parent);

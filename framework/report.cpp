@@ -2,7 +2,7 @@
 
 #include "framework/dataset.h"
 #include "framework/dataset_model.h"
-#include "shell/services.h"
+#include "kernel/services.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractProxyModel>

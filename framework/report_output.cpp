@@ -1,7 +1,7 @@
 // Sending a report to paper or to a PDF file.
 #include "framework/report.h"
 
-#include "shell/errors.h"
+#include "kernel/errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +32,7 @@ int TF_Relatorio_Default::print(QPagedPaintDevice &device) {
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation_, QMarginsF(0, 0, 0, 0)));
     QPainter painter;
     if (!painter.begin(&device))
-        shell::fail(QStringLiteral("Não foi possível iniciar a impressão do relatório."));
+        kernel::fail(QStringLiteral("Não foi possível iniciar a impressão do relatório."));
     const double scale = device.logicalDpiX() / kReportDpi;
     for (int page = 0; page < pages; ++page) {
         if (page > 0)
@@ -40,7 +40,7 @@ int TF_Relatorio_Default::print(QPagedPaintDevice &device) {
         paintPage(painter, page, scale);
     }
     if (!painter.end())
-        shell::fail(QStringLiteral("Não foi possível concluir a impressão do relatório."));
+        kernel::fail(QStringLiteral("Não foi possível concluir a impressão do relatório."));
     return pages;
 }
 
@@ -50,7 +50,7 @@ int TF_Relatorio_Default::salvaPdf(const QString &path) {
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
-            shell::fail(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(path)));
+            kernel::fail(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(path)));
     }
     QPdfWriter writer(path);
     writer.setResolution(600);
@@ -68,7 +68,7 @@ int TF_Relatorio_Default::imprime() {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(g_printerOutputFile);
     } else if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty()) {
-        shell::fail(QStringLiteral("Nenhuma impressora disponível."));
+        kernel::fail(QStringLiteral("Nenhuma impressora disponível."));
     }
     return print(printer);
 }

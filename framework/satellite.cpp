@@ -2,7 +2,7 @@
 
 #include "framework/dataset.h"
 #include "framework/detail_grid.h"
-#include "shell/errors.h"
+#include "kernel/errors.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -37,9 +37,9 @@ Satellite::Satellite(TF_DetailBase *parent, QTableView *grid, const Declaration 
         B_Adiciona = button(QStringLiteral("B_Adiciona"), QStringLiteral("&Adiciona"));
         B_Modifica = button(QStringLiteral("B_Modifica"), QStringLiteral("&Modifica"));
         B_Exclui = button(QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"));
-        connect(B_Adiciona, &QToolButton::clicked, this, shell::guard([this] { add(); }));
-        connect(B_Modifica, &QToolButton::clicked, this, shell::guard([this] { modify(); }));
-        connect(B_Exclui, &QToolButton::clicked, this, shell::guard([this] { remove(); }));
+        connect(B_Adiciona, &QToolButton::clicked, this, kernel::guard([this] { add(); }));
+        connect(B_Modifica, &QToolButton::clicked, this, kernel::guard([this] { modify(); }));
+        connect(B_Exclui, &QToolButton::clicked, this, kernel::guard([this] { remove(); }));
 
         Popup = new QMenu(grid);
         Popup->setObjectName(grid->objectName() + QStringLiteral("_Popup"));
@@ -73,7 +73,7 @@ Satellite::Satellite(TF_DetailBase *parent, QTableView *grid, const Declaration 
     if (declaration_.rereadAfterParentSave)
         connect(parent, &TF_DetailBase::committed, this, [this](bool deleting) {
             if (!deleting)
-                shell::guarded([this] { reread(); });
+                kernel::guarded([this] { reread(); });
         });
 }
 

@@ -2,7 +2,7 @@
 
 #include "db/connection.h"
 #include "framework/dataset.h"
-#include "shell/services.h"
+#include "kernel/services.h"
 
 namespace framework {
 

@@ -1,5 +1,7 @@
 #include "integration/api_lookup.h"
 
+#include "kernel/context.h"
+
 #include "db/connection.h"
 
 #include <QRegularExpression>
@@ -80,3 +82,7 @@ std::optional<QString> caminhoDeServico(const QString &servico) {
 }
 
 } // namespace integration
+
+bool IntegracaoConfigurada(const QString &api, const QString &resource) {
+    return integration::localizaApi(kernel::moduleConnection(), api, resource).has_value();
+}

@@ -51,3 +51,7 @@ std::optional<ApiIntegracao> localizaApi(db::Connection &conn, const QString &no
 std::optional<QString> caminhoDeServico(const QString &servico);
 
 } // namespace integration
+
+// Whether the resource of the API is configured on the module connection: the same lookup as the
+// call itself, so that a configured resource is also one a call finds.
+bool IntegracaoConfigurada(const QString &api, const QString &resource);

@@ -3,7 +3,7 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "integration/conexao_api.h"
-#include "shell/errors.h"
+#include "kernel/errors.h"
 
 namespace integration {
 
@@ -15,7 +15,7 @@ template <class F> auto naConexao(F &&f) {
         return f();
     } catch (const db::Error &e) {
         if (e.connectionLost())
-            throw shell::UserError(QStringLiteral("A conexão de integração com o banco de dados foi perdida. ") +
+            throw kernel::UserError(QStringLiteral("A conexão de integração com o banco de dados foi perdida. ") +
                                    e.message());
         throw;
     }

@@ -22,7 +22,7 @@ namespace integration {
 // configuration it reads (or is given) serves every call of the publication.
 class TConexao {
 public:
-    // Takes the held API connection, opening it when needed; a failure raises shell::UserError
+    // Takes the held API connection, opening it when needed; a failure raises kernel::UserError
     // with the reason (the password never appears in it).
     TConexao();
     // The same, with the configuration the publication already read.

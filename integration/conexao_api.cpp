@@ -2,9 +2,9 @@
 
 #include "db/connection.h"
 #include "db/error.h"
-#include "shell/database.h"
-#include "shell/errors.h"
-#include "shell/module.h"
+#include "kernel/context.h"
+#include "kernel/database.h"
+#include "kernel/errors.h"
 
 #include <QPointer>
 #include <libpq-fe.h>
@@ -49,7 +49,7 @@ bool usable(db::Connection &conexao) {
 } // namespace
 
 QMap<QString, QString> palavrasConexaoApi() {
-    QMap<QString, QString> kw = shell::Module::database().connectionKeywords();
+    QMap<QString, QString> kw = kernel::moduleDatabase()->connectionKeywords();
     // The host hands its server over as a connection string ("host=... port=... dbname=..."):
     // each of its settings becomes a keyword; user and password of the parameter list win.
     const QString server = kw.value(QStringLiteral("dbname"));
@@ -60,7 +60,7 @@ QMap<QString, QString> palavrasConexaoApi() {
         if (!options) {
             const QString reason = error ? QString::fromUtf8(error).trimmed() : QString();
             PQfreemem(error);
-            throw shell::UserError(QStringLiteral("Parâmetro \"SERVER NAME\" inválido para a conexão de integração: ") +
+            throw kernel::UserError(QStringLiteral("Parâmetro \"SERVER NAME\" inválido para a conexão de integração: ") +
                                    reason);
         }
         for (PQconninfoOption *o = options; o->keyword; ++o) {
@@ -78,9 +78,10 @@ QMap<QString, QString> palavrasConexaoApi() {
 }
 
 std::shared_ptr<db::Connection> conexaoApi() {
-    QObject *dataModule = shell::Module::dataModule();
+    // Held by the module database, so the module's exit closes it with everything else.
+    QObject *dataModule = kernel::moduleDatabase();
     if (!dataModule)
-        throw shell::UserError(QStringLiteral("O módulo não foi carregado."));
+        throw kernel::UserError(QStringLiteral("O módulo não foi carregado."));
     if (!g_holder || g_holder->parent() != dataModule) {
         delete g_holder.data();
         g_holder = new Holder(dataModule);
@@ -94,11 +95,11 @@ std::shared_ptr<db::Connection> conexaoApi() {
         auto conexao = db::Connection::open(palavras);
         const db::Result r = conexao->exec(QStringLiteral("SELECT pg_has_role(session_user, 'kavro_user', 'MEMBER')"));
         if (!r.value(0, 0).toBool())
-            throw shell::UserError(QStringLiteral("Usuário sem acesso ao papel KAVRO_USER."));
+            throw kernel::UserError(QStringLiteral("Usuário sem acesso ao papel KAVRO_USER."));
         h.conexao = std::shared_ptr<db::Connection>(std::move(conexao));
         h.palavras = palavras;
     } catch (const db::Error &e) {
-        throw shell::UserError(QStringLiteral("Não foi possível abrir a conexão de integração com o banco de dados: ") +
+        throw kernel::UserError(QStringLiteral("Não foi possível abrir a conexão de integração com o banco de dados: ") +
                                e.message());
     }
     return h.conexao;

@@ -15,7 +15,7 @@ namespace integration {
 // parameters changed (a new DBSync), and closed with the data module by LibExit. It never opens a
 // transaction: every statement commits by itself, so the integration log survives a rolled-back
 // save. Opening gives up after a connect time-out (kTempoLimiteConexaoApi seconds unless the host's
-// server name or the environment sets one). A failure raises shell::UserError with the reason
+// server name or the environment sets one). A failure raises kernel::UserError with the reason
 // (the password never appears in it). A caller that keeps the pointer keeps that connection
 // alive, even when a later caller finds it broken and opens another.
 std::shared_ptr<db::Connection> conexaoApi();

@@ -3,8 +3,9 @@
 #include "integration/api_lookup.h"
 #include "integration/publishers.h"
 #include "integration/record_json.h"
-#include "shell/errors.h"
-#include "shell/services.h"
+#include "kernel/context.h"
+#include "kernel/errors.h"
+#include "kernel/services.h"
 
 namespace integration {
 
@@ -27,7 +28,7 @@ bool publica(const Registro &registro, const QString &operacao, QString *enviaWe
         // The configuration is read once, on the module connection (the test of IntegracaoConfigurada),
         // and serves the whole publication.
         const std::optional<ConfiguracaoIntegracao> configuracao =
-            leConfiguracao(shell::moduleConnection(), kApiWebhooks, registro.recurso);
+            leConfiguracao(kernel::moduleConnection(), kApiWebhooks, registro.recurso);
         if (!configuracao)
             return false;
         const ConfiguracaoIntegracao *c = &*configuracao;
@@ -40,14 +41,14 @@ bool publica(const Registro &registro, const QString &operacao, QString *enviaWe
         else if (registro.recurso == QLatin1String("Grupos"))
             TGrupo(c).Post_Grupo(textoDaChave(registro.codigoFamilia), chave, operacao, result, QStringLiteral("N"));
         else
-            throw shell::UserError(QStringLiteral("Recurso de integração desconhecido: ") + registro.recurso);
+            throw kernel::UserError(QStringLiteral("Recurso de integração desconhecido: ") + registro.recurso);
         if (result != QLatin1String("OK"))
-            throw shell::UserError(result);
-    } catch (const shell::Abort &) {
+            throw kernel::UserError(result);
+    } catch (const kernel::Abort &) {
         throw;
     } catch (...) {
-        throw shell::UserError(QStringLiteral("Erro ao comunicar com o WebHooks \r") +
-                               shell::currentExceptionMessage());
+        throw kernel::UserError(QStringLiteral("Erro ao comunicar com o WebHooks \r") +
+                               kernel::currentExceptionMessage());
     }
     if (enviaWebHooks)
         *enviaWebHooks = QStringLiteral("N");

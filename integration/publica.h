@@ -21,7 +21,7 @@ Registro grupo(const QVariant &codigoFamilia, const QVariant &codigoGrupo);
 //   included), when `enviaWebHooks` is given and is not "S", or when the resource of
 //   "TavrolinWebhooks" is not configured (IntegracaoConfigurada); gives false;
 // - otherwise runs the record's publisher; on success sets *enviaWebHooks to "N" and gives true;
-// - any failure raises shell::UserError "Erro ao comunicar com o WebHooks \r" + the reason, which
+// - any failure raises kernel::UserError "Erro ao comunicar com o WebHooks \r" + the reason, which
 //   rolls the save back. The log rows written stay.
 // Example, in a material's commit hook:
 //     integration::publica(integration::produto(codigo), Tipo_Operacao, &EnviaWebHooks);

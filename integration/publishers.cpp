@@ -4,10 +4,10 @@
 #include "integration/api_lookup.h"
 #include "integration/conexao.h"
 #include "integration/record_json.h"
-#include "shell/database.h"
-#include "shell/errors.h"
-#include "shell/module.h"
-#include "shell/services.h"
+#include "kernel/context.h"
+#include "kernel/database.h"
+#include "kernel/errors.h"
+#include "kernel/services.h"
 
 #include <functional>
 #include <optional>
@@ -43,9 +43,9 @@ void publicar(const Publicador &p, const QString &operacao, QString &result, con
         if (p.antes)
             p.antes();
         const db::Params params = p.params();
-        const db::Result row = shell::moduleConnection().execGuarded(p.sql, params);
+        const db::Result row = kernel::moduleConnection().execGuarded(p.sql, params);
         if (!row.rows())
-            throw shell::UserError(p.naoEncontrado);
+            throw kernel::UserError(p.naoEncontrado);
         nlohmann::ordered_json dados = registroParaJson(row, 0);
         nlohmann::ordered_json envelope;
         envelope["documento"] = p.recurso.toStdString();
@@ -55,7 +55,7 @@ void publicar(const Publicador &p, const QString &operacao, QString &result, con
         } else {
             const auto id = dados.find(p.colunaId.toStdString());
             if (id == dados.end() || !id->is_number())
-                throw shell::UserError(QStringLiteral("Campo %1 sem valor numérico.").arg(p.colunaId));
+                throw kernel::UserError(QStringLiteral("Campo %1 sem valor numérico.").arg(p.colunaId));
             envelope["id_integracao"] = *id;
         }
         envelope["dados"] = std::move(dados);
@@ -63,10 +63,10 @@ void publicar(const Publicador &p, const QString &operacao, QString &result, con
         int status = 0;
         conexao.RequestJson(kApiWebhooks, QStringLiteral("I"), result, AJsonRetorno, operacao, status, envelope,
                             p.chaveLog, servico);
-    } catch (const shell::Abort &) {
+    } catch (const kernel::Abort &) {
         throw;
     } catch (...) {
-        result = shell::currentExceptionMessage();
+        result = kernel::currentExceptionMessage();
     }
 }
 
@@ -100,8 +100,8 @@ void TFamilia::Post_Familia(const QString &chave, const QString &operacao, QStri
     p.params = [&] { return db::Params{{QStringLiteral("codigo_familia"), numeroDaChave(chave)}}; };
     p.chaveLog = chave;
     p.antes = [] {
-        if (!shell::Module::loaded() || !shell::Module::database().connected())
-            throw shell::UserError(QStringLiteral("Data Base Não Conectado"));
+        if (!(kernel::moduleDatabase() != nullptr) || !kernel::moduleDatabase()->connected())
+            throw kernel::UserError(QStringLiteral("Data Base Não Conectado"));
     };
     p.configuracao = configuracao_;
     publicar(p, operacao, result, AJsonRetorno);

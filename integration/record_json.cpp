@@ -1,7 +1,7 @@
 #include "integration/record_json.h"
 
 #include "db/result.h"
-#include "shell/errors.h"
+#include "kernel/errors.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -75,7 +75,7 @@ nlohmann::ordered_json registroParaJson(const db::Result &r, int row) {
             break;
         }
         default:
-            throw shell::UserError(QStringLiteral("Cannot find type for field \"%1\"").arg(r.columnName(c)));
+            throw kernel::UserError(QStringLiteral("Cannot find type for field \"%1\"").arg(r.columnName(c)));
         }
     }
     return o;
@@ -85,7 +85,7 @@ nlohmann::ordered_json chaveNumerica(const QString &chave) {
     const std::string text = chave.trimmed().toStdString();
     nlohmann::ordered_json n = nlohmann::ordered_json::parse(text, nullptr, false);
     if (text.empty() || n.is_discarded() || !n.is_number())
-        throw shell::UserError(
+        throw kernel::UserError(
             QStringLiteral("A chave \"%1\" não é um número: a integração publica somente registros de chave numérica.")
                 .arg(chave));
     return n;

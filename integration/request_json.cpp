@@ -4,7 +4,7 @@
 
 #include "db/connection.h"
 #include "db/error.h"
-#include "shell/errors.h"
+#include "kernel/errors.h"
 
 #include <QDateTime>
 
@@ -67,9 +67,9 @@ void TConexao::RequestJson(const QString &ANomeApi, const QString &AOperacao, QS
             config = leConfiguracao(*conexao_, ANomeApi, {}, AServico);
         } catch (const db::Error &e) {
             if (e.connectionLost())
-                throw shell::UserError(QStringLiteral("A conexão de integração com o banco de dados foi perdida. ") +
+                throw kernel::UserError(QStringLiteral("A conexão de integração com o banco de dados foi perdida. ") +
                                        e.message());
-            throw shell::UserError(QStringLiteral("Falha ao ler a configuração da integração: ") + e.message());
+            throw kernel::UserError(QStringLiteral("Falha ao ler a configuração da integração: ") + e.message());
         }
     }
     if (!config || config->api.url.isEmpty()) {
@@ -97,7 +97,7 @@ void TConexao::RequestJson(const QString &ANomeApi, const QString &AOperacao, QS
         // The service path only ever names a service below the API's address.
         const std::optional<QString> caminho = caminhoDeServico(AServico);
         if (!caminho)
-            throw shell::UserError(
+            throw kernel::UserError(
                 QStringLiteral(
                     "O caminho de serviço \"%1\" do recurso de integração não é um caminho relativo simples: "
                     "use somente letras, dígitos, \"_\", \"-\" e \"/\". Nada foi enviado.")
@@ -125,7 +125,7 @@ void TConexao::RequestJson(const QString &ANomeApi, const QString &AOperacao, QS
             retorno.replace(at, 10, QStringLiteral("\"message\""));
         if (!(retorno.contains(QLatin1String("status")) && retorno.contains(QLatin1String("message")))) {
             foraDoPadrao = true;
-            throw shell::UserError(kForaDoPadrao);
+            throw kernel::UserError(kForaDoPadrao);
         }
         GravaLog(config->idRecurso, AMetodoLog, Aid_integracao, response.status, envio, retorno, retorno);
         if (AJsonRetorno != QLatin1String("N")) {
@@ -134,25 +134,25 @@ void TConexao::RequestJson(const QString &ANomeApi, const QString &AOperacao, QS
         }
         const nlohmann::json reply = nlohmann::json::parse(retorno.toStdString(), nullptr, false);
         if (reply.is_discarded())
-            throw shell::UserError(QStringLiteral("A resposta do servidor não é um JSON válido."));
+            throw kernel::UserError(QStringLiteral("A resposta do servidor não é um JSON válido."));
         if (!reply.is_object())
-            throw shell::UserError(QStringLiteral("A resposta do servidor não é um objeto JSON."));
+            throw kernel::UserError(QStringLiteral("A resposta do servidor não é um objeto JSON."));
         if (!reply.contains("status")) {
             result = retorno;
             return;
         }
         if (!(reply["status"].is_string() && reply["status"].get<std::string>() == "OK"))
-            throw shell::UserError(recusa(reply));
+            throw kernel::UserError(recusa(reply));
         result = QStringLiteral("OK");
-    } catch (const shell::Abort &) {
+    } catch (const kernel::Abort &) {
         throw;
     } catch (...) {
-        const QString message = shell::currentExceptionMessage();
+        const QString message = kernel::currentExceptionMessage();
         result = foraDoPadrao ? retorno : errorReply(message);
         // A refused connection is reported with the socket error 10061 right after "Socket Error # ".
         const int code = message.trimmed().mid(15, 5) == QLatin1String("10061") ? 10061 : 404;
         GravaLog(config->idRecurso, AMetodoLog, Aid_integracao, code, envio, lido ? retorno : QString(), message);
-        throw shell::UserError(message);
+        throw kernel::UserError(message);
     }
 }
 
@@ -176,14 +176,14 @@ void TConexao::GravaLog(int idRecurso, const QString &AMetodoLog, const QString 
                         {QStringLiteral("momento"), agora()}});
     } catch (const db::Error &e) {
         if (e.connectionLost() || !conexao_->isOk())
-            throw shell::UserError(
+            throw kernel::UserError(
                 QStringLiteral("A conexão de integração com o banco de dados foi perdida; a tentativa não pôde ser "
                                "registrada no log de integração. ") +
                 e.message());
         // "Sequence kavro_mat.sq_integracao_log não existe!" and the like come as the server's text.
         const QString text = e.message();
         const qsizetype at = text.indexOf(QLatin1String("Sequence "));
-        throw shell::UserError(at >= 0 ? text.mid(at).section(u'\n', 0, 0)
+        throw kernel::UserError(at >= 0 ? text.mid(at).section(u'\n', 0, 0)
                                        : QStringLiteral("Falha ao gravar o log de integração: ") + text);
     }
 }

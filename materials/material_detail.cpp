@@ -8,7 +8,7 @@
 #include "materials/material_list.h"
 #include "materials/material_save.h"
 #include "materials/unit_conversion.h"
-#include "shell/errors.h"
+#include "kernel/errors.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -61,11 +61,11 @@ TF_Material_Detalhe::TF_Material_Detalhe(QWidget *parent, Dataset *source) : TF_
     F_Equivalente = new TF_Material_Detalhe_Unidade_Equivalente(this, Q_Unidade_Equivalente, source);
     build();
     connect(PageControl1, &QTabWidget::currentChanged, this,
-            [this](int index) { shell::guarded([this, index] { mudouAba(index); }); });
+            [this](int index) { kernel::guarded([this, index] { mudouAba(index); }); });
     ligaConversoes();
     connect(this, &TF_DetailBase::committed, this, [this](bool deleting) {
         if (!deleting)
-            shell::guarded([this] { reabreAposGravar(); });
+            kernel::guarded([this] { reabreAposGravar(); });
     });
 
     rules_ = std::make_unique<MaterialSaveRules>(*source, this);
@@ -123,7 +123,7 @@ void TF_Material_Detalhe::buildHeader(FormBuilder &f) {
     connect(DataSource, &Dataset::fieldChanged, this, [this](int index) {
         const Field *fd = DataSource->findField(QStringLiteral("TIPO_MATERIAL"));
         if (fd && fd->index() == index && isVisible() && MaterialSaveRules::registroNovo(*DataSource))
-            shell::guarded([this] { aplicaLayoutTipo(); });
+            kernel::guarded([this] { aplicaLayoutTipo(); });
     });
 }
 
@@ -374,7 +374,7 @@ void TF_Material_Detalhe::buildEfd(FormBuilder &f) {
         f.check(QStringLiteral("DBCheckBoxPapelImune"), QStringLiteral("PAPEL_IMUNE"), QStringLiteral("Papel Imune"));
     connect(DBCheckBoxPapelImune, &QCheckBox::clicked, this, [this] {
         if (isVisible())
-            shell::guarded([this] { aplicaRegraPapelImune(); });
+            kernel::guarded([this] { aplicaRegraPapelImune(); });
     });
     f.row({}, {DBCheckBoxPapelImune});
     DBEditDescricaoANP = f.edit(QStringLiteral("DBEditDescricaoANP"), QStringLiteral("DESCRICAO_PRODUTO_ANP"), 420);
@@ -396,7 +396,7 @@ void TF_Material_Detalhe::buildHistorico(FormBuilder &f) {
     cbTabela->setObjectName(QStringLiteral("cbTabela"));
     cbTabela->addItems({QStringLiteral("<<TODAS>>"), QStringLiteral("MATERIAL"), QStringLiteral("PRODUTO")});
     B_PesquisarHistorico = f.button(QStringLiteral("B_PesquisarHistorico"), QStringLiteral("Pesquisar"));
-    connect(B_PesquisarHistorico, &QToolButton::clicked, this, shell::guard([this] { pesquisaHistorico(); }));
+    connect(B_PesquisarHistorico, &QToolButton::clicked, this, kernel::guard([this] { pesquisaHistorico(); }));
     f.row(QStringLiteral("Data Inicial"), {edtDataInicial, f.label(QStringLiteral("Data Final")), edtDataFinal,
                                            f.label(QStringLiteral("Tabela")), cbTabela, B_PesquisarHistorico});
     DBGridHistorico =

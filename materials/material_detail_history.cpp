@@ -2,11 +2,12 @@
 // and the change history gathered from the parameter log and the audit trail.
 #include "framework/dataset.h"
 #include "framework/format.h"
+#include "kernel/context.h"
 #include "materials/material_detail.h"
 #include "materials/unit_conversion.h"
-#include "shell/errors.h"
-#include "shell/messages.h"
-#include "shell/services.h"
+#include "kernel/errors.h"
+#include "kernel/messages.h"
+#include "kernel/services.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -86,7 +87,7 @@ std::optional<QDate> dataDigitada(const QLineEdit *edit, const QString &qual) {
         return std::nullopt;
     const auto d = parseDate(edit->text().trimmed());
     if (!d)
-        shell::fail(QStringLiteral("A data %1 \"%2\" não é uma data válida.").arg(qual, edit->text()));
+        kernel::fail(QStringLiteral("A data %1 \"%2\" não é uma data válida.").arg(qual, edit->text()));
     return d;
 }
 
@@ -122,7 +123,7 @@ void TF_Material_Detalhe::abreEstoque() {
     for (int row = 0; quantidade && row < Q_Estoque_Almoxarifado->recordCount(); ++row)
         total += Q_Estoque_Almoxarifado->rowValue(row, quantidade->index()).toDouble();
     lblEstoqueAtual->setText(formatNumber(total, QStringLiteral("##,###,##0.000")));
-    const db::Result r = shell::moduleConnection().exec(
+    const db::Result r = kernel::moduleConnection().exec(
         QStringLiteral(
             "SELECT kavro_mat.data_ultima_entrada(:codigo, current_date), kavro_mat.data_ultima_saida(:codigo)"),
         {{QStringLiteral("codigo"), codigo}});
@@ -137,12 +138,12 @@ void TF_Material_Detalhe::pesquisaHistorico() {
     const auto inicio = dataDigitada(edtDataInicial, QStringLiteral("inicial"));
     const auto fim = dataDigitada(edtDataFinal, QStringLiteral("final"));
     if (!inicio || !fim) {
-        shell::Messages::information(QStringLiteral("Informe uma data inicial e final."));
-        shell::abortSilently();
+        kernel::Messages::information(QStringLiteral("Informe uma data inicial e final."));
+        kernel::abortSilently();
     }
     if (*inicio > *fim) {
-        shell::Messages::information(QStringLiteral("A data inicial não pode ser maior que a data final."));
-        shell::abortSilently();
+        kernel::Messages::information(QStringLiteral("A data inicial não pode ser maior que a data final."));
+        kernel::abortSilently();
     }
     Q_Historico->close();
     Q_Historico->setParam(QStringLiteral("codigo"), DataSource->field(QStringLiteral("CODIGO_MATERIAL")).asString());

@@ -2,12 +2,12 @@
 // lookup catalogue, framework/lookup_catalogue.h), and the checks of its plain edits.
 #include "framework/controls.h"
 #include "framework/dataset.h"
+#include "kernel/context.h"
 #include "materials/material_detail.h"
 #include "materials/material_save.h"
-#include "shell/errors.h"
-#include "shell/messages.h"
-#include "shell/module.h"
-#include "shell/services.h"
+#include "kernel/errors.h"
+#include "kernel/messages.h"
+#include "kernel/services.h"
 
 namespace materials {
 
@@ -23,7 +23,7 @@ bool vazioOuZero(const QVariant &v) {
 }
 
 db::Result linha(const QString &sql, const QVariant &key) {
-    return shell::moduleConnection().exec(sql, {{QStringLiteral("1"), key}});
+    return kernel::moduleConnection().exec(sql, {{QStringLiteral("1"), key}});
 }
 
 } // namespace
@@ -38,10 +38,10 @@ void TF_Material_Detalhe::saiCodigoMaterial() {
         return;
     if (linha(QStringLiteral("SELECT 1 FROM kavro_mat.material WHERE codigo_material = :1"), code).rows() == 0)
         return;
-    shell::Messages::error(QStringLiteral("ATENÇÃO: Já existe um material cadastrado com este código!"));
+    kernel::Messages::error(QStringLiteral("ATENÇÃO: Já existe um material cadastrado com este código!"));
     DataSource->setValue(QStringLiteral("CODIGO_MATERIAL"), CodigoMaterialAbertura);
     DBEdit1->setFocus();
-    shell::abortSilently();
+    kernel::abortSilently();
 }
 
 void TF_Material_Detalhe::saiFamilia() {
@@ -93,13 +93,13 @@ void TF_Material_Detalhe::saiGrupo() {
         return;
     }
     const QVariant grupo = DataSource->value(QStringLiteral("CODIGO_GRUPO"));
-    const db::Result r = shell::moduleConnection().exec(
+    const db::Result r = kernel::moduleConnection().exec(
         QStringLiteral(
             "SELECT nome, ativo FROM kavro_mat.grupo WHERE codigo_familia = :familia AND codigo_grupo = :grupo"),
         {{QStringLiteral("familia"), familia}, {QStringLiteral("grupo"), grupo}});
     DataSource->setValue(QStringLiteral("GRUPO"), r.rows() ? r.value(0, 0) : QVariant());
     if ((r.rows() == 0 || r.value(0, 1).toInt() != 1) && !vazioOuZero(grupo))
-        shell::Messages::error(QStringLiteral("ATENÇÃO: O grupo informado não está ativo !"));
+        kernel::Messages::error(QStringLiteral("ATENÇÃO: O grupo informado não está ativo !"));
 }
 
 void TF_Material_Detalhe::saiCodigoBarra() {
@@ -111,9 +111,9 @@ void TF_Material_Detalhe::saiCodigoBarra() {
 void TF_Material_Detalhe::saiLeadTime() {
     const QVariant v = DataSource->value(QStringLiteral("LEAD_TIME"));
     if (!v.isNull() && v.toDouble() < 0) {
-        shell::Messages::warning(QStringLiteral("O Lead Time não pode ser negativo!"));
+        kernel::Messages::warning(QStringLiteral("O Lead Time não pode ser negativo!"));
         DataSource->setValue(QStringLiteral("LEAD_TIME"), 0);
-        shell::abortSilently();
+        kernel::abortSilently();
     }
 }
 
@@ -122,18 +122,18 @@ void TF_Material_Detalhe::verificaPeso(DbEdit *edit) {
     if (v.isNull())
         return;
     if (v.toDouble() < 0) {
-        shell::Messages::warning(
+        kernel::Messages::warning(
             QStringLiteral("O \"Peso Líquido/Peso Bruto\" do produto deve ser preenchido e maior que zero!"),
             QStringLiteral(".:: Advertência ::."));
         edit->field()->clear();
-        shell::abortSilently();
+        kernel::abortSilently();
     }
     // What the weight columns hold: up to 999.999.999,999.
     if (v.toDouble() >= 1e9) {
-        shell::Messages::warning(QStringLiteral("O peso informado é grande demais: o máximo é 999.999.999,999."),
+        kernel::Messages::warning(QStringLiteral("O peso informado é grande demais: o máximo é 999.999.999,999."),
                                  QStringLiteral(".:: Advertência ::."));
         edit->field()->clear();
-        shell::abortSilently();
+        kernel::abortSilently();
     }
 }
 

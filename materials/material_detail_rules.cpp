@@ -4,9 +4,9 @@
 #include "framework/dataset.h"
 #include "materials/material_detail.h"
 #include "materials/material_save.h"
-#include "shell/errors.h"
-#include "shell/messages.h"
-#include "shell/services.h"
+#include "kernel/errors.h"
+#include "kernel/messages.h"
+#include "kernel/services.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -46,7 +46,7 @@ void TF_Material_Detalhe::Novo() {
     if (isVisible() && tipoDe(DataSource) == QLatin1String("P") && verificaCotasAoNovo && !verificaCotasAoNovo()) {
         if (!DataSource->isEditing())
             DataSource->edit();
-        shell::abortSilently();
+        kernel::abortSilently();
     }
     TF_DetailGrid2::Novo();
     Tipo_Operacao = QStringLiteral("I");
@@ -142,8 +142,8 @@ void TF_Material_Detalhe::aplicaRegraANP(bool focusDescription) {
     if (focusDescription && !anp.trimmed().isEmpty()) {
         // The agency's product codes are numbers (the save refuses them too).
         if (!codigoAnpNumerico(anp)) {
-            shell::Messages::error(kAnpNumeros);
-            shell::abortSilently();
+            kernel::Messages::error(kAnpNumeros);
+            kernel::abortSilently();
         }
     }
     const bool filled = !anp.trimmed().isEmpty();
@@ -260,7 +260,7 @@ bool TF_Material_Detalhe::FormCloseQuery() {
     if (tipoDe(DataSource) != QLatin1String("P") || !verificaProdutosAoFechar)
         return true;
     bool ok = false;
-    shell::guarded([&] { ok = verificaProdutosAoFechar(); });
+    kernel::guarded([&] { ok = verificaProdutosAoFechar(); });
     return ok;
 }
 

@@ -5,13 +5,14 @@
 #include "framework/dataset.h"
 #include "framework/detail_grid.h"
 #include "framework/forms.h"
+#include "kernel/context.h"
 #include "materials/material_list_search.h"
 #include "materials/material_list_sql.h"
 #include "materials/motivo_bloqueio.h"
-#include "shell/errors.h"
-#include "shell/messages.h"
-#include "shell/modal.h"
-#include "shell/services.h"
+#include "kernel/errors.h"
+#include "kernel/messages.h"
+#include "kernel/modal.h"
+#include "kernel/services.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -119,7 +120,7 @@ TF_Material::TF_Material(QWidget *parent) : TF_EntryGrid2(parent) {
     // The other registry of products and supplies is active: this one refuses to open.
     const QVariant ativa = RetornaParametro(QStringLiteral("ATIVA_CAD_PRODUTO_SUPRIMENTO"));
     if (!ativa.isNull() && ativa.toDouble() == 1) {
-        shell::Messages::error(kConfigRefusal);
+        kernel::Messages::error(kConfigRefusal);
         vAtivaCadProdutoSuprimento = false;
         return;
     }
@@ -273,7 +274,7 @@ void TF_Material::buildControls() {
     // A title click sorts ascending by that column, always.
     disconnect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, nullptr);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int section) { shell::guarded([this, section] { TituloClick(section); }); });
+            [this](int section) { kernel::guarded([this, section] { TituloClick(section); }); });
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
@@ -295,14 +296,14 @@ void TF_Material::buildControls() {
     PopupMenu1->removeAction(AlterarFoco1);
     connect(AlterarFoco1, &QAction::triggered, this, [this] { focusNextChild(); });
 
-    connect(b_bloquear, &QToolButton::clicked, this, shell::guard([this] { b_bloquearClick(); }));
-    connect(SpeedButton1, &QToolButton::clicked, this, shell::guard([this] { SpeedButton1Click(); }));
-    connect(B_Pesquisa, &QPushButton::clicked, this, shell::guard([this] { B_PesquisaClick(); }));
-    connect(RadioButton1, &QRadioButton::clicked, this, shell::guard([this] { TipoClick(QStringLiteral("M")); }));
-    connect(RadioButton2, &QRadioButton::clicked, this, shell::guard([this] { TipoClick(QStringLiteral("P")); }));
-    connect(RadioButton3, &QRadioButton::clicked, this, shell::guard([this] { TipoClick(QStringLiteral("S")); }));
-    connect(rbAtivos, &QRadioButton::clicked, this, shell::guard([this] { rgAtivosBloqueadosClick(); }));
-    connect(rbBloqueados, &QRadioButton::clicked, this, shell::guard([this] { rgAtivosBloqueadosClick(); }));
+    connect(b_bloquear, &QToolButton::clicked, this, kernel::guard([this] { b_bloquearClick(); }));
+    connect(SpeedButton1, &QToolButton::clicked, this, kernel::guard([this] { SpeedButton1Click(); }));
+    connect(B_Pesquisa, &QPushButton::clicked, this, kernel::guard([this] { B_PesquisaClick(); }));
+    connect(RadioButton1, &QRadioButton::clicked, this, kernel::guard([this] { TipoClick(QStringLiteral("M")); }));
+    connect(RadioButton2, &QRadioButton::clicked, this, kernel::guard([this] { TipoClick(QStringLiteral("P")); }));
+    connect(RadioButton3, &QRadioButton::clicked, this, kernel::guard([this] { TipoClick(QStringLiteral("S")); }));
+    connect(rbAtivos, &QRadioButton::clicked, this, kernel::guard([this] { rgAtivosBloqueadosClick(); }));
+    connect(rbBloqueados, &QRadioButton::clicked, this, kernel::guard([this] { rgAtivosBloqueadosClick(); }));
     Word_Search->installEventFilter(this);
 }
 
@@ -345,7 +346,7 @@ void TF_Material::FormShow() {
     }
     AtualizaBotaoBloqueio();
     TF_EntryGrid2::FormShow();
-    v_RamoAtividade = shell::moduleConnection().exec(sql::kRamoAtividade).value(0, 0).toString();
+    v_RamoAtividade = kernel::moduleConnection().exec(sql::kRamoAtividade).value(0, 0).toString();
 }
 
 void TF_Material::fillSearchFields(const QString &kind) {
@@ -479,16 +480,16 @@ void TF_Material::B_PesquisaClick() {
     const QString cast = quicksearch::valueCast(type, ComboBox2->currentText());
     if (!cast.isEmpty()) {
         try {
-            shell::moduleConnection().exec(
+            kernel::moduleConnection().exec(
                 QStringLiteral("SELECT /*PRG# 1731*/ CAST(:%1 AS %2)").arg(quicksearch::kParametro, cast),
                 {{quicksearch::kParametro, condicao.value}});
         } catch (const db::Error &e) {
             if (e.connectionLost()) // not the user's criterion: said as it is
                 throw;
-            shell::Messages::error(
+            kernel::Messages::error(
                 QStringLiteral("Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r") +
                 e.message());
-            shell::abortSilently();
+            kernel::abortSilently();
         }
     }
     // The value travels as a parameter of the list's statement, which keeps it for re-reads, sorts
@@ -510,7 +511,7 @@ void TF_Material::B_PesquisaClick() {
 }
 
 bool TF_Material::workflowProdutosAtivo() const {
-    const db::Result r = shell::moduleConnection().exec(sql::kWorkflowProdutos);
+    const db::Result r = kernel::moduleConnection().exec(sql::kWorkflowProdutos);
     return r.rows() > 0 && r.value(0, 0).toInt() == 1;
 }
 
@@ -526,14 +527,14 @@ void TF_Material::b_bloquearClick() {
     {
         TF_Motivo_Bloqueio dialog(this);
         dialog.tipoMotivo = tipoMotivo;
-        if (shell::execModal(&dialog) == QDialog::Accepted) {
+        if (kernel::execModal(&dialog) == QDialog::Accepted) {
             confirmado = true;
-            const db::Result r = shell::moduleConnection().exec(
+            const db::Result r = kernel::moduleConnection().exec(
                 sql::kRegistraHistorico, {{QStringLiteral("CODIGO_MATERIAL"), codigo},
                                           {QStringLiteral("ID_MOTIVO_BLOQUEIO_MATERIAL"), dialog.motivo()}});
             // The history row is read from the reason: one removed since it was chosen writes nothing.
             if (r.value(0, 0).toInt() == 0)
-                shell::fail(QStringLiteral("O motivo informado não existe mais. Por favor, verifique!"));
+                kernel::fail(QStringLiteral("O motivo informado não existe mais. Por favor, verifique!"));
             b_bloquear->setText(kDesbloquear);
             // Re-read keeping the position; a row that left the list gives way to the first one.
             framework::WaitCursor wait;
@@ -545,7 +546,7 @@ void TF_Material::b_bloquearClick() {
     AtualizaBotaoBloqueio();
     // Only a confirmed unblock announces the workflow.
     if (confirmado && kind == QLatin1String("P") && tipoMotivo == QLatin1String("D") && workflowProdutosAtivo())
-        shell::Messages::information(kWorkflowInfo);
+        kernel::Messages::information(kWorkflowInfo);
 }
 
 bool TF_Material::eventFilter(QObject *watched, QEvent *event) {
@@ -561,7 +562,7 @@ bool TF_Material::eventFilter(QObject *watched, QEvent *event) {
             // Leaving the search text for another control searches; the window losing the focus does not.
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                shell::guarded([this] { B_PesquisaClick(); });
+                kernel::guarded([this] { B_PesquisaClick(); });
             break;
         }
         default:

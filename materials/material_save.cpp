@@ -6,9 +6,9 @@
 #include "framework/refusal.h"
 #include "integration/publica.h"
 #include "materials/material_detail.h"
-#include "shell/errors.h"
-#include "shell/messages.h"
-#include "shell/services.h"
+#include "kernel/errors.h"
+#include "kernel/messages.h"
+#include "kernel/services.h"
 
 #include <QDateTime>
 
@@ -17,7 +17,7 @@ namespace materials {
 using framework::Dataset;
 using framework::Refusal;
 using framework::UpdateKind;
-using shell::MsgIcon;
+using kernel::MsgIcon;
 
 namespace {
 
@@ -161,17 +161,17 @@ void MaterialSaveRules::beforePost(Dataset &d) {
     d.setValue(QStringLiteral("ID_CLASSIFICACAO_COFINS"), col("id_classificacao_cofins"));
     // 4. Active group.
     if (!col("grupo_ativo").isNull() && col("grupo_ativo").toInt() == 0) {
-        shell::Messages::error(QStringLiteral("ATENÇÃO: O grupo informado não está ativo !"));
-        shell::abortSilently();
+        kernel::Messages::error(QStringLiteral("ATENÇÃO: O grupo informado não está ativo !"));
+        kernel::abortSilently();
     }
     // 5. Return type of the current company.
     if (vazio(d.value(QStringLiteral("CODIGO_TIPO_DEVOLUCAO")))) {
         d.setValue(QStringLiteral("TIPO_DEVOLUCAO_DEFAULT"), QVariant());
     } else {
         if (col("id_tipo_devolucao").isNull()) {
-            shell::Messages::error(
+            kernel::Messages::error(
                 QStringLiteral("ATENÇÃO: Tipo de Devolução inexistente ou a empresa não tem permissão !"));
-            shell::abortSilently();
+            kernel::abortSilently();
         }
         d.setValue(QStringLiteral("TIPO_DEVOLUCAO_DEFAULT"), col("id_tipo_devolucao"));
     }
@@ -223,24 +223,24 @@ void MaterialSaveRules::beforePost(Dataset &d) {
     if (tipo == QLatin1String("M")) {
         const QString efd = texto(d, "CODIGO_TIPO_EFD");
         if (efd.isEmpty()) {
-            shell::Messages::error(
+            kernel::Messages::error(
                 QStringLiteral("É necessário informar o campo Tipo na Aba EFD. Por favor, verifique!"));
-            shell::abortSilently();
+            kernel::abortSilently();
         }
         const QString regra = col("obrigatorio_ncm").toString().trimmed();
         const bool semNcm = texto(d, "CODIGO_NCM").isEmpty();
         static const QStringList isentos{QStringLiteral("07"), QStringLiteral("08"), QStringLiteral("09"),
                                          QStringLiteral("10"), QStringLiteral("99")};
         if (semNcm && regra == QLatin1String("T")) {
-            shell::Messages::error(QStringLiteral("Campo Código NCM não preenchido! É necessário informar a "
+            kernel::Messages::error(QStringLiteral("Campo Código NCM não preenchido! É necessário informar a "
                                                   "Classificação Fiscal na Aba Geral. Por favor, verifique!"));
-            shell::abortSilently();
+            kernel::abortSilently();
         }
         if (semNcm && regra == QLatin1String("O") && !isentos.contains(efd)) {
-            shell::Messages::error(QStringLiteral(
+            kernel::Messages::error(QStringLiteral(
                 "Para Materiais do Tipo EFD diferente de  07, 08, 09, 10 e 99, o preenchimento do Campo NCM é "
                 "obrigatório! Por favor, informe a Classificação Fiscal na Aba Geral!"));
-            shell::abortSilently();
+            kernel::abortSilently();
         }
     }
     // 13. Publication due when a published column changed (all of them on a new row).
@@ -257,19 +257,19 @@ void MaterialSaveRules::beforePost(Dataset &d) {
     // 14. A family that allows negative stock replacing one that did not.
     if (!novo && mudou(familia) && !vazio(familia.oldValue()) && col("negativo_anterior").toInt() == 0 &&
         col("negativo_novo").toInt() == 1)
-        shell::Messages::information(QStringLiteral("Atenção! Esta Família, permite Estoque Negativo, Cuidado!!!"));
+        kernel::Messages::information(QStringLiteral("Atenção! Esta Família, permite Estoque Negativo, Cuidado!!!"));
     // 15. NCM validity of materials and services (a product's is checked on the product).
     if (!col("id_classificacao_fiscal").isNull() && (tipo == QLatin1String("M") || tipo == QLatin1String("S"))) {
         const QVariant fim = col("fim_vigencia");
         if (!fim.isNull() && col("agora").toDateTime() > QDateTime(fim.toDate(), QTime(0, 0))) {
-            shell::Messages::warning(
+            kernel::Messages::warning(
                 QStringLiteral("O NCM %1 informado para o %2 <%3-%4> com o término <%5> está fora da vigência, por "
                                "favor, verifique!")
                     .arg(texto(d, "CODIGO_NCM"),
                          tipo == QLatin1String("S") ? QStringLiteral("Serviço") : QStringLiteral("Material"),
                          d.field(QStringLiteral("CODIGO_MATERIAL")).asString(), texto(d, "NOME"),
                          fim.toDate().toString(QStringLiteral("dd/MM/yyyy"))));
-            shell::abortSilently();
+            kernel::abortSilently();
         }
     }
 }
@@ -301,7 +301,7 @@ bool MaterialSaveRules::writeRow(Dataset &d, UpdateKind kind, const db::Params &
     const db::Result r =
         d.connection().exec(gravaMaterialEEstoque(kind == UpdateKind::Insert ? d.insertSql : d.modifySql), p);
     if (r.value(0, 0).toInt() == 0)
-        shell::fail(QStringLiteral("O registro não foi encontrado: ele foi alterado ou excluído por outro usuário."));
+        kernel::fail(QStringLiteral("O registro não foi encontrado: ele foi alterado ou excluído por outro usuário."));
     return true;
 }
 
@@ -325,8 +325,8 @@ void MaterialSaveRules::commit(bool deleting) {
                                 {QStringLiteral("grupo"), d.value(QStringLiteral("CODIGO_GRUPO"))}});
     const bool conversao = window_ && window_->SalvaParaConversao;
     if (!conversao && !r.value(0, QStringLiteral("unidade_padrao")).toBool()) {
-        shell::Messages::error(QStringLiteral("É necessário ter uma unidade conversão marcada como default !"));
-        shell::abortSilently();
+        kernel::Messages::error(QStringLiteral("É necessário ter uma unidade conversão marcada como default !"));
+        kernel::abortSilently();
     }
     // 4. Publication.
     if (window_)

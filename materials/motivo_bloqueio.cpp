@@ -2,10 +2,9 @@
 
 #include "framework/forms.h"
 #include "framework/lookup.h"
-#include "shell/errors.h"
-#include "shell/messages.h"
-#include "shell/module.h"
-#include "shell/services.h"
+#include "kernel/errors.h"
+#include "kernel/messages.h"
+#include "kernel/services.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,7 +66,7 @@ TF_Motivo_Bloqueio::TF_Motivo_Bloqueio(QWidget *parent) : TFilter(parent) {
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupMenu1->popup(mapToGlobal(p)); });
 
-    connect(btnMotivo, &QToolButton::clicked, this, shell::guard([this] { btnMotivoClick(); }));
+    connect(btnMotivo, &QToolButton::clicked, this, kernel::guard([this] { btnMotivoClick(); }));
     // The number's keys and focus are watched at the application, so that Enter in the number is
     // seen before the frame's own Enter handling (which would move the focus only into the number's
     // inner text).
@@ -103,9 +102,9 @@ void TF_Motivo_Bloqueio::ValidaMotivo() {
         RetornaCampo(QStringLiteral("KAVRO_MAT.MOTIVO_BLOQUEIO_MATERIAL"), QStringLiteral("DESCRICAO"),
                      QStringLiteral("ID_MOTIVO_BLOQUEIO_MATERIAL"), motivo(), reasonCondition());
     if (descricao.isNull()) {
-        shell::Messages::warning(QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!"));
+        kernel::Messages::warning(QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!"));
         txtMotivo->clear();
-        shell::abortSilently();
+        kernel::abortSilently();
     }
     txtMotivo->setText(descricao.toString());
 }
@@ -116,7 +115,7 @@ void TF_Motivo_Bloqueio::btnMotivoClick() {
                        " FROM KAVRO_MAT.MOTIVO_BLOQUEIO_MATERIAL WHERE ") +
         reasonCondition();
     QVariant result;
-    if (!shell::Module::pesquisaGlobal5()->Open(sql, 1, result, {}, framework::pgWordSearch, 3, 2) || result.isNull())
+    if (!framework::pesquisaGlobal5()->Open(sql, 1, result, {}, framework::pgWordSearch, 3, 2) || result.isNull())
         return;
     edtMotivo->setValue(result.toInt());
     ValidaMotivo();
@@ -125,7 +124,7 @@ void TF_Motivo_Bloqueio::btnMotivoClick() {
 void TF_Motivo_Bloqueio::B_OKClick() {
     edtMotivo->interpretText();
     if (motivo() == 0) {
-        shell::Messages::warning(QStringLiteral("Atenção! É obrigatório informar o motivo. Por favor verifique!"));
+        kernel::Messages::warning(QStringLiteral("Atenção! É obrigatório informar o motivo. Por favor verifique!"));
         return;
     }
     ValidaMotivo();
@@ -160,7 +159,7 @@ bool TF_Motivo_Bloqueio::eventFilter(QObject *watched, QEvent *event) {
             // the focus to a message box or another window does not.
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                shell::guarded([this] { ValidaMotivo(); });
+                kernel::guarded([this] { ValidaMotivo(); });
             break;
         }
         default:

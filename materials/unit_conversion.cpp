@@ -4,11 +4,11 @@
 #include "framework/controls.h"
 #include "framework/dataset.h"
 #include "framework/table.h"
+#include "kernel/context.h"
 #include "materials/material_detail.h"
-#include "shell/errors.h"
-#include "shell/messages.h"
-#include "shell/module.h"
-#include "shell/services.h"
+#include "kernel/errors.h"
+#include "kernel/messages.h"
+#include "kernel/services.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -144,15 +144,15 @@ void TF_Material_Detalhe_Conversao_Unidade::Grava() {
     if (MainTable && MainTable->isEditing())
         MainTable->updateRecord();
     if (DataSource->value(QStringLiteral("UNIDADE_DEFAULT")).toInt() == 1) {
-        const db::Result r = shell::moduleConnection().exec(
+        const db::Result r = kernel::moduleConnection().exec(
             QStringLiteral("SELECT 1 FROM kavro_mat.conversao_unidade WHERE codigo_material = :material"
                            " AND unidade_default = 1 AND unidade_medida_conversao <> :unidade LIMIT 1"),
             {{QStringLiteral("material"), Material->value(QStringLiteral("CODIGO_MATERIAL"))},
              {QStringLiteral("unidade"), DataSource->value(QStringLiteral("UNIDADE_MEDIDA_CONVERSAO"))}});
         if (r.rows() > 0) {
-            shell::Messages::error(QStringLiteral("Já existe uma outra unidade conversão marcada como default !"));
+            kernel::Messages::error(QStringLiteral("Já existe uma outra unidade conversão marcada como default !"));
             DBCheckBox1->setFocus(Qt::OtherFocusReason);
-            shell::abortSilently();
+            kernel::abortSilently();
         }
     }
     TF_DetailGrid2::Grava();
@@ -177,7 +177,7 @@ TF_Material_Detalhe_Unidade_Equivalente::TF_Material_Detalhe_Unidade_Equivalente
                   {QStringLiteral("Unidade Maior"), QStringLiteral("A")}});
     for (int i = 0; i < 2; ++i)
         connect(DBRadioGroup1->button(i), &QAbstractButton::clicked, this,
-                [this] { shell::guarded([this] { atualizaProporcao(); }); });
+                [this] { kernel::guarded([this] { atualizaProporcao(); }); });
     lblProporcao = new QLabel(QStringLiteral("-"), this);
     lblProporcao->setObjectName(QStringLiteral("lblProporcao"));
     addRow(QStringLiteral("Proporção"), lblProporcao);
@@ -215,9 +215,9 @@ void TF_Material_Detalhe::ligaConversoes() {
                                                             ? QStringLiteral("Sim")
                                                             : QStringLiteral("Não"));
         if (!(d.value(QStringLiteral("FATOR_CONVERSAO")).toDouble() > 0)) {
-            shell::Messages::warning(QStringLiteral("Atenção! O Fator de Conversão tem que ser maior que zero"),
+            kernel::Messages::warning(QStringLiteral("Atenção! O Fator de Conversão tem que ser maior que zero"),
                                      QStringLiteral("Atenção"));
-            shell::abortSilently();
+            kernel::abortSilently();
         }
     };
     Q_Unidade_Equivalente->afterInsert = [this](Dataset &d) {

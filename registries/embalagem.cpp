@@ -2,7 +2,7 @@
 
 #include "framework/dataset.h"
 #include "framework/table.h"
-#include "shell/errors.h"
+#include "kernel/errors.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -54,7 +54,7 @@ TF_Embalagem_Detalhe::TF_Embalagem_Detalhe(QWidget *parent, Dataset *source) : T
     tipoRow->addWidget(cbxTipo);
     tipoRow->addWidget(edtTipo, 1);
     addRow(QStringLiteral("Tipo"), tipo);
-    connect(cbxTipo, &QComboBox::activated, this, [this] { shell::guarded([this] { cbxTipoChange(); }); });
+    connect(cbxTipo, &QComboBox::activated, this, [this] { kernel::guarded([this] { cbxTipoChange(); }); });
 
     // The check box heads the plastic wrapping box but stays out of it, so it is never disabled
     // with it.
@@ -79,7 +79,7 @@ TF_Embalagem_Detalhe::TF_Embalagem_Detalhe(QWidget *parent, Dataset *source) : T
     plasticoColumn->addWidget(gbEmbPlastico);
     addRow({}, plastico);
     // Runs after the check box has written its value.
-    connect(cbEmbPlastico, &QCheckBox::clicked, this, [this] { shell::guarded([this] { cbEmbPlasticoClick(); }); });
+    connect(cbEmbPlastico, &QCheckBox::clicked, this, [this] { kernel::guarded([this] { cbEmbPlasticoClick(); }); });
 
     FirstTabField = DBEdit2;
 }

@@ -3,10 +3,10 @@
 #include "framework/dataset.h"
 #include "framework/lookup.h"
 #include "framework/table.h"
-#include "shell/errors.h"
-#include "shell/messages.h"
-#include "shell/module.h"
-#include "shell/services.h"
+#include "kernel/context.h"
+#include "kernel/errors.h"
+#include "kernel/messages.h"
+#include "kernel/services.h"
 
 #include <QToolButton>
 
@@ -53,17 +53,17 @@ void beforePost(Dataset &d) {
     if (cte.asString().isEmpty())
         return;
     const db::Result other =
-        shell::moduleConnection().exec(kOtherTiedUnit, {{QStringLiteral("cte"), cte.value()},
+        kernel::moduleConnection().exec(kOtherTiedUnit, {{QStringLiteral("cte"), cte.value()},
                                                         {QStringLiteral("sigla"), sigla.value()},
                                                         {QStringLiteral("sigla_lida"), sigla.oldValue()}});
     if (other.rows() == 0)
         return;
-    shell::Messages::warning(QStringLiteral("Operação Não Permitida! A Unidade de Medida \"") +
+    kernel::Messages::warning(QStringLiteral("Operação Não Permitida! A Unidade de Medida \"") +
                              other.value(0, 0).toString() + u'-' + other.value(0, 1).toString() +
                              QStringLiteral("\" já está vinculada a esta Unidade de Medida CTe.\r\n"
                                             "Somente é permitido vincular a Unidade de Medida de CTe a apenas uma "
                                             "Unidade de Medida!"));
-    shell::abortSilently();
+    kernel::abortSilently();
 }
 } // namespace
 
@@ -88,7 +88,7 @@ TF_Unidade_Medida_Detalhe::TF_Unidade_Medida_Detalhe(QWidget *parent, Dataset *s
 void TF_Unidade_Medida_Detalhe::b_unidadeCTEClick() {
     DBUnidMedCte->setFocus();
     QVariant chosen;
-    shell::Module::pesquisaGlobal2()->Open(kCteLookup, 1, chosen, pgWordSearch, 1, 2);
+    framework::pesquisaGlobal2()->Open(kCteLookup, 1, chosen, pgWordSearch, 1, 2);
     if (chosen.isNull())
         return;
     DataSource->setValue(kCte, chosen);
@@ -112,7 +112,7 @@ void TF_Unidade_Medida_Detalhe::DBUnidMedCteExit() {
     }
     cte.clear();
     DataSource->field(kCteDescription).clear();
-    shell::Messages::warning(QStringLiteral("ATENÇÃO! Unidade Medida não localizada, por favor verifique!"));
+    kernel::Messages::warning(QStringLiteral("ATENÇÃO! Unidade Medida não localizada, por favor verifique!"));
 }
 
 TF_Unidade_Medida::TF_Unidade_Medida(QWidget *parent) : TF_EntryGrid2(parent) {

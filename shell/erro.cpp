@@ -1,10 +1,10 @@
 #include "shell/erro.h"
 
 #include "db/error.h"
-#include "shell/database.h"
+#include "kernel/database.h"
 #include "shell/inconsistencia.h"
-#include "shell/messages.h"
-#include "shell/modal.h"
+#include "kernel/messages.h"
+#include "kernel/modal.h"
 #include "shell/module.h"
 
 #include <QAction>
@@ -20,6 +20,8 @@
 #include <libpq-fe.h>
 
 namespace shell {
+
+using namespace kernel;
 
 namespace {
 QPixmap banner() {

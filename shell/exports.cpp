@@ -1,6 +1,6 @@
 // The module's three exports; nothing else leaves the library (see cmake/exports.map).
 
-#include "shell/errors.h"
+#include "kernel/errors.h"
 #include "shell/module.h"
 
 #include <cstdio>
@@ -26,12 +26,12 @@ extern "C" {
 // table, a lost connection) is shown through the error window: an exception must not unwind into a
 // host that may not be C++.
 __attribute__((visibility("default"))) void DBSync(void * /*application*/, pg_conn *connection, void * /*screen*/) {
-    shell::guarded([connection] { shell::Module::dbSync(connection); });
+    kernel::guarded([connection] { shell::Module::dbSync(connection); });
 }
 
 // Opens the supplies list, modally or not. Errors are shown to the user, never thrown to the host.
 __attribute__((visibility("default"))) void executa_material(void * /*application*/, bool modal) {
-    shell::guarded([modal] { shell::Module::executaMaterial(modal); });
+    kernel::guarded([modal] { shell::Module::executaMaterial(modal); });
 }
 
 __attribute__((visibility("default"))) void LibExit(void) {

@@ -3,8 +3,8 @@
 #include "framework/dataset.h"
 #include "framework/dataset_model.h"
 #include "framework/report.h"
-#include "shell/errors.h"
-#include "shell/services.h"
+#include "kernel/errors.h"
+#include "kernel/services.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 
 namespace shell {
+
+using namespace kernel;
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget *parent)
     : QDialog(parent), Q_Inconsistencia(new framework::Dataset(this)) {

@@ -4,14 +4,15 @@
 #include "framework/lookup.h"
 #include "materials/material_detail.h"
 #include "materials/material_list.h"
-#include "shell/database.h"
+#include "kernel/context.h"
+#include "kernel/database.h"
 #include "shell/erro.h"
-#include "shell/errors.h"
+#include "kernel/errors.h"
 #include "shell/localizer.h"
-#include "shell/messages.h"
-#include "shell/modal.h"
+#include "kernel/messages.h"
+#include "kernel/modal.h"
 #include "shell/registry_windows.h"
-#include "shell/services.h"
+#include "kernel/services.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -20,6 +21,8 @@
 #include <QTranslator>
 
 namespace shell {
+
+using namespace kernel;
 
 namespace {
 
@@ -71,6 +74,7 @@ void TDataModule_Library::setLanguage(int language) {
     language_ = language;
     if (auto *textos = TextosEmbutidos::instancia())
         textos->setLanguage(language);
+    kernel::setLanguage(language);
     if (translator_) {
         QCoreApplication::removeTranslator(translator_);
         delete translator_;
@@ -99,6 +103,8 @@ void Module::load() {
     g.erro = new TF_Erro;
     g.dataModule = new TDataModule_Library;
     registraCadastros();
+    framework::setPesquisasGlobais(g.pesquisaGlobal, g.pesquisaGlobal2, g.pesquisaGlobal5);
+    kernel::setModuleDatabase(g.dataModule->Database1);
     // Dates read and written without an explicit format are day first.
     QLocale locale(QLocale::Portuguese, QLocale::Brazil);
     QLocale::setDefault(locale);
@@ -162,6 +168,9 @@ void Module::executaMaterial(bool modal) {
 
 void Module::libExit() {
     setExceptionHandler({});
+    framework::setPesquisasGlobais(nullptr, nullptr, nullptr);
+    kernel::setModuleDatabase(nullptr);
+    kernel::setLanguage(1);
     freeGlobal(g.pesquisaGlobal);
     freeGlobal(g.pesquisaGlobal2);
     freeGlobal(g.pesquisaGlobal5);

@@ -11,6 +11,10 @@ namespace db {
 class Connection;
 }
 
+namespace kernel {
+class ModuleDatabase;
+}
+
 namespace framework {
 class TF_PesquisaGlobal;
 class TF_PesquisaGlobal2;
@@ -19,7 +23,7 @@ class TF_PesquisaGlobal5;
 
 namespace shell {
 
-class ModuleDatabase;
+using kernel::ModuleDatabase;
 class TF_Erro;
 
 // The data module: holds the module connection and the language dispatcher.

@@ -4,11 +4,12 @@
 // module writes, audit and block history, the company of the session, the routines that run with
 // the installation's rights, and the value lists of other sessions.
 #include "framework/dataset.h"
+#include "kernel/context.h"
 #include "materials/material_detail.h"
 #include "materials/material_detail_query.h"
-#include "shell/messages.h"
-#include "shell/modal.h"
-#include "shell/services.h"
+#include "kernel/messages.h"
+#include "kernel/modal.h"
+#include "kernel/services.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -103,7 +104,7 @@ public:
     Tela() {
         q = materials::materialRecordQuery(&owner);
         w = new materials::TF_Material_Detalhe(&owner, q);
-        shell::setModalDriver([this](QDialog *d) {
+        kernel::setModalDriver([this](QDialog *d) {
             if (d->objectName() == QLatin1String("F_Erro"))
                 return 0;
             d->show();
@@ -115,7 +116,7 @@ public:
             return 0;
         });
     }
-    ~Tela() { shell::setModalDriver({}); }
+    ~Tela() { kernel::setModalDriver({}); }
 
     void conversao(const QString &unidade, bool padrao) {
         handlers[QStringLiteral("F_Material_Detalhe_Conversao_Unidade")] = [=](QDialog *d) {
@@ -174,7 +175,7 @@ public:
 
 QStringList mensagens() {
     QStringList m;
-    for (const auto &s : shell::Messages::history())
+    for (const auto &s : kernel::Messages::history())
         m << s.text;
     return m;
 }
@@ -615,9 +616,9 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
                                  "INSERT INTO kavro.clausula_in (chave, numero) VALUES (0, 5)"));
         const QString read = QStringLiteral("SELECT count(*) FROM kavro_mat.material WHERE codigo_material IN"
                                             " (SELECT numero FROM kavro.clausula_in WHERE chave = 0)");
-        QCOMPARE(shell::moduleConnection().exec(read).value(0, 0).toInt(), 1);
+        QCOMPARE(kernel::moduleConnection().exec(read).value(0, 0).toInt(), 1);
         LimpaClausulaIn(0);
-        QCOMPARE(shell::moduleConnection()
+        QCOMPARE(kernel::moduleConnection()
                      .exec(QStringLiteral("SELECT count(*) FROM kavro.clausula_in"))
                      .value(0, 0)
                      .toInt(),

@@ -1,7 +1,7 @@
 // Qt's own texts in the user's language (the standard buttons of a question, the editors' pop-up
 // menu), switched with the language, and the overrides of "traducaodevexpress.ini".
 #include "shell/localizer.h"
-#include "shell/messages.h"
+#include "kernel/messages.h"
 #include "shell/module.h"
 #include "support/testdb.h"
 
@@ -31,10 +31,10 @@ QStringList questionButtons() {
         texts.sort();
         box->button(QMessageBox::No)->click();
     });
-    shell::Messages::setResponder({});
-    const int pressed = shell::Messages::question(QStringLiteral("Deseja excluir registro?"));
-    shell::Messages::setResponder([](const shell::Messages::Shown &) { return int(shell::MB_Ok); });
-    if (pressed != shell::MB_No)
+    kernel::Messages::setResponder({});
+    const int pressed = kernel::Messages::question(QStringLiteral("Deseja excluir registro?"));
+    kernel::Messages::setResponder([](const kernel::Messages::Shown &) { return int(kernel::MB_Ok); });
+    if (pressed != kernel::MB_No)
         texts << QStringLiteral("<answer %1>").arg(pressed);
     return texts;
 }

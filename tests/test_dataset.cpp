@@ -5,8 +5,9 @@
 #include "framework/dataset.h"
 #include "framework/dataset_model.h"
 #include "framework/dataset_order.h"
-#include "shell/errors.h"
-#include "shell/services.h"
+#include "kernel/context.h"
+#include "kernel/errors.h"
+#include "kernel/services.h"
 #include "support/testdb.h"
 
 #include <QSet>
@@ -137,7 +138,7 @@ private Q_SLOTS:
         q.setValue(QStringLiteral("descricao"), QStringLiteral("X"));
         q.post();
         db->admin(QStringLiteral("UPDATE kavro_mat.marca SET codigo_marca = 77 WHERE codigo_marca = 1"));
-        QVERIFY_THROWS_EXCEPTION(shell::UserError, q.applyUpdates());
+        QVERIFY_THROWS_EXCEPTION(kernel::UserError, q.applyUpdates());
         db->admin(QStringLiteral("UPDATE kavro_mat.marca SET codigo_marca = 1 WHERE codigo_marca = 77"));
     }
 
@@ -167,7 +168,7 @@ private Q_SLOTS:
         bool ok = true;
         try {
             q.field(field).setText(text);
-        } catch (const shell::UserError &) {
+        } catch (const kernel::UserError &) {
             ok = false;
         }
         QCOMPARE(ok, accepted);
@@ -183,7 +184,7 @@ private Q_SLOTS:
         q.edit();
         q.field(QStringLiteral("dia")).setText(QStringLiteral("29/02/2024"));
         QCOMPARE(q.value(QStringLiteral("dia")).toDate(), QDate(2024, 2, 29));
-        QVERIFY_THROWS_EXCEPTION(shell::UserError,
+        QVERIFY_THROWS_EXCEPTION(kernel::UserError,
                                  q.field(QStringLiteral("dia")).setText(QStringLiteral("31/02/2024")));
         q.field(QStringLiteral("peso")).setText(QStringLiteral("1.234,75"));
         QCOMPARE(q.value(QStringLiteral("peso")).toDouble(), 1234.75);
@@ -227,7 +228,7 @@ private Q_SLOTS:
         q.open();
         q.fetchAll();
         // What the server returns for the whole statement, as a multiset of rows.
-        db::Connection &conn = shell::moduleConnection();
+        db::Connection &conn = kernel::moduleConnection();
         const db::Result all = conn.exec(sql);
         auto rowText = [](const QVariantList &values) {
             QStringList parts;

@@ -4,9 +4,9 @@
 #include "framework/dataset.h"
 #include "framework/filter.h"
 #include "registries/marca.h"
-#include "shell/errors.h"
-#include "shell/messages.h"
-#include "shell/modal.h"
+#include "kernel/errors.h"
+#include "kernel/messages.h"
+#include "kernel/modal.h"
 #include "support/testdb.h"
 
 #include <QAbstractButton>
@@ -94,7 +94,7 @@ QList<int> codigos(const QString &sql, const db::Params &params = {}) {
 // Message boxes (not input boxes) shown since the history was cleared.
 QStringList messages() {
     QStringList out;
-    for (const auto &s : shell::Messages::history())
+    for (const auto &s : kernel::Messages::history())
         if (!s.input)
             out << s.text;
     return out;
@@ -102,7 +102,7 @@ QStringList messages() {
 
 QStringList inputTitles() {
     QStringList out;
-    for (const auto &s : shell::Messages::history())
+    for (const auto &s : kernel::Messages::history())
         if (s.input)
             out << s.caption;
     return out;
@@ -111,7 +111,7 @@ QStringList inputTitles() {
 // Answers the input boxes with the given texts in turn, then cancels.
 void answerInputs(const QStringList &answers) {
     auto queue = std::make_shared<QStringList>(answers);
-    shell::Messages::setInputResponder([queue](const shell::Messages::Shown &) -> std::optional<QString> {
+    kernel::Messages::setInputResponder([queue](const kernel::Messages::Shown &) -> std::optional<QString> {
         if (queue->isEmpty())
             return std::nullopt;
         return queue->takeFirst();
@@ -148,10 +148,10 @@ private Q_SLOTS:
         )"));
     }
     void cleanupTestCase() { db.reset(); }
-    void init() { shell::Messages::clearHistory(); }
+    void init() { kernel::Messages::clearHistory(); }
     void cleanup() {
-        shell::Messages::setInputResponder({});
-        shell::setModalDriver({});
+        kernel::Messages::setInputResponder({});
+        kernel::setModalDriver({});
     }
 
     // The statement built from criterion, extra condition and ordering, and what it selects.
@@ -340,14 +340,14 @@ private Q_SLOTS:
         QFETCH(QStringList, titles);
         QFETCH(QString, message);
         ModuleSession session(*db);
-        shell::Messages::clearHistory();
+        kernel::Messages::clearHistory();
         auto list = query(kItems);
         list->open();
         TF_FiltroGlobal dlg;
         dlg.SQL_MAINTABLE = kItems;
         dlg.setCriterio(QStringLiteral("codigo > 0"));
         answerInputs(inputs);
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             if (!column.isEmpty())
                 select(d, QStringLiteral("ListFieldWhere"), column);
             click(d, button);
@@ -397,7 +397,7 @@ private Q_SLOTS:
         dlg.SQL_MAINTABLE = kItems;
         answerInputs(inputs);
         int result = -1;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             select(d, QStringLiteral("ListFieldWhere"), column);
             click(d, button);
             click(d, QStringLiteral("B_OK"));
@@ -468,7 +468,7 @@ private Q_SLOTS:
             click(d, QStringLiteral("B_Adiciona"));
             click(d, QStringLiteral("B_OK"));
         };
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             work(d);
             return result = d->result();
         });
@@ -490,7 +490,7 @@ private Q_SLOTS:
         dlg.SQL_MAINTABLE = kItems;
         dlg.setCriterio(QStringLiteral("codigo = 1"));
         QStringList columns;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             columns = items(d, QStringLiteral("ListFieldWhere"));
             child<QPlainTextEdit>(d, QStringLiteral("MemoWhere"))->setPlainText(QStringLiteral("codigo = 2"));
             click(d, QStringLiteral("B_Cancela"));
@@ -512,7 +512,7 @@ private Q_SLOTS:
         int afterRefusal = -1;
         bool visible = false;
         int result = -1;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             d->show();
             click(d, QStringLiteral("B_OK"));
             afterRefusal = d->result();
@@ -526,9 +526,9 @@ private Q_SLOTS:
         QVERIFY(visible);
         QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(sql, QStringLiteral("SELECT * FROM ( ") + kItems + QStringLiteral(") X where (codigo = 1)"));
-        const auto &shown = shell::Messages::history();
+        const auto &shown = kernel::Messages::history();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.first().icon, shell::MsgIcon::Error);
+        QCOMPARE(shown.first().icon, kernel::MsgIcon::Error);
         QVERIFY2(shown.first().text.startsWith(kRefused), qPrintable(shown.first().text));
         QVERIFY(shown.first().text.mid(kRefused.size()).contains(QStringLiteral("syntax error")));
     }
@@ -540,7 +540,7 @@ private Q_SLOTS:
         TF_FiltroGlobal dlg;
         dlg.SQL_MAINTABLE = kItems;
         dlg.setOrdenacao(QStringLiteral("nao_existe"));
-        QVERIFY_THROWS_EXCEPTION(shell::Abort, dlg.Filtro(list.get(), true));
+        QVERIFY_THROWS_EXCEPTION(kernel::Abort, dlg.Filtro(list.get(), true));
         QCOMPARE(messages().size(), 1);
         QVERIFY(messages().first().startsWith(kRefused));
         QVERIFY(messages().first().contains(QStringLiteral("column \"nao_existe\" does not exist")));
@@ -655,12 +655,12 @@ private Q_SLOTS:
         dlg.SQL_MAINTABLE = kItems;
         dlg.setCriterio(criterio);
         int result = -1;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             click(d, QStringLiteral("B_OK"));
             return result = d->result();
         });
         if (hidden) {
-            QVERIFY_THROWS_EXCEPTION(shell::Abort, dlg.Filtro(list.get(), true));
+            QVERIFY_THROWS_EXCEPTION(kernel::Abort, dlg.Filtro(list.get(), true));
         } else {
             QCOMPARE(dlg.Filtro(list.get(), false), kItems);
             QCOMPARE(result, int(QDialog::Rejected));
@@ -751,13 +751,13 @@ private Q_SLOTS:
         QFETCH(int, result);
         std::unique_ptr<framework::TFilter> f(fifth ? new framework::TFilter5 : new framework::TFilter);
         bool visible = true;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             d->show();
             click(d, button);
             visible = d->isVisible();
             return d->result();
         });
-        QCOMPARE(shell::execModal(f.get()), result);
+        QCOMPARE(kernel::execModal(f.get()), result);
         QVERIFY(!visible);
     }
 

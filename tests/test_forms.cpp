@@ -9,8 +9,8 @@
 #include "framework/lookup_catalogue.h"
 #include "framework/registry_catalogue.h"
 #include "framework/satellite.h"
-#include "shell/messages.h"
-#include "shell/modal.h"
+#include "kernel/messages.h"
+#include "kernel/modal.h"
 #include "support/testdb.h"
 
 #include <QLineEdit>
@@ -37,7 +37,7 @@ using Handlers = QMap<QString, std::function<void(QDialog *)>>;
 
 // Every modal window goes to the handler registered under its objectName, and is closed after.
 void drive(const Handlers &handlers) {
-    shell::setModalDriver([&handlers](QDialog *d) {
+    kernel::setModalDriver([&handlers](QDialog *d) {
         d->show();
         QApplication::setActiveWindow(d);
         if (auto h = handlers.value(d->objectName()))
@@ -50,7 +50,7 @@ void drive(const Handlers &handlers) {
 
 QStringList messages() {
     QStringList m;
-    for (const auto &s : shell::Messages::history())
+    for (const auto &s : kernel::Messages::history())
         m << s.text;
     return m;
 }
@@ -93,8 +93,8 @@ class TestForms : public QObject {
 private Q_SLOTS:
     void initTestCase() { db = std::make_unique<TestDatabase>(QStringLiteral("forms")); }
     void cleanupTestCase() { db.reset(); }
-    void init() { shell::Messages::clearHistory(); }
-    void cleanup() { shell::setModalDriver({}); }
+    void init() { kernel::Messages::clearHistory(); }
+    void cleanup() { kernel::setModalDriver({}); }
 
     // F3 in the code edit presses its lookup; the chosen row's code goes into the field and the
     // check fills the description. Cancelling leaves the field as it was.

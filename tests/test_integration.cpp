@@ -5,10 +5,11 @@
 #include "integration/api_lookup.h"
 #include "integration/conexao.h"
 #include "integration/http_client.h"
-#include "shell/database.h"
-#include "shell/errors.h"
+#include "kernel/context.h"
+#include "kernel/database.h"
+#include "kernel/errors.h"
 #include "shell/module.h"
-#include "shell/services.h"
+#include "kernel/services.h"
 #include "support/http_webhooks.h"
 #include "support/testdb.h"
 
@@ -62,7 +63,7 @@ class TestIntegration : public QObject {
     }
 
     QList<LogRow> logRows(const QString &chave) {
-        const db::Result r = shell::moduleConnection().exec(
+        const db::Result r = kernel::moduleConnection().exec(
             QStringLiteral("SELECT id_integracao_log, situacao, identificador, chave, json_envio, json_retorno,"
                            " mensagem_retorno, resolve_integracao, id_resolve_integracao::text, timestamp_log"
                            " FROM kavro_mat.integracao_log WHERE chave = :chave ORDER BY id_integracao_log"),
@@ -77,7 +78,7 @@ class TestIntegration : public QObject {
     }
 
     QStringList pointer(const QString &recurso = QStringLiteral("Produtos")) {
-        const db::Result r = shell::moduleConnection().exec(
+        const db::Result r = kernel::moduleConnection().exec(
             QStringLiteral("SELECT ponteiro_integracao, ultima_mensagem FROM kavro_mat.integracao_recurso"
                            " WHERE nome_recurso = :r"),
             {{QStringLiteral("r"), recurso}});
@@ -97,7 +98,7 @@ class TestIntegration : public QObject {
             TConexao conexao;
             conexao.RequestJson(integration::kApiWebhooks, operacao, c.result, jsonRetorno, metodoLog, c.status, body,
                                 chave, QStringLiteral("produtos"));
-        } catch (const shell::UserError &e) {
+        } catch (const kernel::UserError &e) {
             c.raised = e.message();
         }
         return c;
@@ -482,7 +483,7 @@ private Q_SLOTS:
         QString message;
         try {
             TConexao conexao;
-        } catch (const shell::UserError &e) {
+        } catch (const kernel::UserError &e) {
             message = e.message();
         }
         shell::Module::database().setParams(handOverFor(*db));

@@ -6,8 +6,9 @@
 #include "integration/publica.h"
 #include "integration/publishers.h"
 #include "integration/record_json.h"
-#include "shell/errors.h"
-#include "shell/services.h"
+#include "kernel/context.h"
+#include "kernel/errors.h"
+#include "kernel/services.h"
 #include "support/http_webhooks.h"
 #include "support/testdb.h"
 
@@ -86,7 +87,7 @@ class TestIntegrationPublishers : public QObject {
     QString raisedBy(const std::function<void()> &action) {
         try {
             action();
-        } catch (const shell::UserError &e) {
+        } catch (const kernel::UserError &e) {
             return e.message();
         }
         return {};
@@ -267,7 +268,7 @@ private Q_SLOTS:
         down.status = 503;
         down.reason = "Service Unavailable";
         receiver->answerWith(down);
-        db::Connection &conn = shell::moduleConnection();
+        db::Connection &conn = kernel::moduleConnection();
         QString message;
         {
             db::Transaction save(conn);
@@ -302,7 +303,7 @@ private Q_SLOTS:
                                 .arg(dbName));
             return WebhookReceiver::ok();
         });
-        db::Connection &conn = shell::moduleConnection();
+        db::Connection &conn = kernel::moduleConnection();
         QString message;
         {
             db::Transaction save(conn);
@@ -321,7 +322,7 @@ private Q_SLOTS:
     }
 
     void recordValuesByColumnType() {
-        const db::Result r = shell::moduleConnection().exec(QStringLiteral(
+        const db::Result r = kernel::moduleConnection().exec(QStringLiteral(
             "SELECT 'a'::varchar AS \"Texto\", NULL::text AS memo, 5::int2 AS pequeno, NULL::int4 AS inteiro,"
             " 9007199254740993::int8 AS grande, 2.5::float8 AS real, 3::numeric AS numero, 1.25::numeric AS decimal,"
             " NULL::numeric AS nulo, true AS sim, DATE '2024-02-29' AS dia, NULL::date AS sem_dia,"
@@ -333,7 +334,7 @@ private Q_SLOTS:
                            "\"real\":2.5,\"numero\":3,\"decimal\":1.25,\"nulo\":0,\"sim\":true,\"dia\":\"2024-02-29\","
                            "\"sem_dia\":null,\"momento\":\"2024-02-29 13:45:10\",\"hora\":\"08:09:10\","
                            "\"bytes\":[1,2,255],\"sem_bytes\":[]}"));
-        const db::Result other = shell::moduleConnection().exec(QStringLiteral("SELECT point(1, 2) AS ponto"));
+        const db::Result other = kernel::moduleConnection().exec(QStringLiteral("SELECT point(1, 2) AS ponto"));
         QCOMPARE(raisedBy([&] { integration::registroParaJson(other, 0); }),
                  QStringLiteral("Cannot find type for field \"ponto\""));
     }

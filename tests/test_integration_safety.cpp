@@ -7,10 +7,10 @@
 #include "integration/conexao_api.h"
 #include "integration/http_client.h"
 #include "integration/publica.h"
-#include "shell/database.h"
-#include "shell/errors.h"
+#include "kernel/database.h"
+#include "kernel/errors.h"
 #include "shell/module.h"
-#include "shell/services.h"
+#include "kernel/services.h"
 #include "support/http_webhooks.h"
 #include "support/testdb.h"
 
@@ -30,7 +30,7 @@ namespace {
 QString raisedBy(const std::function<void()> &action) {
     try {
         action();
-    } catch (const shell::UserError &e) {
+    } catch (const kernel::UserError &e) {
         return e.message();
     }
     return {};

@@ -7,10 +7,11 @@
 #include "framework/preview.h"
 #include "framework/preview_viewer.h"
 #include "framework/report.h"
-#include "shell/errors.h"
+#include "kernel/context.h"
+#include "kernel/errors.h"
 #include "shell/inconsistencia.h"
-#include "shell/modal.h"
-#include "shell/services.h"
+#include "kernel/modal.h"
+#include "kernel/services.h"
 #include "support/testdb.h"
 
 #include <QBuffer>
@@ -175,7 +176,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { db.reset(); }
     void cleanup() {
-        shell::setModalDriver({});
+        kernel::setModalDriver({});
         framework::setPrinterOutputFile({});
         setLogo({});
     }
@@ -272,7 +273,7 @@ private Q_SLOTS:
         listagem.CriaRelatorio(&grid.view);
         const QString file = path(QStringLiteral("order.pdf"));
         QVERIFY(listagem.salvaPdf(file) > 0);
-        QVERIFY_THROWS_EXCEPTION(shell::UserError, listagem.salvaPdf(path(QStringLiteral("no/such/folder.pdf"))));
+        QVERIFY_THROWS_EXCEPTION(kernel::UserError, listagem.salvaPdf(path(QStringLiteral("no/such/folder.pdf"))));
         const QString header = pdfText(file, 1);
         QVERIFY(!header.contains(QStringLiteral("Preço")));
         QVERIFY(header.indexOf(QStringLiteral("Extra")) < header.indexOf(QStringLiteral("Código")));
@@ -322,7 +323,7 @@ private Q_SLOTS:
         // The preview shows no page and offers nothing to print.
         QString status;
         bool printable = true;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             d->show();
             auto *preview = qobject_cast<framework::TF_Preview *>(d);
             status = preview->L_Status->text();
@@ -385,7 +386,7 @@ private Q_SLOTS:
         const QString saved = path(QStringLiteral("saved.pdf"));
         framework::setPrinterOutputFile(printed);
         bool driven = false;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             if (auto *save = qobject_cast<QFileDialog *>(d)) {
                 save->selectFile(saved);
                 return int(QDialog::Accepted);
@@ -517,7 +518,7 @@ private Q_SLOTS:
         QString description;
         for (int i = 1; i <= 24; ++i)
             description += QStringLiteral("palavra%1 ").arg(i, 2, 10, QChar(u'0'));
-        shell::moduleConnection().exec(
+        kernel::moduleConnection().exec(
             QStringLiteral("SELECT kavro_fis.pkg_inconsistencia_contabil__grava_inconsistencia(:1)"),
             {{QStringLiteral("1"), QStringLiteral("CTB_ONLINE\nCTB|1|10/03/2026|NF 123|NFE|123|%1\n"
                                                   "CTB|1|11/03/2026|NF 124|NFE|124|Histórico inativo")

@@ -6,13 +6,14 @@
 #include "framework/dataset.h"
 #include "framework/dataset_model.h"
 #include "framework/lookup.h"
-#include "shell/database.h"
+#include "kernel/context.h"
+#include "kernel/database.h"
 #include "shell/erro.h"
-#include "shell/errors.h"
-#include "shell/messages.h"
-#include "shell/modal.h"
+#include "kernel/errors.h"
+#include "kernel/messages.h"
+#include "kernel/modal.h"
 #include "shell/module.h"
-#include "shell/services.h"
+#include "kernel/services.h"
 #include "support/testdb.h"
 
 #include <QAction>
@@ -42,7 +43,7 @@ const QString kLong = QStringLiteral("Z") + QString(9998, u'x') + QStringLiteral
 
 // Runs body on each lookup dialog the code under test opens; error windows are answered at once.
 void drive(std::function<void(QDialog *)> body, int returned = QDialog::Rejected) {
-    shell::setModalDriver([body = std::move(body), returned](QDialog *d) {
+    kernel::setModalDriver([body = std::move(body), returned](QDialog *d) {
         if (d->objectName() == QLatin1String("F_Erro"))
             return int(QDialog::Accepted);
         d->show();
@@ -73,7 +74,7 @@ void choose(framework::LookupDialog *d, int row) {
 }
 
 QString lastError() {
-    const auto &h = shell::Messages::history();
+    const auto &h = kernel::Messages::history();
     return h.isEmpty() ? QString() : h.last().text;
 }
 
@@ -115,8 +116,8 @@ private Q_SLOTS:
         session.reset();
         db.reset();
     }
-    void init() { shell::Messages::clearHistory(); }
-    void cleanup() { shell::setModalDriver({}); }
+    void init() { kernel::Messages::clearHistory(); }
+    void cleanup() { kernel::setModalDriver({}); }
 
     void framesAndCaptions() {
         for (framework::LookupDialog *d :
@@ -319,7 +320,7 @@ private Q_SLOTS:
         QVERIFY(rows > 0);
         if (!sql.contains(QStringLiteral("ORDER BY \"Código\"")))
             QCOMPARE(chosen.toString(), firstCode);
-        QVERIFY(shell::Messages::history().isEmpty());
+        QVERIFY(kernel::Messages::history().isEmpty());
     }
 
     void firstGenerationFailedSortRestores() {
@@ -613,11 +614,11 @@ private Q_SLOTS:
         QVERIFY(!shown);
         QVERIFY(!d->Query->isOpen());
         // A result column that does not exist.
-        QVERIFY_THROWS_EXCEPTION(shell::UserError, d->Open(kSituacoes, 3, result));
+        QVERIFY_THROWS_EXCEPTION(kernel::UserError, d->Open(kSituacoes, 3, result));
         QVERIFY(!d->Query->isOpen());
         // A search the server refuses: the error is shown, the rows and the statement stay; a
         // transaction the caller holds is not spoiled.
-        db::Connection &conn = shell::moduleConnection();
+        db::Connection &conn = kernel::moduleConnection();
         conn.begin();
         QString before, after;
         int rowsAfter = 0;
@@ -638,11 +639,11 @@ private Q_SLOTS:
         QCOMPARE(after, before);
         QCOMPARE(rowsAfter, 12);
         QVERIFY(shell::Module::erro()->sMensagemTecnica.contains(QStringLiteral("22P02")));
-        QCOMPARE(shell::Messages::history().last().icon, shell::MsgIcon::Error);
+        QCOMPARE(kernel::Messages::history().last().icon, kernel::MsgIcon::Error);
         QCOMPARE(conn.exec(QStringLiteral("SELECT 1")).value(0, 0).toInt(), 1);
         conn.rollback();
         // No field chosen.
-        shell::Messages::clearHistory();
+        kernel::Messages::clearHistory();
         drive([&](QDialog *) {
             d->Combo_Campo->setCurrentIndex(-1);
             d->B_Pesquisa->click();

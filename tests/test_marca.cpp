@@ -3,9 +3,9 @@
 #include "framework/entry_grid.h"
 #include "registries/marca.h"
 #include "shell/erro.h"
-#include "shell/errors.h"
-#include "shell/messages.h"
-#include "shell/modal.h"
+#include "kernel/errors.h"
+#include "kernel/messages.h"
+#include "kernel/modal.h"
 #include "shell/module.h"
 #include "support/testdb.h"
 
@@ -35,16 +35,16 @@ class TestMarca : public QObject {
     }
     // Answers the next questions with the given buttons, in order.
     static void answer(QList<int> buttons) {
-        shell::Messages::setResponder([buttons](const shell::Messages::Shown &s) mutable {
-            if (s.icon == shell::MsgIcon::Confirmation && !buttons.isEmpty())
+        kernel::Messages::setResponder([buttons](const kernel::Messages::Shown &s) mutable {
+            if (s.icon == kernel::MsgIcon::Confirmation && !buttons.isEmpty())
                 return buttons.takeFirst();
-            return int(shell::MB_Ok);
+            return int(kernel::MB_Ok);
         });
     }
     static QStringList questions() {
         QStringList q;
-        for (const auto &s : shell::Messages::history())
-            if (s.icon == shell::MsgIcon::Confirmation)
+        for (const auto &s : kernel::Messages::history())
+            if (s.icon == kernel::MsgIcon::Confirmation)
                 q << s.text;
         return q;
     }
@@ -52,7 +52,7 @@ class TestMarca : public QObject {
 private Q_SLOTS:
     void initTestCase() { db = std::make_unique<TestDatabase>(QStringLiteral("marca")); }
     void cleanupTestCase() { db.reset(); }
-    void init() { shell::Messages::clearHistory(); }
+    void init() { kernel::Messages::clearHistory(); }
 
     void restrictionsShapeTheToolBar_data() {
         QTest::addColumn<QString>("user");
@@ -126,14 +126,14 @@ private Q_SLOTS:
         QCOMPARE(list.ULTIMO_ORDER_BY_Filtro, QStringLiteral("\"descricao\""));
         // A refused criterion keeps the list as it was.
         const QString before = list.Q_Marca->sql();
-        shell::Messages::clearHistory();
-        shell::guarded([&] { list.AplicaFiltro(QStringLiteral("codigo_marca >> 'x'")); }); // stops silently
-        QVERIFY(shell::Messages::history().size() >= 1);
-        QVERIFY(shell::Messages::history().last().text.startsWith(QStringLiteral("Erro no filtro!")));
+        kernel::Messages::clearHistory();
+        kernel::guarded([&] { list.AplicaFiltro(QStringLiteral("codigo_marca >> 'x'")); }); // stops silently
+        QVERIFY(kernel::Messages::history().size() >= 1);
+        QVERIFY(kernel::Messages::history().last().text.startsWith(QStringLiteral("Erro no filtro!")));
         QCOMPARE(list.Q_Marca->sql(), before);
         QCOMPARE(list.Q_Marca->recordCount(), 5);
         // The shown dialog: the user clears the extra condition's effect by clearing the criterion.
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             d->show();
             d->findChild<QPushButton *>(QStringLiteral("B_Limpar"))->click();
             d->findChild<QToolButton *>(QStringLiteral("B_OK"))->click();
@@ -148,7 +148,7 @@ private Q_SLOTS:
         TF_Marca list;
         list.show();
         QString title;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             title = d->objectName() + u'|' + d->windowTitle();
             return 0;
         });
@@ -182,7 +182,7 @@ private Q_SLOTS:
         TF_Marca list;
         list.show();
         QString proposed;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             d->show();
             auto *code = child<QLineEdit>(d, "DBEdit1");
             proposed = code->text();
@@ -207,10 +207,10 @@ private Q_SLOTS:
         TF_Marca list;
         list.show();
         QString proposed;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             d->show();
             proposed = child<QLineEdit>(d, "DBEdit1")->text();
-            answer({shell::MB_No});
+            answer({kernel::MB_No});
             d->close();
             return 0;
         });
@@ -226,7 +226,7 @@ private Q_SLOTS:
         TF_Marca list;
         list.show();
         // Typed back to the value it was opened with: nothing is asked.
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             d->show();
             auto *name = child<QLineEdit>(d, "DBEdit2");
             name->selectAll();
@@ -241,12 +241,12 @@ private Q_SLOTS:
 
         // Cancel keeps the window open; No discards and closes.
         bool stillOpenAfterCancel = false;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             d->show();
             auto *name = child<QLineEdit>(d, "DBEdit2");
             name->selectAll();
             QTest::keyClicks(name, QStringLiteral("3M DO BRASIL"));
-            answer({shell::MB_Cancel, shell::MB_No});
+            answer({kernel::MB_Cancel, kernel::MB_No});
             child(d, "B_Sair")->click();
             stillOpenAfterCancel = d->isVisible();
             child(d, "B_Sair")->click();
@@ -259,12 +259,12 @@ private Q_SLOTS:
         QCOMPARE(list.Q_Marca->value(QStringLiteral("descricao")).toString(), QStringLiteral("3M"));
 
         // Yes saves.
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             d->show();
             auto *name = child<QLineEdit>(d, "DBEdit2");
             name->selectAll();
             QTest::keyClicks(name, QStringLiteral("3M DO BRASIL"));
-            answer({shell::MB_Yes});
+            answer({kernel::MB_Yes});
             d->close();
             return 0;
         });
@@ -278,7 +278,7 @@ private Q_SLOTS:
         TF_Marca list;
         list.show();
         bool gravaEnabled = true, novoEnabled = true, sairEnabled = false;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             d->show();
             gravaEnabled = child(d, "B_Grava")->isEnabled();
             novoEnabled = child(d, "B_Novo")->isEnabled();
@@ -294,10 +294,10 @@ private Q_SLOTS:
         QVERIFY(!list.Q_Marca->isEditing());
         QVERIFY(!list.Q_Marca->updatesPending());
         // A new record afterwards shows the buttons as they were.
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             d->show();
             gravaEnabled = child(d, "B_Grava")->isEnabled();
-            answer({shell::MB_No});
+            answer({kernel::MB_No});
             d->close();
             return 0;
         });
@@ -309,12 +309,12 @@ private Q_SLOTS:
         ModuleSession session(*db);
         TF_Marca list;
         list.show();
-        list.Detail->OnCommit = [](bool) { shell::fail(QStringLiteral("Falha ao publicar a marca.")); };
+        list.Detail->OnCommit = [](bool) { kernel::fail(QStringLiteral("Falha ao publicar a marca.")); };
         QString shownError;
         bool openAfterFailure = false;
         QString typedAfter;
         bool editing = false;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             if (d->objectName() == QLatin1String("F_Erro")) {
                 shownError = shell::Module::erro()->Memo1->toPlainText();
                 return 0;
@@ -325,7 +325,7 @@ private Q_SLOTS:
             openAfterFailure = d->isVisible();
             typedAfter = child<QLineEdit>(d, "DBEdit2")->text();
             editing = list.Q_Marca->isEditing();
-            answer({shell::MB_No});
+            answer({kernel::MB_No});
             d->close();
             return 0;
         });
@@ -345,7 +345,7 @@ private Q_SLOTS:
         TF_Marca list;
         list.show();
         QString shownError;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             if (d->objectName() == QLatin1String("F_Erro")) {
                 shownError = shell::Module::erro()->Memo1->toPlainText();
                 return 0;
@@ -357,7 +357,7 @@ private Q_SLOTS:
             QTest::keyClicks(code, QStringLiteral("2"));
             QTest::keyClicks(child<QLineEdit>(d, "DBEdit2"), QStringLiteral("REPETIDA"));
             child(d, "B_Grava")->click();
-            answer({shell::MB_No});
+            answer({kernel::MB_No});
             d->close();
             return 0;
         });
@@ -372,23 +372,23 @@ private Q_SLOTS:
         list.show();
         list.Q_Marca->beforePost = [](framework::Dataset &d) {
             if (d.value(QStringLiteral("descricao")).toString().isEmpty()) {
-                shell::Messages::warning(QStringLiteral("Informe a descrição!"));
-                shell::abortSilently();
+                kernel::Messages::warning(QStringLiteral("Informe a descrição!"));
+                kernel::abortSilently();
             }
         };
         int rowsWhileOpen = -1;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             d->show();
             child(d, "B_Novo")->click();
             rowsWhileOpen = list.Q_Marca->recordCount();
-            answer({shell::MB_No});
+            answer({kernel::MB_No});
             d->close();
             return 0;
         });
         child(&list, "B_Novo")->click();
         QCOMPARE(rowsWhileOpen, 11); // the one new record, still open
         QCOMPARE(list.Q_Marca->recordCount(), 10);
-        QCOMPARE(shell::Messages::history().first().text, QStringLiteral("Informe a descrição!"));
+        QCOMPARE(kernel::Messages::history().first().text, QStringLiteral("Informe a descrição!"));
     }
 
     void deleteAsksAndDeletes() {
@@ -397,10 +397,10 @@ private Q_SLOTS:
         TF_Marca list;
         list.show();
         QVERIFY(list.Q_Marca->locate(QStringLiteral("codigo_marca"), 90));
-        answer({shell::MB_No});
+        answer({kernel::MB_No});
         child(&list, "B_Exclui")->click();
         QCOMPARE(brand(90), QStringLiteral("APAGAR"));
-        answer({shell::MB_Yes});
+        answer({kernel::MB_Yes});
         child(&list, "B_Exclui")->click();
         QCOMPARE(questions(), QStringList(2, QStringLiteral("Deseja excluir registro?")));
         QCOMPARE(brand(90), QString());
@@ -415,11 +415,11 @@ private Q_SLOTS:
         QCOMPARE(child(&detail, "B_Novo")->text(), QStringLiteral("&New"));
         QCOMPARE(child(&detail, "B_Sair")->text(), QStringLiteral("E&xit"));
         QCOMPARE(child(&detail, "B_Grava")->text(), QStringLiteral("&Grava"));
-        answer({shell::MB_No});
+        answer({kernel::MB_No});
         detail.ExcluiRegistro(list.Q_Marca);
         QCOMPARE(questions(), QStringList{QStringLiteral("Do you delete record?")});
         // Without the question, only a Yes standing in for the answer deletes.
-        detail.ExcluiRegistro(list.Q_Marca, false, shell::MB_No);
+        detail.ExcluiRegistro(list.Q_Marca, false, kernel::MB_No);
         QCOMPARE(questions().size(), 1);
         QCOMPARE(list.Q_Marca->recordCount(), 10);
         QCOMPARE(brand(1), QStringLiteral("3M"));

@@ -6,15 +6,16 @@
 #include "framework/dataset_grid.h"
 #include "framework/lookup.h"
 #include "framework/satellite.h"
+#include "kernel/context.h"
 #include "materials/material_detail.h"
 #include "materials/material_detail_query.h"
 #include "materials/material_list.h"
 #include "materials/unit_conversion.h"
 #include "shell/erro.h"
-#include "shell/messages.h"
-#include "shell/modal.h"
+#include "kernel/messages.h"
+#include "kernel/modal.h"
 #include "shell/module.h"
-#include "shell/services.h"
+#include "kernel/services.h"
 #include "support/http_webhooks.h"
 #include "support/testdb.h"
 
@@ -61,7 +62,7 @@ void clica(QWidget *w, const QString &name) {
 
 QStringList mensagens() {
     QStringList m;
-    for (const auto &s : shell::Messages::history())
+    for (const auto &s : kernel::Messages::history())
         m << s.text;
     return m;
 }
@@ -103,7 +104,7 @@ using DialogHandlers = QMap<QString, std::function<void(QDialog *)>>;
 // Every modal window (but the error window) goes to the handler registered under its objectName,
 // and is closed afterwards if the handler left it open.
 void driveDialogs(const DialogHandlers &handlers) {
-    shell::setModalDriver([&handlers](QDialog *d) {
+    kernel::setModalDriver([&handlers](QDialog *d) {
         if (d->objectName() == QLatin1String("F_Erro"))
             return 0;
         d->show();
@@ -130,7 +131,7 @@ public:
         w = new TF_Material_Detalhe(&owner, q);
         driveDialogs(handlers);
     }
-    ~Tela() { shell::setModalDriver({}); }
+    ~Tela() { kernel::setModalDriver({}); }
 
     void novo(const QString &tipo, const std::function<void(QDialog *)> &body) {
         handlers[QStringLiteral("F_Material_Detalhe")] = body;
@@ -207,10 +208,10 @@ class TestMaterialDetail : public QObject {
         return b;
     }
     static void responde(QList<int> botoes) {
-        shell::Messages::setResponder([botoes](const shell::Messages::Shown &s) mutable {
-            if (s.icon == shell::MsgIcon::Confirmation && !botoes.isEmpty())
+        kernel::Messages::setResponder([botoes](const kernel::Messages::Shown &s) mutable {
+            if (s.icon == kernel::MsgIcon::Confirmation && !botoes.isEmpty())
                 return botoes.takeFirst();
-            return int(s.icon == shell::MsgIcon::Confirmation ? shell::MB_No : shell::MB_Ok);
+            return int(s.icon == kernel::MsgIcon::Confirmation ? kernel::MB_No : kernel::MB_Ok);
         });
     }
 
@@ -317,7 +318,7 @@ private Q_SLOTS:
         QCOMPARE(corpos().size(), 1);
         QVERIFY(corpos()[0].contains(R"("operacao":"update")"));
 
-        responde({shell::MB_Yes});
+        responde({kernel::MB_Yes});
         QVERIFY(list.Q_Material->locate(QStringLiteral("CODIGO_MATERIAL"), codigo));
         clica(&list, QStringLiteral("B_Exclui"));
         QCOMPARE(
@@ -371,13 +372,13 @@ private Q_SLOTS:
             preenche(d, 4, QStringLiteral("PARAFUSO SEM UNIDADE"));
             clica(d, QStringLiteral("B_Grava"));
             depoisDoGrava = mensagens();
-            shell::Messages::clearHistory();
+            kernel::Messages::clearHistory();
             clica(d, QStringLiteral("B_AdicionaEquivalente"));
             depoisDoEquivalente = mensagens();
             nomeNaTela = child<QLineEdit>(d, QStringLiteral("DBEditDesc"))->text();
             QVERIFY(d->isVisible());
             QCOMPARE(materialPorNome(QStringLiteral("PARAFUSO SEM UNIDADE")), 0);
-            shell::Messages::clearHistory();
+            kernel::Messages::clearHistory();
             clica(d, QStringLiteral("B_AdicionaConversao")); // stored without the check, then the conversion
             clica(d, QStringLiteral("B_Grava"));
         });
@@ -587,7 +588,7 @@ private Q_SLOTS:
         QWidget *focado = nullptr;
         t.novo(tipo, [&](QDialog *d) {
             preenche(d, 1, QStringLiteral("ITEM ") + QString::fromLatin1(QTest::currentDataTag()), bruto, liquido, efd);
-            shell::Messages::clearHistory();
+            kernel::Messages::clearHistory();
             clica(d, QStringLiteral("B_Grava"));
             focado = QApplication::focusWidget();
         });
@@ -651,7 +652,7 @@ private Q_SLOTS:
             preenche(d, 1, QStringLiteral("ITEM NCM"), QStringLiteral("1"), QStringLiteral("1"), efd);
             digita(d, QStringLiteral("DBEdit10"), classificacao);
             ncm = child<QLabel>(d, QStringLiteral("txt_codigo_ncm"))->text();
-            shell::Messages::clearHistory();
+            kernel::Messages::clearHistory();
             clica(d, QStringLiteral("B_Grava"));
         });
         db->admin(QStringLiteral("UPDATE kavro.config_kavro SET obrigatorio_ncm = '1'"));
@@ -678,7 +679,7 @@ private Q_SLOTS:
             codigo = child<QLineEdit>(d, QStringLiteral("DBEdit1"))->text();
             preenche(d, 1, QStringLiteral("SERVICO NCM"), {}, {}, QStringLiteral("09"), 8);
             digita(d, QStringLiteral("DBEdit10"), QStringLiteral("16010000"));
-            shell::Messages::clearHistory();
+            kernel::Messages::clearHistory();
             clica(d, QStringLiteral("B_Grava"));
         });
         db->admin(QStringLiteral("UPDATE kavro_fis.classificacao_fiscal SET fim_vigencia = NULL"
@@ -768,7 +769,7 @@ private Q_SLOTS:
             aberta = d->isVisible();
             editando = t.q->isEditing();
             nomeNaTela = child<QLineEdit>(d, QStringLiteral("DBEditDesc"))->text();
-            responde({shell::MB_No});
+            responde({kernel::MB_No});
         });
         QVERIFY(aberta);
         QVERIFY(editando);
@@ -799,12 +800,12 @@ private Q_SLOTS:
                                  " FROM kavro_mat.material m JOIN kavro_ven.produto p USING (codigo_material)"
                                  " WHERE m.codigo_material = %1 GROUP BY m.nome")
                       .arg(produto));
-        shell::Messages::clearHistory();
+        kernel::Messages::clearHistory();
         t.altera(produto, [&](QDialog *d) {
             digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("PRODUTO NAO PUBLICADO"));
             clica(d, QStringLiteral("B_Grava"));
             aberta = d->isVisible();
-            responde({shell::MB_No});
+            responde({kernel::MB_No});
         });
         QVERIFY(aberta);
         QCOMPARE(mensagens().size(), 2); // the failure, then the close question answered "No"
@@ -855,7 +856,7 @@ private Q_SLOTS:
             clica(d, QStringLiteral("B_Grava"));
             aberta = d->isVisible();
             nomeNaTela = child<QLineEdit>(d, QStringLiteral("DBEditDesc"))->text();
-            responde({shell::MB_No});
+            responde({kernel::MB_No});
         });
         QVERIFY(aberta);
         QCOMPARE(nomeNaTela, QStringLiteral("NOME QUE NAO FICA"));
@@ -875,7 +876,7 @@ private Q_SLOTS:
             digita(d, QStringLiteral("DBEdit1"), QStringLiteral("1001"));
             depois = child<QLineEdit>(d, QStringLiteral("DBEdit1"))->text();
             focado = child<QLineEdit>(d, QStringLiteral("DBEdit1"))->hasFocus();
-            responde({shell::MB_No});
+            responde({kernel::MB_No});
         });
         QCOMPARE(mensagens().value(0), QStringLiteral("ATENÇÃO: Já existe um material cadastrado com este código!"));
         QVERIFY(!proposto.isEmpty());
@@ -945,7 +946,7 @@ private Q_SLOTS:
             QVERIFY(!visivel(t.w->TabSheet7));
             QVERIFY(t.w->DBEdit18->isVisibleTo(t.w));
             QVERIFY(!t.w->DBEdit37->isVisibleTo(t.w));
-            responde({shell::MB_No});
+            responde({kernel::MB_No});
             Q_UNUSED(d);
         });
         QVERIFY(antes[0] && antes[1] && antes[2]);
@@ -983,7 +984,7 @@ private Q_SLOTS:
             identificacao = child<QLabel>(d, QStringLiteral("txt_descricao_identificacao"))->text();
             almoxarifado = child<QLabel>(d, QStringLiteral("txt_nome_almoxarifado"))->text();
             forma = t.q->value(QStringLiteral("FORMA_COMPRA")).toString();
-            responde({shell::MB_No});
+            responde({kernel::MB_No});
         });
         QCOMPARE(familia, QStringLiteral("MATERIAL DE LIMPEZA"));
         QCOMPARE(unidade, QStringLiteral("UN"));
@@ -1006,7 +1007,7 @@ private Q_SLOTS:
         t.novo(QStringLiteral("M"), [&](QDialog *d) {
             for (const char *b : {"b_cad_marca", "b_cad_identificacao", "b_cad_unidade"})
                 clica(d, QString::fromLatin1(b));
-            responde({shell::MB_No});
+            responde({kernel::MB_No});
         });
         QCOMPARE(abertas, (QStringList{QStringLiteral("F_Marca:DBEdit15"), QStringLiteral("F_Identificacao:DBEdit3"),
                                        QStringLiteral("F_Unidade_Medida:DBEdit11")}));
@@ -1032,7 +1033,7 @@ private Q_SLOTS:
             imune->click();
             recopiDepois = child<QLineEdit>(d, QStringLiteral("DBEditRECOPI"))->isEnabled();
             recopi = t.q->value(QStringLiteral("NUMERO_RECOPI")).toString();
-            responde({shell::MB_No});
+            responde({kernel::MB_No});
         });
         QCOMPARE(padrao, QStringLiteral("Uso Interno"));
         QVERIFY(!anpHabilitado);
@@ -1080,9 +1081,9 @@ private Q_SLOTS:
         t.altera(codigo, [&](QDialog *d) {
             if (campo == QLatin1String("DBEditLeadTime"))
                 t.w->PageControl1->setCurrentWidget(t.w->TabSheet5);
-            shell::Messages::clearHistory();
+            kernel::Messages::clearHistory();
             digita(d, campo, texto);
-            responde({shell::MB_No});
+            responde({kernel::MB_No});
         });
         QCOMPARE(mensagens().value(0), mensagem);
         QCOMPARE(valor(QStringLiteral("SELECT peso_bruto || '|' || peso_liquido || '|' || lead_time"
@@ -1228,7 +1229,7 @@ private Q_SLOTS:
         const QString nome =
             valor(QStringLiteral("SELECT nome FROM kavro_mat.material WHERE codigo_material = %1").arg(codigo));
         Tela t;
-        responde({shell::MB_Cancel, shell::MB_No});
+        responde({kernel::MB_Cancel, kernel::MB_No});
         bool abertaAposCancelar = false;
         t.altera(codigo, [&](QDialog *d) {
             digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("NOME ESQUECIDO"));
@@ -1239,7 +1240,7 @@ private Q_SLOTS:
         QVERIFY(abertaAposCancelar);
         QCOMPARE(mensagens(), QStringList(2, QStringLiteral("Dados alterados. Deseja gravar o registro?")));
         // Opening and closing without typing anything asks nothing (the opening rules change nothing).
-        shell::Messages::clearHistory();
+        kernel::Messages::clearHistory();
         t.altera(codigo, [&](QDialog *d) { clica(d, QStringLiteral("B_Sair")); });
         QCOMPARE(mensagens(), QStringList());
         QCOMPARE(valor(QStringLiteral("SELECT nome FROM kavro_mat.material WHERE codigo_material = %1").arg(codigo)),
@@ -1297,7 +1298,7 @@ private Q_SLOTS:
         Tela t;
         t.q->setParam(QStringLiteral("codigo"), 880001);
         t.q->open();
-        responde({shell::MB_Yes});
+        responde({kernel::MB_Yes});
         t.w->ExcluiRegistro(t.q);
         QCOMPARE(mensagens(), QStringList{QStringLiteral("Deseja excluir registro?")});
         QCOMPARE(valor(QStringLiteral("SELECT (SELECT count(*) FROM kavro_mat.material WHERE codigo_material = 880001)"
@@ -1323,9 +1324,9 @@ private Q_SLOTS:
             qint64 contagem = -1;
             t.altera(codigo, [&](QDialog *d) {
                 digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("NOVO NOME %1").arg(codigo));
-                const qint64 antes = shell::moduleConnection().statementCount();
+                const qint64 antes = kernel::moduleConnection().statementCount();
                 clica(d, QStringLiteral("B_Grava"));
-                contagem = shell::moduleConnection().statementCount() - antes;
+                contagem = kernel::moduleConnection().statementCount() - antes;
             });
             return contagem;
         };
@@ -1345,9 +1346,9 @@ private Q_SLOTS:
         qint64 semMudanca = -1;
         t.altera(880020, [&](QDialog *d) {
             digita(d, QStringLiteral("DBEditLeadTime"), QStringLiteral("4"));
-            const qint64 antes = shell::moduleConnection().statementCount();
+            const qint64 antes = kernel::moduleConnection().statementCount();
             clica(d, QStringLiteral("B_Grava"));
-            semMudanca = shell::moduleConnection().statementCount() - antes;
+            semMudanca = kernel::moduleConnection().statementCount() - antes;
         });
         qInfo("statements of a save that changes no published column: %lld", semMudanca);
         QVERIFY(semMudanca < um);
@@ -1360,7 +1361,7 @@ private Q_SLOTS:
         ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
         Tela t;
         t.conversao(QStringLiteral("UN"), QStringLiteral("1"), true);
-        auto contagem = [] { return shell::moduleConnection().statementCount(); };
+        auto contagem = [] { return kernel::moduleConnection().statementCount(); };
         struct Custo {
             qint64 primeira = -1, ultima = -1;
         };

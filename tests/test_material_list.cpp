@@ -9,15 +9,16 @@
 #include "framework/lookup.h"
 #include "framework/preview.h"
 #include "framework/report.h"
+#include "kernel/context.h"
 #include "materials/material_list.h"
 #include "materials/material_list_search.h"
 #include "materials/material_list_sql.h"
 #include "materials/motivo_bloqueio.h"
 #include "shell/erro.h"
-#include "shell/messages.h"
-#include "shell/modal.h"
+#include "kernel/messages.h"
+#include "kernel/modal.h"
 #include "shell/module.h"
-#include "shell/services.h"
+#include "kernel/services.h"
 #include "support/testdb.h"
 
 #include <QComboBox>
@@ -94,16 +95,16 @@ class TestMaterialList : public QObject {
                                         " WHERE codigo_material BETWEEN 950000 AND 950999"))
             .toInt();
     }
-    static QStringList texts(shell::MsgIcon icon) {
+    static QStringList texts(kernel::MsgIcon icon) {
         QStringList t;
-        for (const auto &s : shell::Messages::history())
+        for (const auto &s : kernel::Messages::history())
             if (s.icon == icon)
                 t << s.text;
         return t;
     }
     // Drives the reason dialog: types the number and presses OK (or Cancela when number < 0).
     static void answerReason(int number, bool *stayedOpen = nullptr) {
-        shell::setModalDriver([number, stayedOpen](QDialog *d) {
+        kernel::setModalDriver([number, stayedOpen](QDialog *d) {
             if (d->objectName() != QLatin1String("F_Motivo_Bloqueio"))
                 return 0;
             d->show();
@@ -162,7 +163,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         db.reset();
     }
     void init() {
-        shell::Messages::clearHistory();
+        kernel::Messages::clearHistory();
         db->admin(QStringLiteral(
             "UPDATE kavro_mat.material SET situacao = 'D' WHERE codigo_familia = 950 AND situacao <> 'D';"
             "UPDATE kavro.config_kavro SET ativa_cad_produto_suprimento = 0;"
@@ -171,7 +172,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
     void cleanup() {
         TF_Material::setDetailFactory({});
         TF_Material::setCopyWindow({});
-        shell::setModalDriver({});
+        kernel::setModalDriver({});
     }
 
     void configurationDecidesWhetherTheListOpens_data() {
@@ -187,7 +188,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         ModuleSession session(*db);
         db->admin(QStringLiteral("UPDATE kavro.config_kavro SET ativa_cad_produto_suprimento = %1").arg(value));
         int modalShown = 0;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             if (d->objectName() == QLatin1String("F_Material"))
                 ++modalShown;
             return 0;
@@ -195,12 +196,12 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         shell::Module::executaMaterial(true);
         QCOMPARE(modalShown, opens ? 1 : 0);
 
-        shell::Messages::clearHistory();
+        kernel::Messages::clearHistory();
         TF_Material list;
         QCOMPARE(list.closedAtCreation(), !opens);
         list.show();
         QTRY_COMPARE(list.isVisible(), opens);
-        const QStringList errors = texts(shell::MsgIcon::Error);
+        const QStringList errors = texts(kernel::MsgIcon::Error);
         if (opens) {
             QVERIFY(errors.isEmpty());
             QVERIFY(list.Q_Material->isOpen());
@@ -268,7 +269,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         list.RadioButton2->click();
         QStringList printed;
         QString title;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             if (auto *preview = qobject_cast<framework::TF_Preview *>(d)) {
                 title = preview->report()->QRLabel1->text;
                 for (const auto &item : preview->report()->ColumnHeaderBand1.items)
@@ -309,7 +310,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         QFETCH(QStringList, order);
         ModuleSession session(*db, kErica);
         // The host's connection carries the company.
-        shell::moduleConnection().exec(QStringLiteral("SELECT kavro.pkg_kavro__set_empresa(:e)"),
+        kernel::moduleConnection().exec(QStringLiteral("SELECT kavro.pkg_kavro__set_empresa(:e)"),
                                        {{QStringLiteral("e"), company}});
         TF_Material list;
         list.show();
@@ -413,7 +414,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         ModuleSession session(*db, kErica);
         const QString before = db->adminValue(QStringLiteral("SELECT count(*) FROM kavro_mat.material"));
         const db::Result r =
-            shell::moduleConnection().exec(QStringLiteral("SELECT codigo_material FROM ( ") + materials::sql::kLista +
+            kernel::moduleConnection().exec(QStringLiteral("SELECT codigo_material FROM ( ") + materials::sql::kLista +
                                                QStringLiteral(") X where (") + condition.text + u')',
                                            {{QStringLiteral("tipo_material"), QStringLiteral("M")},
                                             {QStringLiteral("SITUACAO"), QStringLiteral("D")},
@@ -458,10 +459,10 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         QCOMPARE(search(QStringLiteral("Material"), QStringLiteral("Contendo"), QStringLiteral("   ")), all);
         // A value the column cannot take is refused by the filter; the list keeps its statement.
         const QString before = list.Q_Material->sql();
-        shell::Messages::clearHistory();
+        kernel::Messages::clearHistory();
         QCOMPARE(search(QStringLiteral("Código Material"), QStringLiteral("="), QStringLiteral("abc")), all);
         QCOMPARE(list.Q_Material->sql(), before);
-        QVERIFY(texts(shell::MsgIcon::Error).value(0).startsWith(QStringLiteral("Erro no filtro!")));
+        QVERIFY(texts(kernel::MsgIcon::Error).value(0).startsWith(QStringLiteral("Erro no filtro!")));
         // The kind decides the column: products search their own description.
         list.RadioButton2->click();
         QCOMPARE(search(QStringLiteral("Produto"), QStringLiteral("Contendo"), QStringLiteral("vinte")),
@@ -502,7 +503,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
             list.b_bloquear->click();
             QVERIFY2(stayedOpen, qPrintable(QString::number(number)));
         }
-        QCOMPARE(texts(shell::MsgIcon::Warning),
+        QCOMPARE(texts(kernel::MsgIcon::Warning),
                  (QStringList{QStringLiteral("Atenção! É obrigatório informar o motivo. Por favor verifique!"),
                               QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!"),
                               QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!"),
@@ -523,7 +524,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         QCOMPARE(q->currentRow(), 0);
         QCOMPARE(q->value(QStringLiteral("codigo_material")).toInt(), before.first());
         QCOMPARE(list.b_bloquear->text(), QStringLiteral("&Bloquear"));
-        QVERIFY(texts(shell::MsgIcon::Information).isEmpty());
+        QVERIFY(texts(kernel::MsgIcon::Information).isEmpty());
 
         // The blocked list: red text, and the button unblocks.
         list.rbBloqueados->click();
@@ -544,7 +545,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QList<int> offered;
         bool located = false;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             auto *lookup = qobject_cast<framework::TF_PesquisaGlobal5 *>(d);
             if (!lookup)
                 return int(QDialog::Rejected);
@@ -567,9 +568,9 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         QCOMPARE(dialog.txtMotivo->text(), QStringLiteral("BLOQUEIO DE TESTE"));
         // Typing an unknown number and leaving it is refused at once.
         dialog.edtMotivo->setValue(777);
-        shell::Messages::clearHistory();
+        kernel::Messages::clearHistory();
         dialog.btnMotivo->setFocus(Qt::TabFocusReason);
-        QCOMPARE(texts(shell::MsgIcon::Warning),
+        QCOMPARE(texts(kernel::MsgIcon::Warning),
                  QStringList(QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!")));
         QCOMPARE(dialog.txtMotivo->text(), QString());
     }
@@ -590,7 +591,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         QCOMPARE(list.Copiar1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
         // Ctrl+B blocks the current item (here: the dialog is cancelled).
         int asked = 0;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             asked += d->objectName() == QLatin1String("F_Motivo_Bloqueio");
             return int(QDialog::Rejected);
         });
@@ -663,8 +664,8 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         const int row = list.Q_Material->currentRow();
         int errorWindows = 0;
         answerReason(950);
-        const auto reasonDriver = shell::modalDriver();
-        shell::setModalDriver([&](QDialog *d) {
+        const auto reasonDriver = kernel::modalDriver();
+        kernel::setModalDriver([&](QDialog *d) {
             if (d->objectName() == QLatin1String("F_Erro"))
                 return ++errorWindows, 0;
             return reasonDriver(d);
@@ -692,9 +693,9 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         list.show();
         QVERIFY(list.Q_Material->locate(QStringLiteral("codigo_material"), 950002));
         answerReason(959);
-        const auto reasonDriver = shell::modalDriver();
+        const auto reasonDriver = kernel::modalDriver();
         int errorWindows = 0;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             if (d->objectName() == QLatin1String("F_Erro"))
                 return ++errorWindows, 0;
             const int result = reasonDriver(d);
@@ -741,8 +742,8 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         TF_Motivo_Bloqueio *seen = nullptr;
         QString tipoMotivo;
         answerReason(confirm ? 951 : -1);
-        const auto reasonDriver = shell::modalDriver();
-        shell::setModalDriver([&](QDialog *d) {
+        const auto reasonDriver = kernel::modalDriver();
+        kernel::setModalDriver([&](QDialog *d) {
             seen = static_cast<TF_Motivo_Bloqueio *>(d);
             tipoMotivo = seen->tipoMotivo;
             return reasonDriver(d);
@@ -752,7 +753,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         QCOMPARE(tipoMotivo, QStringLiteral("D"));
         QCOMPARE(historyRows(), historyBefore + (confirm ? 1 : 0));
         QCOMPARE(situacao(950012), afterwards);
-        const QStringList info = texts(shell::MsgIcon::Information);
+        const QStringList info = texts(kernel::MsgIcon::Information);
         QCOMPARE(info, informed
                            ? QStringList(QStringLiteral("Está ativo o Workflow para aprovação de desbloqueio. Esse "
                                                         "processo deverá ser efetivado no Workflow."))
@@ -800,7 +801,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
             db->adminValue(QStringLiteral("SELECT last_value + 1 FROM kavro_mat.sq_codigo_material")).toDouble();
         QMap<QString, QVariant> values;
         QString operacao, webhooks;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             operacao = detail->Tipo_Operacao;
             webhooks = detail->EnviaWebHooks;
             for (const char *f :

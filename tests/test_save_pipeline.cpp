@@ -8,11 +8,12 @@
 #include "framework/dataset.h"
 #include "framework/detail_grid.h"
 #include "framework/refusal.h"
+#include "kernel/context.h"
 #include "registries/marca.h"
-#include "shell/errors.h"
-#include "shell/messages.h"
-#include "shell/modal.h"
-#include "shell/services.h"
+#include "kernel/errors.h"
+#include "kernel/messages.h"
+#include "kernel/modal.h"
+#include "kernel/services.h"
 #include "support/testdb.h"
 
 #include <QElapsedTimer>
@@ -55,15 +56,15 @@ class TestSavePipeline : public QObject {
     }
     // Every message shown (error window included), answering questions with the given buttons.
     static void answer(QList<int> buttons) {
-        shell::Messages::setResponder([buttons](const shell::Messages::Shown &s) mutable {
-            if (s.icon == shell::MsgIcon::Confirmation && !buttons.isEmpty())
+        kernel::Messages::setResponder([buttons](const kernel::Messages::Shown &s) mutable {
+            if (s.icon == kernel::MsgIcon::Confirmation && !buttons.isEmpty())
                 return buttons.takeFirst();
-            return int(shell::MB_Ok);
+            return int(kernel::MB_Ok);
         });
     }
     static QStringList shown() {
         QStringList texts;
-        for (const auto &s : shell::Messages::history())
+        for (const auto &s : kernel::Messages::history())
             texts << s.text;
         return texts;
     }
@@ -73,7 +74,7 @@ class TestSavePipeline : public QObject {
         bool editing = false;
         QString typed;
     };
-    static shell::ModalDriver typeAndPress(TF_Marca &list, const QString &text, const char *button, Outcome &out,
+    static kernel::ModalDriver typeAndPress(TF_Marca &list, const QString &text, const char *button, Outcome &out,
                                            std::function<void()> before = {}) {
         return [&list, text, button, &out, before](QDialog *d) {
             if (d->objectName() == QLatin1String("F_Erro"))
@@ -89,7 +90,7 @@ class TestSavePipeline : public QObject {
             out.open = d->isVisible();
             out.typed = name->text();
             out.editing = list.Q_Marca->isEditing();
-            answer({shell::MB_No});
+            answer({kernel::MB_No});
             d->close();
             return 0;
         };
@@ -106,11 +107,11 @@ private Q_SLOTS:
     void initTestCase() { db = std::make_unique<TestDatabase>(QStringLiteral("save_pipeline")); }
     void cleanupTestCase() { db.reset(); }
     void init() {
-        shell::Messages::clearHistory();
+        kernel::Messages::clearHistory();
         answer({});
     }
     void cleanup() {
-        shell::setModalDriver({});
+        kernel::setModalDriver({});
         db->admin(QStringLiteral("DELETE FROM kavro_mat.marca WHERE codigo_marca > 10"));
     }
 
@@ -118,7 +119,7 @@ private Q_SLOTS:
     // its failure undoes only its own work, and the outer rollback undoes everything.
     void nestedGuardIsASavepoint() {
         ModuleSession session(*db);
-        db::Connection &conn = shell::moduleConnection();
+        db::Connection &conn = kernel::moduleConnection();
         auto insert = [&conn](int code) {
             conn.exec(QStringLiteral("INSERT INTO kavro_mat.marca (codigo_marca, descricao) VALUES (:c, 'N')"),
                       {{QStringLiteral("c"), code}});
@@ -184,7 +185,7 @@ private Q_SLOTS:
         ModuleSession session(*db);
         QString caught;
         try {
-            shell::moduleConnection().exec(sql);
+            kernel::moduleConnection().exec(sql);
         } catch (const db::UniqueViolation &) {
             caught = QStringLiteral("unique");
         } catch (const db::NotNullViolation &) {
@@ -233,7 +234,7 @@ private Q_SLOTS:
             list.show();
             const int rows = list.Q_Marca->recordCount();
             Outcome out;
-            shell::setModalDriver(typeAndPress(
+            kernel::setModalDriver(typeAndPress(
                 list, whileCommitting ? QStringLiteral("DERRUBA") : QStringLiteral("NOVA"), "B_Grava", out, [&] {
                     if (!whileCommitting)
                         db->admin(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(pid));
@@ -261,7 +262,7 @@ private Q_SLOTS:
         list.show();
         QVERIFY(list.Q_Marca->locate(QStringLiteral("codigo_marca"), 1));
         Outcome out;
-        shell::setModalDriver(typeAndPress(list, QStringLiteral("3M TRAVADA"), "B_Grava", out));
+        kernel::setModalDriver(typeAndPress(list, QStringLiteral("3M TRAVADA"), "B_Grava", out));
         QElapsedTimer t;
         t.start();
         child(&list, "B_Altera")->click();
@@ -274,7 +275,7 @@ private Q_SLOTS:
         QVERIFY2(shown().value(0).startsWith(kBloqueado), qPrintable(shown().join(u'\n')));
         QCOMPARE(brand(1), QStringLiteral("3M"));
         // The module's own session keeps the server's default wait.
-        QCOMPARE(shell::moduleConnection().exec(QStringLiteral("SHOW lock_timeout")).value(0, 0).toString(),
+        QCOMPARE(kernel::moduleConnection().exec(QStringLiteral("SHOW lock_timeout")).value(0, 0).toString(),
                  QStringLiteral("0"));
     }
 
@@ -285,15 +286,15 @@ private Q_SLOTS:
         list.show();
         QCOMPARE(list.Q_Marca->recordCount(), 10);
         db->admin(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(PQbackendPID(session.connection())));
-        shell::setModalDriver([](QDialog *) { return 0; });
+        kernel::setModalDriver([](QDialog *) { return 0; });
         Q_EMIT list.DBGrid1->horizontalHeader()->sectionClicked(1);
         QVERIFY2(shown().value(0).startsWith(kPerdida), qPrintable(shown().join(u'\n')));
         QVERIFY(!shown().value(0).contains(QLatin1String("server closed")));
         QCOMPARE(list.Q_Marca->recordCount(), 10);
         QVERIFY(list.Q_Marca->isOpen());
         // A delete says so too, and the row stays in the list.
-        shell::Messages::clearHistory();
-        answer({shell::MB_Yes});
+        kernel::Messages::clearHistory();
+        answer({kernel::MB_Yes});
         child(&list, "B_Exclui")->click();
         QVERIFY2(shown().value(1).startsWith(kPerdida), qPrintable(shown().join(u'\n')));
         QCOMPARE(list.Q_Marca->recordCount(), 10);
@@ -307,14 +308,14 @@ private Q_SLOTS:
         list.show();
         list.Q_Marca->beforePost = [](framework::Dataset &d) {
             if (d.value(QStringLiteral("descricao")).toString() == QLatin1String("RECUSADA"))
-                throw framework::Refusal(QStringLiteral("Descrição recusada!"), shell::MsgIcon::Warning,
+                throw framework::Refusal(QStringLiteral("Descrição recusada!"), kernel::MsgIcon::Warning,
                                          QStringLiteral("CODIGO_MARCA"), QStringLiteral("Atenção"));
         };
         Outcome out;
         QString focused;
-        shell::setModalDriver(typeAndPress(list, QStringLiteral("RECUSADA"), "B_Grava", out));
-        shell::ModalDriver inner = shell::modalDriver();
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver(typeAndPress(list, QStringLiteral("RECUSADA"), "B_Grava", out));
+        kernel::ModalDriver inner = kernel::modalDriver();
+        kernel::setModalDriver([&](QDialog *d) {
             QObject::connect(child(d, "B_Grava"), &QToolButton::clicked, d, [&focused, d] {
                 focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
             });
@@ -324,10 +325,10 @@ private Q_SLOTS:
         list.Q_Marca->beforePost = {};
         QVERIFY(out.open && out.editing);
         QCOMPARE(focused, QStringLiteral("DBEdit1"));
-        const auto &history = shell::Messages::history();
+        const auto &history = kernel::Messages::history();
         QVERIFY(!history.isEmpty());
         QCOMPARE(history.first().text, QStringLiteral("Descrição recusada!"));
-        QCOMPARE(history.first().icon, shell::MsgIcon::Warning);
+        QCOMPARE(history.first().icon, kernel::MsgIcon::Warning);
         QCOMPARE(history.first().caption, QStringLiteral("Atenção"));
         QCOMPARE(count(QStringLiteral("codigo_marca = 11")), 0);
     }
@@ -342,7 +343,7 @@ private Q_SLOTS:
             TF_Marca list;
             list.show();
             QList<bool> gravaEnabled;
-            shell::setModalDriver([&](QDialog *d) {
+            kernel::setModalDriver([&](QDialog *d) {
                 d->show();
                 gravaEnabled << child(d, "B_Grava")->isEnabled();
                 d->close();
@@ -352,14 +353,14 @@ private Q_SLOTS:
             list.Q_Marca->setCurrentRow(1);
             child(&list, "B_Altera")->click();
             QStringList questions;
-            shell::setModalDriver([&](QDialog *d) {
+            kernel::setModalDriver([&](QDialog *d) {
                 d->show();
                 gravaEnabled << child(d, "B_Grava")->isEnabled() << child(d, "B_Novo")->isEnabled();
                 QTest::keyClicks(child<QLineEdit>(d, "DBEdit2"), QStringLiteral("DIGITADA"));
-                answer({shell::MB_Cancel, shell::MB_No});
+                answer({kernel::MB_Cancel, kernel::MB_No});
                 d->close();
-                questions << (shell::Messages::history().isEmpty() ? QString()
-                                                                   : shell::Messages::history().last().text);
+                questions << (kernel::Messages::history().isEmpty() ? QString()
+                                                                   : kernel::Messages::history().last().text);
                 const bool stillOpen = d->isVisible();
                 questions << (stillOpen ? QStringLiteral("aberta") : QStringLiteral("fechada"));
                 d->close();
@@ -399,14 +400,14 @@ private Q_SLOTS:
         // Delete the 50th row while only the first page was read.
         list.Q_Marca->setCurrentRow(49);
         const int deleted = list.Q_Marca->value(QStringLiteral("codigo_marca")).toInt();
-        answer({shell::MB_Yes});
+        answer({kernel::MB_Yes});
         child(&list, "B_Exclui")->click();
         QCOMPARE(count(QStringLiteral("codigo_marca = %1").arg(deleted)), 0);
         QCOMPARE(codes(), expected());
         // A new brand, then the list read to its end: no row twice.
         list.Q_Marca->setCurrentRow(0);
         Outcome out;
-        shell::setModalDriver(typeAndPress(list, QStringLiteral("NOVA"), "B_Grava", out));
+        kernel::setModalDriver(typeAndPress(list, QStringLiteral("NOVA"), "B_Grava", out));
         child(&list, "B_Novo")->click();
         QCOMPARE(count(QStringLiteral("descricao = 'NOVA'")), 1);
         QCOMPARE(list.Q_Marca->value(QStringLiteral("descricao")).toString(), QStringLiteral("NOVA"));

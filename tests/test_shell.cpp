@@ -3,13 +3,15 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "framework/dataset.h"
-#include "shell/database.h"
+#include "framework/enable.h"
+#include "kernel/context.h"
+#include "kernel/database.h"
 #include "shell/erro.h"
-#include "shell/errors.h"
-#include "shell/messages.h"
-#include "shell/modal.h"
+#include "kernel/errors.h"
+#include "kernel/messages.h"
+#include "kernel/modal.h"
 #include "shell/module.h"
-#include "shell/services.h"
+#include "kernel/services.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -27,7 +29,7 @@ class TestShell : public QObject {
     std::unique_ptr<TestDatabase> db;
 
     QString lastMessage() const {
-        const auto &h = shell::Messages::history();
+        const auto &h = kernel::Messages::history();
         return h.isEmpty() ? QString() : h.last().text;
     }
 
@@ -95,7 +97,7 @@ private Q_SLOTS:
     void ownConnectionFromTheParameterList() {
         // Without an adopted handle the module connects by itself and prepares the session.
         shell::Module::load();
-        shell::ModuleDatabase &database = shell::Module::database();
+        kernel::ModuleDatabase &database = shell::Module::database();
         database.close();
         database.setParams({QStringLiteral("SERVER NAME=dbname=") + db->name(), QStringLiteral("USER NAME=carla"),
                             QStringLiteral("PASSWORD=") + qEnvironmentVariable("KAVRO_DEMO_PASSWORD"),
@@ -120,22 +122,22 @@ private Q_SLOTS:
         // The server's clock, as the session sees it, runs 3 hours 1 minute behind this machine.
         const QDateTime utc = QDateTime::currentDateTimeUtc();
         const int offset = int(QDateTime::currentDateTime().offsetFromUtc() / 60) - 181;
-        shell::moduleConnection().exec(
+        kernel::moduleConnection().exec(
             QStringLiteral("SET TIME ZONE INTERVAL '%1%2:%3' HOUR TO MINUTE")
                 .arg(offset < 0 ? "-" : "+")
                 .arg(std::abs(offset) / 60, 2, 10, QChar(u'0'))
                 .arg(std::abs(offset) % 60, 2, 10, QChar(u'0')));
         Q_UNUSED(utc);
         int shown = 0;
-        shell::setModalDriver([&](QDialog *) { return ++shown, 0; });
+        kernel::setModalDriver([&](QDialog *) { return ++shown, 0; });
         shell::Module::executaMaterial(true);
         QCOMPARE(shown, 0);
         QCOMPARE(lastMessage(), QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
-        shell::moduleConnection().exec(QStringLiteral("SET TIME ZONE LOCAL"));
-        shell::Messages::clearHistory();
+        kernel::moduleConnection().exec(QStringLiteral("SET TIME ZONE LOCAL"));
+        kernel::Messages::clearHistory();
         shell::Module::executaMaterial(true);
         QCOMPARE(shown, 1);
-        QVERIFY(shell::Messages::history().isEmpty());
+        QVERIFY(kernel::Messages::history().isEmpty());
     }
 
     void modelessWindowsStay() {
@@ -166,13 +168,13 @@ private Q_SLOTS:
         try {
             RetornaSequencial(QStringLiteral(" kavro_mat.sq_nenhuma "));
             QFAIL("expected a failure");
-        } catch (const shell::UserError &e) {
+        } catch (const kernel::UserError &e) {
             QCOMPARE(e.message(), QStringLiteral("Sequence kavro_mat.sq_nenhuma não existe!"));
         }
         // Inside a transaction the failure does not spoil the transaction.
-        db::Connection &conn = shell::moduleConnection();
+        db::Connection &conn = kernel::moduleConnection();
         conn.begin();
-        QVERIFY_THROWS_EXCEPTION(shell::UserError, RetornaSequencial(QStringLiteral("x.y")));
+        QVERIFY_THROWS_EXCEPTION(kernel::UserError, RetornaSequencial(QStringLiteral("x.y")));
         QCOMPARE(RetornaSequencial(QStringLiteral("kavro_mat.sq_teste")), 42.0);
         conn.rollback();
     }
@@ -240,13 +242,13 @@ private Q_SLOTS:
         ModuleSession session(*db);
         QVERIFY(CategoriaPedidoAtiva(0));
         QVERIFY(CategoriaPedidoAtiva(1));
-        shell::Messages::clearHistory();
+        kernel::Messages::clearHistory();
         QVERIFY(!CategoriaPedidoAtiva(3));
         QCOMPARE(lastMessage(), QStringLiteral("Atenção! Esta categoria está desativada!"));
-        QCOMPARE(shell::Messages::history().last().icon, shell::MsgIcon::Error);
+        QCOMPARE(kernel::Messages::history().last().icon, kernel::MsgIcon::Error);
         QVERIFY(!CategoriaPedidoAtiva(55));
         QCOMPARE(lastMessage(), QStringLiteral("Categoria não cadastrada!"));
-        QCOMPARE(shell::Messages::history().last().caption, QStringLiteral("Atenção"));
+        QCOMPARE(kernel::Messages::history().last().caption, QStringLiteral("Atenção"));
         QCOMPARE(LayoutExportacaoAtivo(1), 1.0);
         QCOMPARE(LayoutExportacaoAtivo(2), 0.0);
         QCOMPARE(LayoutExportacaoAtivo(9), 0.0);
@@ -262,15 +264,15 @@ private Q_SLOTS:
         GravaClausulaIn(7, 3.5);
         GravaClausulaIn(7, QDate(2024, 2, 29));
         GravaClausulaIn(7, QStringLiteral("Açúcar'; DROP TABLE x; --"));
-        QVERIFY_THROWS_EXCEPTION(shell::UserError, GravaClausulaIn(7, QVariant(QByteArray("x"))));
-        const db::Result r = shell::moduleConnection().exec(QStringLiteral(
+        QVERIFY_THROWS_EXCEPTION(kernel::UserError, GravaClausulaIn(7, QVariant(QByteArray("x"))));
+        const db::Result r = kernel::moduleConnection().exec(QStringLiteral(
             "SELECT count(numero), count(data), max(caracter), sum(numero) FROM kavro.clausula_in WHERE chave = 7"));
         QCOMPARE(r.value(0, 0).toInt(), 2);
         QCOMPARE(r.value(0, 1).toInt(), 1);
         QCOMPARE(r.value(0, 2).toString(), QStringLiteral("Açúcar'; DROP TABLE x; --"));
         QCOMPARE(r.value(0, 3).toDouble(), 15.5);
         LimpaClausulaIn(7);
-        QCOMPARE(shell::moduleConnection().exec(QStringLiteral("SELECT count(*) FROM kavro.clausula_in")).value(0, 0).toInt(), 0);
+        QCOMPARE(kernel::moduleConnection().exec(QStringLiteral("SELECT count(*) FROM kavro.clausula_in")).value(0, 0).toInt(), 0);
     }
 
     void hexRoundTrip() {
@@ -306,13 +308,13 @@ private Q_SLOTS:
     void errorWindowTranslates() {
         ModuleSession session(*db);
         int shown = 0;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             if (d->objectName() == QLatin1String("F_Erro"))
                 ++shown;
             return 0;
         });
-        shell::guarded([] {
-            shell::moduleConnection().exec(QStringLiteral("INSERT INTO kavro_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'x')"));
+        kernel::guarded([] {
+            kernel::moduleConnection().exec(QStringLiteral("INSERT INTO kavro_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'x')"));
         });
         QCOMPARE(shown, 1);
         shell::TF_Erro *erro = shell::Module::erro();
@@ -324,9 +326,9 @@ private Q_SLOTS:
         QCOMPARE(copied, QStringLiteral("****** Mensagem Exibida ******\n") + erro->Memo1->toPlainText() +
                              QStringLiteral("\n\n****** Mensagem Técnica ******\n") + erro->sMensagemTecnica);
         // Silent aborts show nothing; the module's own messages pass as they are.
-        shell::guarded([] { shell::abortSilently(); });
+        kernel::guarded([] { kernel::abortSilently(); });
         QCOMPARE(shown, 1);
-        shell::guarded([] { shell::fail(QStringLiteral("Informe o código!")); });
+        kernel::guarded([] { kernel::fail(QStringLiteral("Informe o código!")); });
         QCOMPARE(erro->Memo1->toPlainText(), QStringLiteral("Informe o código!"));
         QCOMPARE(shown, 2);
     }
@@ -337,15 +339,15 @@ private Q_SLOTS:
         db->admin(QStringLiteral("INSERT INTO kavro_fis.inconsistencia_contabilizacao (sessao, descricao_erro) VALUES ('outra', 'de outro usuário')"));
         int rows = -1;
         QString caption;
-        shell::setModalDriver([&](QDialog *d) {
+        kernel::setModalDriver([&](QDialog *d) {
             if (auto *grid = d->findChild<QTableView *>(QStringLiteral("DBGrid1"))) {
                 rows = grid->model()->rowCount();
                 caption = d->windowTitle();
             }
             return 0;
         });
-        shell::guarded([] {
-            shell::fail(QStringLiteral("Falha na contabilização CTB_ONLINE\n"
+        kernel::guarded([] {
+            kernel::fail(QStringLiteral("Falha na contabilização CTB_ONLINE\n"
                                        "CTB|1|10/03/2026|NF 123|NFE|123|Conta de estoque não informada\n"
                                        "CTB|1|10/03/2026|NF 124|NFE|124|Histórico inativo"));
         });
@@ -354,28 +356,28 @@ private Q_SLOTS:
         QCOMPARE(db->adminValue(QStringLiteral("SELECT count(*) FROM kavro_fis.inconsistencia_contabilizacao")), QStringLiteral("1"));
         // Nothing recorded: nothing at all is shown.
         rows = -1;
-        shell::Messages::clearHistory();
-        shell::guarded([] { shell::fail(QStringLiteral("erro CTB_ONLINE sem detalhes")); });
+        kernel::Messages::clearHistory();
+        kernel::guarded([] { kernel::fail(QStringLiteral("erro CTB_ONLINE sem detalhes")); });
         QCOMPARE(rows, -1);
-        QVERIFY(shell::Messages::history().isEmpty());
+        QVERIFY(kernel::Messages::history().isEmpty());
     }
 
     void lostConnectionShowsRawMessage() {
         PGconn *conn = db->connect(QStringLiteral("ana"));
         shell::Module::load();
         shell::Module::dbSync(conn);
-        shell::setModalDriver([](QDialog *) { return 0; });
+        kernel::setModalDriver([](QDialog *) { return 0; });
         // The server ends this session: the next statement fails and the message function is out of reach.
         const QString pid = QString::number(PQbackendPID(conn));
         db->admin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
         QElapsedTimer t;
         t.start();
-        shell::guarded([] { shell::moduleConnection().exec(QStringLiteral("SELECT 1")); });
+        kernel::guarded([] { kernel::moduleConnection().exec(QStringLiteral("SELECT 1")); });
         QVERIFY(t.elapsed() < 5000);
         const QString shown = shell::Module::erro()->Memo1->toPlainText();
         QCOMPARE(shown, shell::Module::erro()->sMensagemTecnica);
         QVERIFY(!shown.isEmpty());
-        shell::setModalDriver({});
+        kernel::setModalDriver({});
         shell::Module::database().close();
         PQfinish(conn);
     }

@@ -10,9 +10,9 @@
 #include "registries/tipo_conservacao.h"
 #include "registries/unidade_medida.h"
 #include "shell/erro.h"
-#include "shell/errors.h"
-#include "shell/messages.h"
-#include "shell/modal.h"
+#include "kernel/errors.h"
+#include "kernel/messages.h"
+#include "kernel/modal.h"
 #include "shell/module.h"
 #include "support/testdb.h"
 
@@ -55,9 +55,9 @@ void leave(QWidget *window, const char *nextControl) {
     child<QWidget>(window, nextControl)->setFocus(Qt::TabFocusReason);
 }
 
-QStringList shown(shell::MsgIcon icon) {
+QStringList shown(kernel::MsgIcon icon) {
     QStringList texts;
-    for (const auto &s : shell::Messages::history())
+    for (const auto &s : kernel::Messages::history())
         if (s.icon == icon)
             texts << s.text;
     return texts;
@@ -65,10 +65,10 @@ QStringList shown(shell::MsgIcon icon) {
 
 // Answers questions with the given buttons in order; everything else with OK.
 void answer(QList<int> buttons) {
-    shell::Messages::setResponder([buttons](const shell::Messages::Shown &s) mutable {
-        if (s.icon == shell::MsgIcon::Confirmation && !buttons.isEmpty())
+    kernel::Messages::setResponder([buttons](const kernel::Messages::Shown &s) mutable {
+        if (s.icon == kernel::MsgIcon::Confirmation && !buttons.isEmpty())
             return buttons.takeFirst();
-        return int(shell::MB_Ok);
+        return int(kernel::MB_Ok);
     });
 }
 
@@ -85,7 +85,7 @@ class TestSimpleRegistries : public QObject {
 
     // Runs `body` in the next detail window; afterwards the window is left without saving.
     void drive(std::function<void(QDialog *)> body) {
-        shell::setModalDriver([this, body](QDialog *d) {
+        kernel::setModalDriver([this, body](QDialog *d) {
             if (d->objectName() == QLatin1String("F_Erro")) {
                 errors << shell::Module::erro()->Memo1->toPlainText();
                 return 0;
@@ -105,7 +105,7 @@ class TestSimpleRegistries : public QObject {
                 qWarning("the window did not become active");
             body(d);
             if (d->isVisible()) {
-                answer({shell::MB_No});
+                answer({kernel::MB_No});
                 d->close();
             }
             return 0;
@@ -117,7 +117,7 @@ private Q_SLOTS:
     void initTestCase() { db = std::make_unique<TestDatabase>(QStringLiteral("simple_registries")); }
     void cleanupTestCase() { db.reset(); }
     void init() {
-        shell::Messages::clearHistory();
+        kernel::Messages::clearHistory();
         errors.clear();
         onLookup = nullptr;
         answer({});
@@ -194,7 +194,7 @@ private Q_SLOTS:
         if (prints) {
             QStringList printed;
             QString title;
-            shell::setModalDriver([&](QDialog *d) {
+            kernel::setModalDriver([&](QDialog *d) {
                 auto *preview = qobject_cast<framework::TF_Preview *>(d);
                 if (!preview)
                     return 0;
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(QString::number(list->MainTable->recordCount()),
                  value(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE descricao like 'C%'")));
         QVERIFY(list->MainTable->recordCount() > 0 && list->MainTable->recordCount() < rows);
-        QVERIFY2(shell::Messages::history().isEmpty(), qPrintable(shell::Messages::history().value(0).text));
+        QVERIFY2(kernel::Messages::history().isEmpty(), qPrintable(kernel::Messages::history().value(0).text));
     }
 
     // ------------------------------------------------------------------ identifications
@@ -519,7 +519,7 @@ private Q_SLOTS:
             open = d->isVisible();
         });
         child(&list, "B_Novo")->click();
-        QCOMPARE(shown(shell::MsgIcon::Warning),
+        QCOMPARE(shown(kernel::MsgIcon::Warning),
                  QStringList{
                      QStringLiteral("Operação Não Permitida! A Unidade de Medida \"KG-QUILOGRAMA\" já está vinculada a "
                                     "esta Unidade de Medida CTe.\r\nSomente é permitido vincular a Unidade de Medida "
@@ -532,7 +532,7 @@ private Q_SLOTS:
 
         // The unit that holds the CT-e unit is not refused by its own row, neither when saved again
         // nor when its abbreviation changes.
-        shell::Messages::clearHistory();
+        kernel::Messages::clearHistory();
         QVERIFY(list.Query1->locate(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("KG")));
         drive([&](QDialog *d) {
             type(d, "DBEdit3", QStringLiteral("QUILOGRAMAS"));
@@ -545,7 +545,7 @@ private Q_SLOTS:
             child(d, "B_Grava")->click();
         });
         child(&list, "B_Altera")->click();
-        QVERIFY(shown(shell::MsgIcon::Warning).isEmpty());
+        QVERIFY(shown(kernel::MsgIcon::Warning).isEmpty());
         QVERIFY(errors.isEmpty());
         QCOMPARE(value(QStringLiteral(
                      "SELECT string_agg(concat_ws('|', codigo_unidade_medida, descricao, unidade_medida_cte),"
@@ -593,7 +593,7 @@ private Q_SLOTS:
         });
         child(&list, "B_Altera")->click();
         QCOMPARE(before, QStringLiteral("LITROS"));
-        QCOMPARE(shown(shell::MsgIcon::Warning), warnings);
+        QCOMPARE(shown(kernel::MsgIcon::Warning), warnings);
         QVERIFY(errors.isEmpty());
         QCOMPARE(codeShown, stored);
         QCOMPARE(descriptionShown, description);
@@ -703,7 +703,7 @@ private Q_SLOTS:
         QVERIFY(list.Query1->locate(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("BB")));
         const int rows = list.Query1->recordCount();
         drive([](QDialog *) {});
-        answer({shell::MB_Yes});
+        answer({kernel::MB_Yes});
         child(&list, "B_Exclui")->click();
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors[0].startsWith(QStringLiteral(
@@ -719,7 +719,7 @@ private Q_SLOTS:
         // Once no material uses it, it goes.
         db->admin(QStringLiteral("DELETE FROM kavro_mat.material WHERE codigo_material = 990001"));
         errors.clear();
-        answer({shell::MB_Yes});
+        answer({kernel::MB_Yes});
         child(&list, "B_Exclui")->click();
         QVERIFY(errors.isEmpty());
         QCOMPARE(
@@ -759,7 +759,7 @@ private Q_SLOTS:
         db->admin(QStringLiteral(
             "UPDATE kavro_ven.tipo_conservacao SET descricao = 'SECO E AREJADO' WHERE id_tipo_conservacao = 90"));
         drive([](QDialog *) {});
-        answer({shell::MB_Yes});
+        answer({kernel::MB_Yes});
         child(&list, "B_Exclui")->click();
         QCOMPARE(errors, QStringList{QStringLiteral(
                              "O registro não foi encontrado: ele foi alterado ou excluído por outro usuário.")});

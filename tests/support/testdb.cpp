@@ -1,8 +1,8 @@
 #include "support/testdb.h"
 
-#include "shell/database.h"
-#include "shell/messages.h"
-#include "shell/modal.h"
+#include "kernel/database.h"
+#include "kernel/messages.h"
+#include "kernel/modal.h"
 #include "shell/module.h"
 
 #include <QCoreApplication>
@@ -117,13 +117,13 @@ void writeHandOver(pg_conn *conn, const QStringList &lines) {
 ModuleSession::ModuleSession(const TestDatabase &database, const QString &user, const QStringList &handOver) {
     conn_ = database.connect(user);
     shell::Module::load();
-    shell::Messages::setResponder([](const shell::Messages::Shown &s) {
-        for (int b : {shell::MB_Ok, shell::MB_Yes, shell::MB_No, shell::MB_Cancel})
+    kernel::Messages::setResponder([](const kernel::Messages::Shown &s) {
+        for (int b : {kernel::MB_Ok, kernel::MB_Yes, kernel::MB_No, kernel::MB_Cancel})
             if (s.buttons & b)
                 return b;
-        return int(shell::MB_Ok);
+        return int(kernel::MB_Ok);
     });
-    shell::Messages::clearHistory();
+    kernel::Messages::clearHistory();
     // The host's company: 1 when the login may use it, else the first one it may use.
     execOrDie(conn_, QStringLiteral("SELECT kavro.pkg_kavro__set_empresa(coalesce("
                                     "(SELECT 1 WHERE kavro.permissao_empresa(1) = 1),"
@@ -134,7 +134,7 @@ ModuleSession::ModuleSession(const TestDatabase &database, const QString &user, 
 }
 
 ModuleSession::~ModuleSession() {
-    shell::setModalDriver({});
+    kernel::setModalDriver({});
     if (shell::Module::loaded())
         shell::Module::database().close();
     PQfinish(conn_);

@@ -1,10 +1,10 @@
-#include "shell/modal.h"
+#include "kernel/modal.h"
 
-#include "shell/messages.h"
+#include "kernel/messages.h"
 
 #include <QDialog>
 
-namespace shell {
+namespace kernel {
 
 namespace {
 ModalDriver g_driver;
@@ -24,4 +24,4 @@ int execModal(QDialog *dialog) {
 void setModalDriver(ModalDriver driver) { g_driver = std::move(driver); }
 ModalDriver modalDriver() { return g_driver; }
 
-} // namespace shell
+} // namespace kernel

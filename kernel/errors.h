@@ -1,12 +1,12 @@
 #pragma once
 
-#include "shell/messages.h"
+#include "kernel/messages.h"
 
 #include <QString>
 #include <functional>
 #include <stdexcept>
 
-namespace shell {
+namespace kernel {
 
 // Raised by a validation that has already shown its own message: stops the action, shows nothing.
 class Abort : public std::exception {
@@ -74,4 +74,4 @@ template <class F> auto guard(F action) {
 // Set by DBSync: routes reported exceptions to the error window's Translate.
 void setExceptionHandler(std::function<void(const QString &)> handler);
 
-} // namespace shell
+} // namespace kernel

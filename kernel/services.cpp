@@ -1,20 +1,12 @@
-#include "shell/services.h"
+#include "kernel/services.h"
 
 #include "db/error.h"
-#include "framework/dataset.h"
-#include "integration/api_lookup.h"
-#include "shell/database.h"
-#include "shell/errors.h"
-#include "shell/messages.h"
-#include "shell/module.h"
+#include "kernel/database.h"
+#include "kernel/errors.h"
+#include "kernel/messages.h"
+#include "kernel/context.h"
 
-namespace shell {
-db::Connection &moduleConnection() {
-    return Module::database().connection();
-}
-} // namespace shell
-
-using shell::moduleConnection;
+using kernel::moduleConnection;
 
 QVariant RetornaParametro(const QString &name) {
     // The name is a column written by the calling code; quoting keeps it one identifier.
@@ -32,7 +24,7 @@ double RetornaSequencial(const QString &sequenceName) {
             QStringLiteral("SELECT nextval(lower(:seq)::regclass) AS SEQUENCIAL"), {{QStringLiteral("seq"), name}});
         return r.value(0, 0).toDouble();
     } catch (...) {
-        throw shell::UserError(QStringLiteral("Sequence ") + name + QStringLiteral(" não existe!"));
+        throw kernel::UserError(QStringLiteral("Sequence ") + name + QStringLiteral(" não existe!"));
     }
 }
 
@@ -128,13 +120,13 @@ bool CategoriaPedidoAtiva(double category) {
         QStringLiteral("SELECT ativa FROM kavro_ven.categoria_pedido WHERE sequencial_categoria_pedido = :1"),
         {{QStringLiteral("1"), category}});
     if (!r.rows()) {
-        shell::Messages::show(QStringLiteral("Categoria não cadastrada!"), shell::MsgIcon::Warning, shell::MB_Ok,
+        kernel::Messages::show(QStringLiteral("Categoria não cadastrada!"), kernel::MsgIcon::Warning, kernel::MB_Ok,
                               QStringLiteral("Atenção"));
         return false;
     }
     if (!r.isNull(0, 0) && r.value(0, 0).toInt() == 0) {
-        shell::Messages::show(QStringLiteral("Atenção! Esta categoria está desativada!"), shell::MsgIcon::Error,
-                              shell::MB_Ok, QStringLiteral("Atenção"));
+        kernel::Messages::show(QStringLiteral("Atenção! Esta categoria está desativada!"), kernel::MsgIcon::Error,
+                              kernel::MB_Ok, QStringLiteral("Atenção"));
         return false;
     }
     return true;
@@ -162,15 +154,6 @@ bool PossuiRole(const QString &role) {
                                                " WHERE u.rolname = session_user AND r.rolname = lower(:ROLE)"),
                                 {{QStringLiteral("ROLE"), role}});
     return r.rows() > 0;
-}
-
-bool IntegracaoConfigurada(const QString &api, const QString &resource) {
-    // The same lookup as the call itself, so that a configured resource is also one a call finds.
-    return integration::localizaApi(moduleConnection(), api, resource).has_value();
-}
-
-bool RegistroAlterado(const framework::Dataset *dataset) {
-    return dataset && dataset->currentRecordChanged();
 }
 
 void LimpaClausulaIn(int key) {
@@ -202,7 +185,7 @@ void GravaClausulaIn(int key, const QVariant &value) {
         column = QStringLiteral("caracter");
         break;
     default:
-        throw shell::UserError(QStringLiteral("Tipo de dado inválido!"));
+        throw kernel::UserError(QStringLiteral("Tipo de dado inválido!"));
     }
     moduleConnection().exec(
         QStringLiteral("INSERT INTO kavro.clausula_in (chave, %1) VALUES (:chave, :valor)").arg(column),

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-namespace shell {
+namespace kernel {
 
 // The module connection (alias "Data_Base"): normally the host's own libpq handle, adopted by
 // DBSync and never closed here. Its parameter list holds "NAME=value" lines handed over by the
@@ -54,4 +54,4 @@ private:
 // Number of a parameter line's value: the fallback when absent or not a whole number.
 int paramAsInt(const QString &value, int fallback);
 
-} // namespace shell
+} // namespace kernel

@@ -1,11 +1,11 @@
-#include "shell/messages.h"
+#include "kernel/messages.h"
 
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace shell {
+namespace kernel {
 
 namespace {
 
@@ -105,4 +105,4 @@ const QList<Messages::Shown> &Messages::history() { return g_history; }
 void Messages::clearHistory() { g_history.clear(); }
 void Messages::record(const Shown &shown) { g_history << shown; }
 
-} // namespace shell
+} // namespace kernel

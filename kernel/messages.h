@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace shell {
+namespace kernel {
 
 enum class MsgIcon { Information, Warning, Error, Confirmation };
 
@@ -50,4 +50,4 @@ public:
     static QWidget *activeParent();
 };
 
-} // namespace shell
+} // namespace kernel

@@ -1,9 +1,9 @@
-#include "shell/errors.h"
+#include "kernel/errors.h"
 
 #include "db/error.h"
-#include "shell/messages.h"
+#include "kernel/messages.h"
 
-namespace shell {
+namespace kernel {
 
 namespace {
 std::function<void(const QString &)> g_handler;
@@ -68,4 +68,4 @@ void reportCurrentException() {
     }
 }
 
-} // namespace shell
+} // namespace kernel

@@ -14,15 +14,7 @@
 #include <QVariant>
 #include <optional>
 
-class QWidget;
-namespace framework {
-class Dataset;
-class Field;
-}
-
-namespace shell {
-db::Connection &moduleConnection();
-}
+#include "kernel/context.h"
 
 QVariant RetornaParametro(const QString &name);
 double RetornaSequencial(const QString &sequenceName);
@@ -54,11 +46,7 @@ bool CategoriaPedidoAtiva(double category);
 double LayoutExportacaoAtivo(double layout);
 int EntidadeAtiva(double entity);
 bool PossuiRole(const QString &role);
-bool IntegracaoConfigurada(const QString &api, const QString &resource);
-bool RegistroAlterado(const framework::Dataset *dataset);
 void LimpaClausulaIn(int key);
 void GravaClausulaIn(int key, const QVariant &value);
 QString TextoParaHex(const QString &text);
 QString HexParaTexto(const QString &hex);
-void HabilitaCampo(QWidget *control, bool enable);
-void HabilitaDiferimento(const QString &taxSituation, QWidget *edit, int flag);

@@ -4,7 +4,7 @@
 
 class QDialog;
 
-namespace shell {
+namespace kernel {
 
 // Every modal window of the module is run through here. Tests install a driver that receives the
 // window instead of an event loop: it shows it, works its controls by objectName, closes it and
@@ -16,4 +16,4 @@ using ModalDriver = std::function<int(QDialog *)>;
 void setModalDriver(ModalDriver driver);
 ModalDriver modalDriver();
 
-} // namespace shell
+} // namespace kernel

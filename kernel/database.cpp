@@ -1,9 +1,9 @@
-#include "shell/database.h"
+#include "kernel/database.h"
 
 #include "db/error.h"
-#include "shell/errors.h"
+#include "kernel/errors.h"
 
-namespace shell {
+namespace kernel {
 
 ModuleDatabase::ModuleDatabase(QObject *parent) : QObject(parent) {
     setObjectName(QStringLiteral("Database1"));
@@ -85,4 +85,4 @@ int paramAsInt(const QString &value, int fallback) {
     return ok ? n : fallback;
 }
 
-} // namespace shell
+} // namespace kernel
