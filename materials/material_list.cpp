@@ -447,7 +447,14 @@ void TF_Material::B_AlteraClick() {
 }
 
 void TF_Material::B_ExcluiClick() {
+    // A material is listed once per product: its other rows go with it, so the list is read again
+    // after a deletion, keeping the position.
+    const int antes = Q_Material->isOpen() ? Q_Material->recordCount() : 0;
     TF_EntryGrid2::B_ExcluiClick();
+    if (Q_Material->isOpen() && Q_Material->recordCount() < antes) {
+        framework::WaitCursor wait;
+        Q_Material->refresh(kKey);
+    }
 }
 
 void TF_Material::B_PrintClick() {

@@ -180,7 +180,9 @@ void MaterialSaveRules::beforePost(Dataset &d) {
         d.setValue(QStringLiteral("ID_CLASSIFICACAO_FISCAL"), col("id_classificacao_fiscal"));
         d.setValue(QStringLiteral("CLASSIFICACAO_FISCAL"), col("codigo_ncm"));
     } else {
+        // No classification: no NCM either.
         d.setValue(QStringLiteral("ID_CLASSIFICACAO_FISCAL"), QVariant());
+        d.setValue(QStringLiteral("CLASSIFICACAO_FISCAL"), QVariant());
     }
     // 7. Transfer ICMS group.
     d.setValue(QStringLiteral("SEQUENCIAL_GRUPO_ICMS"),

@@ -11,6 +11,9 @@
 #include "kernel/services.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -32,7 +35,7 @@ const Table &conversoes() {
             .keyMayChange()
             .orderBy(QStringLiteral("V.unidade_medida_conversao"))
             .columns({TableColumn("fator_conversao").nullAsOnInsert(QStringLiteral("0")),
-                      TableColumn("unidade_default").nullAsOnInsert(QStringLiteral("0")),
+                      TableColumn("unidade_default").nullAsOnInsert(QStringLiteral("0")).initial(0),
                       TableColumn("unidade_medida").readOnly(),
                       TableColumn("descricao_default")
                           .readOnly(QStringLiteral(
@@ -101,6 +104,23 @@ CodeField campoUnidade(TF_DetailBase *w, const QString &label, const QString &fi
     return c;
 }
 
+// A unit code typed into a conversion or an equivalent unit must be in the unit registry: the
+// refusal names the code and leaves the focus in the edit.
+void exigeUnidadeCadastrada(DbEdit *edit) {
+    const QString unidade = edit->field() ? edit->field()->asString().trimmed() : QString();
+    if (unidade.isEmpty())
+        return;
+    const db::Result r = kernel::moduleConnection().exec(
+        QStringLiteral("SELECT 1 FROM kavro_mat.unidade_medida WHERE codigo_unidade_medida = :unidade"),
+        {{QStringLiteral("unidade"), unidade}});
+    if (r.rows() > 0)
+        return;
+    kernel::Messages::error(
+        QStringLiteral("A unidade de medida \"%1\" não está cadastrada! Por favor, verifique!").arg(unidade));
+    edit->setFocus(Qt::OtherFocusReason);
+    kernel::abortSilently();
+}
+
 // "12" for 12, "0,5" for 0.5: the number as typed, without thousands separators.
 QString numeroSimples(const QVariant &v) {
     return QString::number(v.toDouble(), 'g', 15).replace(u'.', u',');
@@ -143,6 +163,7 @@ void TF_Material_Detalhe_Conversao_Unidade::FormShow() {
 void TF_Material_Detalhe_Conversao_Unidade::Grava() {
     if (MainTable && MainTable->isEditing())
         MainTable->updateRecord();
+    exigeUnidadeCadastrada(DBEdit1);
     if (DataSource->value(QStringLiteral("UNIDADE_DEFAULT")).toInt() == 1) {
         const db::Result r = kernel::moduleConnection().exec(
             QStringLiteral("SELECT 1 FROM kavro_mat.conversao_unidade WHERE codigo_material = :material"
@@ -175,9 +196,12 @@ TF_Material_Detalhe_Unidade_Equivalente::TF_Material_Detalhe_Unidade_Equivalente
         addRadio(QStringLiteral("Método"), QStringLiteral("DBRadioGroup1"), QStringLiteral("METODO_CONVERSAO_UNIDADE"),
                  {{QStringLiteral("Unidade Menor"), QStringLiteral("E")},
                   {QStringLiteral("Unidade Maior"), QStringLiteral("A")}});
+    // The proportion follows a click once the group has written the method (the group's own
+    // handler comes first), and leaving "Método" refills it too.
+    connect(DBRadioGroup1->findChild<QButtonGroup *>(), &QButtonGroup::idClicked, this,
+            [this] { kernel::guarded([this] { atualizaProporcao(); }); });
     for (int i = 0; i < 2; ++i)
-        connect(DBRadioGroup1->button(i), &QAbstractButton::clicked, this,
-                [this] { kernel::guarded([this] { atualizaProporcao(); }); });
+        DBRadioGroup1->button(i)->installEventFilter(this);
     lblProporcao = new QLabel(QStringLiteral("-"), this);
     lblProporcao->setObjectName(QStringLiteral("lblProporcao"));
     addRow(QStringLiteral("Proporção"), lblProporcao);
@@ -188,6 +212,25 @@ void TF_Material_Detalhe_Unidade_Equivalente::FormShow() {
     FirstTabField = DBEdit1;
     DBEdit1->setFocus(Qt::OtherFocusReason);
     atualizaProporcao();
+}
+
+void TF_Material_Detalhe_Unidade_Equivalente::Grava() {
+    if (MainTable && MainTable->isEditing())
+        MainTable->updateRecord();
+    exigeUnidadeCadastrada(DBEdit1);
+    TF_DetailGrid2::Grava();
+}
+
+bool TF_Material_Detalhe_Unidade_Equivalente::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        QWidget *next = QApplication::focusWidget();
+        const bool saiDoMetodo = !next || !DBRadioGroup1->isAncestorOf(next);
+        if (saiDoMetodo && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            reason != Qt::MenuBarFocusReason)
+            kernel::guarded([this] { atualizaProporcao(); });
+    }
+    return TF_DetailGrid2::eventFilter(watched, event);
 }
 
 void TF_Material_Detalhe_Unidade_Equivalente::atualizaProporcao() {
@@ -206,9 +249,10 @@ void TF_Material_Detalhe_Unidade_Equivalente::atualizaProporcao() {
 // ---------------------------------------------------------------- the material window's handlers
 
 void TF_Material_Detalhe::ligaConversoes() {
-    Q_Conversao_Unidade->afterInsert = [this](Dataset &d) {
+    Q_Conversao_Unidade->afterInsert = [this, inicia = Q_Conversao_Unidade->afterInsert](Dataset &d) {
+        if (inicia)
+            inicia(d);
         d.setValue(QStringLiteral("CODIGO_MATERIAL"), DataSource->value(QStringLiteral("CODIGO_MATERIAL")));
-        d.setValue(QStringLiteral("UNIDADE_DEFAULT"), 0);
     };
     Q_Conversao_Unidade->beforePost = [](Dataset &d) {
         d.setValue(QStringLiteral("DESCRICAO_DEFAULT"), d.value(QStringLiteral("UNIDADE_DEFAULT")).toInt() == 1
@@ -220,12 +264,12 @@ void TF_Material_Detalhe::ligaConversoes() {
             kernel::abortSilently();
         }
     };
-    Q_Unidade_Equivalente->afterInsert = [this](Dataset &d) {
-        d.setValue(QStringLiteral("ID_UNIDADE_EQUIVALENTE"),
-                   RetornaSequencial(QStringLiteral("kavro_mat.sq_unidade_equivalente")));
+    // The tables' own defaults of a new row (the equivalent unit's id from its sequence, factor 0
+    // and method "E"; a conversion that is not the default), then the material it belongs to.
+    Q_Unidade_Equivalente->afterInsert = [this, inicia = Q_Unidade_Equivalente->afterInsert](Dataset &d) {
+        if (inicia)
+            inicia(d);
         d.setValue(QStringLiteral("CODIGO_MATERIAL"), DataSource->value(QStringLiteral("CODIGO_MATERIAL")));
-        d.setValue(QStringLiteral("FATOR_CONVERSAO"), 0);
-        d.setValue(QStringLiteral("METODO_CONVERSAO_UNIDADE"), QStringLiteral("E"));
     };
 
     // Both child grids need a stored material: their "Adiciona" saves it first, the conversions'

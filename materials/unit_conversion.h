@@ -28,7 +28,8 @@ public:
     framework::Dataset *Material;
 
     void FormShow() override;
-    // A second default unit is refused before the protocol's save.
+    // A unit missing from the unit registry and a second default unit are refused before the
+    // protocol's save.
     void Grava() override;
 };
 
@@ -47,8 +48,14 @@ public:
     framework::Dataset *Material;
 
     void FormShow() override;
+    // A unit missing from the unit registry is refused before the protocol's save.
+    void Grava() override;
     // "1 M = F U" for "Unidade Menor", else "1 U = F M" (M the material's main unit).
     void atualizaProporcao();
+
+protected:
+    // Leaving "Método" refills the proportion.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 } // namespace materials
