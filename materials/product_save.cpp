@@ -259,16 +259,23 @@ Ean codigoEan(db::Connection &connection, const QString &codigoProduto) {
 }
 
 // The principal product's fiscal and shipping data, to every other product of the material
-// whose sales unit is not the material's main unit.
+// whose sales unit is not the material's main unit. Empty flags are written as the principal's
+// own statements write them (0); the IPI columns, which those statements never write, keep the
+// sibling's value when the principal's is not known.
 const QString kIrmaos = QStringLiteral(
-    "UPDATE kavro_ven.produto SET aliquota_ipi = :aliquota_ipi, peso_bruto = :peso_bruto,\n"
-    "       peso_liquido = :peso_liquido, especie_volume = :especie_volume,\n"
-    "       sequencial_grupo_icms = :sequencial_grupo_icms, romaneio_composicao = :romaneio_composicao,\n"
-    "       substituicao_retencao = :substituicao_retencao, valor_unitario_retencao = :valor_unitario_retencao,\n"
-    "       aliquota_retencao = :aliquota_retencao, volume = :volume, tributa_ipi = :tributa_ipi,\n"
-    "       destaca_ipi_base_calculo_icms = :destaca_ipi_base_calculo_icms,\n"
-    "       substituicao_pis_cofins = :substituicao_pis_cofins, desconta_diferenca_icms = :desconta_diferenca_icms,\n"
-    "       percentual_limite_peso = :percentual_limite_peso, id_classificacao_fiscal = :id_classificacao_fiscal\n"
+    "UPDATE kavro_ven.produto SET aliquota_ipi = coalesce(CAST(:aliquota_ipi AS numeric), aliquota_ipi),\n"
+    "       peso_bruto = :peso_bruto, peso_liquido = :peso_liquido, especie_volume = :especie_volume,\n"
+    "       sequencial_grupo_icms = :sequencial_grupo_icms,\n"
+    "       romaneio_composicao = coalesce(CAST(:romaneio_composicao AS integer), 0),\n"
+    "       substituicao_retencao = coalesce(CAST(:substituicao_retencao AS integer), 0),\n"
+    "       valor_unitario_retencao = :valor_unitario_retencao, aliquota_retencao = :aliquota_retencao,\n"
+    "       volume = coalesce(CAST(:volume AS numeric), 0),\n"
+    "       tributa_ipi = coalesce(CAST(:tributa_ipi AS integer), tributa_ipi),\n"
+    "       destaca_ipi_base_calculo_icms = coalesce(CAST(:destaca_ipi_base_calculo_icms AS integer), 0),\n"
+    "       substituicao_pis_cofins = coalesce(CAST(:substituicao_pis_cofins AS integer), 0),\n"
+    "       desconta_diferenca_icms = coalesce(CAST(:desconta_diferenca_icms AS integer), 0),\n"
+    "       percentual_limite_peso = coalesce(CAST(:percentual_limite_peso AS numeric), 0),\n"
+    "       id_classificacao_fiscal = :id_classificacao_fiscal\n"
     " WHERE codigo_material = CAST(:codigo_material AS integer)\n"
     "   AND sequencial_produto <> CAST(:sequencial_produto AS integer)\n"
     "   AND codigo_unidade_medida IS DISTINCT FROM CAST(:unidade_material AS varchar)");

@@ -414,7 +414,7 @@ private Q_SLOTS:
             const int m = material(QStringLiteral("P"), 13);
             Produtos p(m);
             p.novo();
-            p.grava();
+            QCOMPARE(p.recusa().message(), QString());
             db->admin(QStringLiteral("INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, "
                                      "codigo_unidade_medida, quantidade_caixa, sequencial_linha, peso_bruto)"
                                      " SELECT '%1-' || g, %1, 'CX', 10, 1, 99 FROM generate_series(1, %2) g")
@@ -426,7 +426,7 @@ private Q_SLOTS:
             p->setValue(QStringLiteral("ESPECIE_VOLUME"), QStringLiteral("FARDO"));
             p->setValue(QStringLiteral("CODIGO_CLASSIFICACAO_FISCAL"), outraClassificacao);
             const qint64 antes = shell::moduleConnection().statementCount();
-            p.grava();
+            QCOMPARE(p.recusa().message(), QString());
             enviados[k] = shell::moduleConnection().statementCount() - antes;
             QCOMPARE(valor(QStringLiteral("SELECT string_agg(DISTINCT concat_ws('|', peso_bruto, peso_liquido, "
                                           "especie_volume, cf.codigo_classificacao), ',')"
