@@ -5,6 +5,7 @@
 #include "framework/dataset.h"
 #include "integration/publica.h"
 #include "materials/material_detail.h"
+#include "materials/product_generation.h"
 #include "shell/errors.h"
 #include "shell/messages.h"
 #include "shell/services.h"
@@ -304,6 +305,12 @@ void MaterialSaveRules::afterPost(Dataset &d) {
     // 3. Billed products follow the material's bar code and classification.
     if (faturado && atualizaProdutosFaturados)
         atualizaProdutosFaturados(d);
+    // Billing switched off: the billing product goes with this save (a cancelled or failed save
+    // keeps it).
+    const framework::Field &habilita = d.field(QStringLiteral("HABILITA_FATURAMENTO"));
+    if ((tipo == QLatin1String("M") || tipo == QLatin1String("S")) && !registroNovo(d) &&
+        habilita.oldValue().toInt() == 1 && habilita.value().toInt() == 0)
+        excluiProdutoFaturamento(d.connection(), d.value(QStringLiteral("CODIGO_MATERIAL")));
 }
 
 // ---------------------------------------------------------------- writing the row

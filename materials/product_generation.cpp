@@ -31,49 +31,57 @@ const QString kItens = QStringLiteral(
     "   WHERE m.codigo_material = CAST(:material AS integer)\n"
     "     AND NOT EXISTS (SELECT 1 FROM kavro_ven.produto p WHERE p.codigo_material = m.codigo_material))\n");
 
+// (Built on first use: they include the product defaults of another file.)
 // What the checks of the generation read: the items, the line, the smallest ICMS group, the
 // classification, the first code or bar code another product has.
-const QString kVerificacao =
-    QStringLiteral("WITH ") + kItens +
-    QStringLiteral("SELECT (SELECT count(*) FROM itens) AS itens,\n"
-                   "       d.sequencial_linha, d.codigo_classificacao_fiscal,\n"
-                   "       (SELECT min(sequencial_grupo_icms) FROM kavro_ven.grupo_icms) AS grupo_icms,\n"
-                   "       (SELECT min(i.codigo_produto) FROM itens i\n"
-                   "         WHERE EXISTS (SELECT 1 FROM kavro_ven.produto p\n"
-                   "                        WHERE p.codigo_produto = i.codigo_produto)) AS codigo_existe,\n"
-                   "       (SELECT min(i.codigo_produto) FROM itens i\n"
-                   "         WHERE EXISTS (SELECT 1 FROM kavro_ven.produto p\n"
-                   "                        WHERE p.codigo_barra = i.codigo_produto)) AS barra_existe,\n"
-                   "       (SELECT count(DISTINCT codigo_produto) < count(*) FROM itens) AS repetido\n"
-                   "  FROM (") +
-    kPadroesDoMaterial + QStringLiteral(") d");
+const QString &verificacao() {
+    static const QString sql =
+        QStringLiteral("WITH ") + kItens +
+        QStringLiteral("SELECT (SELECT count(*) FROM itens) AS itens,\n"
+                       "       d.sequencial_linha, d.codigo_classificacao_fiscal,\n"
+                       "       (SELECT min(sequencial_grupo_icms) FROM kavro_ven.grupo_icms) AS grupo_icms,\n"
+                       "       (SELECT min(i.codigo_produto) FROM itens i\n"
+                       "         WHERE EXISTS (SELECT 1 FROM kavro_ven.produto p\n"
+                       "                        WHERE p.codigo_produto = i.codigo_produto)) AS codigo_existe,\n"
+                       "       (SELECT min(i.codigo_produto) FROM itens i\n"
+                       "         WHERE EXISTS (SELECT 1 FROM kavro_ven.produto p\n"
+                       "                        WHERE p.codigo_barra = i.codigo_produto)) AS barra_existe,\n"
+                       "       (SELECT count(DISTINCT codigo_produto) < count(*) FROM itens) AS repetido\n"
+                       "  FROM (") +
+        kPadroesDoMaterial + QStringLiteral(") d");
+    return sql;
+}
 
 // One product per item.
-const QString kGeracao =
-    QStringLiteral("WITH ") + kItens + QStringLiteral(", d AS (") + kPadroesDoMaterial +
-    QStringLiteral(
-        ")\n"
-        "INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, descricao, descricao_faturamento, tipo,\n"
-        "       codigo_grupo, id_tamanho, codigo_almoxarifado, marca, codigo_unidade_medida, peso_bruto, "
-        "peso_liquido,\n"
-        "       especie_volume, codigo_barra, padrao_codigo_barra, classificacao_fiscal, id_classificacao_fiscal,\n"
-        "       destaca_ipi_base_calculo_icms, sequencial_grupo_icms, codigo_situacao_tributaria,\n"
-        "       substituicao_pis_cofins, sequencial_linha, situacao, usuario_aprovacao)\n"
-        "SELECT i.codigo_produto, d.codigo_material, d.descricao, d.descricao_faturamento,\n"
-        "       CASE WHEN i.unidade IS NULL THEN 'T' ELSE 'U' END, d.codigo_grupo, i.id_tamanho, "
-        "d.codigo_almoxarifado,\n"
-        "       d.marca, coalesce(i.unidade, d.codigo_unidade_medida), 1, 1, ' ', i.codigo_produto,\n"
-        "       d.padrao_codigo_barra, coalesce(cf.codigo_ncm, ' '), cf.id_classificacao_fiscal,\n"
-        "       CASE WHEN cf.codigo_tipo_tributacao <> 1 THEN 0 ELSE d.destaca_ipi_base_calculo_icms END,\n"
-        "       (SELECT min(sequencial_grupo_icms) FROM kavro_ven.grupo_icms),\n"
-        "       (SELECT min(codigo_situacao_tributaria) FROM kavro_fis.situacao_tributaria), 0, d.sequencial_linha, 0, "
-        "0\n"
-        "  FROM itens i CROSS JOIN d\n"
-        "  LEFT JOIN LATERAL (SELECT c.id_classificacao_fiscal, c.codigo_ncm, c.codigo_tipo_tributacao\n"
-        "                       FROM kavro_fis.classificacao_fiscal c\n"
-        "                      WHERE c.codigo_classificacao = d.codigo_classificacao_fiscal\n"
-        "                      ORDER BY c.id_classificacao_fiscal LIMIT 1) cf ON true\n"
-        " ORDER BY i.ordem");
+const QString &geracao() {
+    static const QString sql =
+        QStringLiteral("WITH ") + kItens + QStringLiteral(", d AS (") + kPadroesDoMaterial +
+        QStringLiteral(
+            ")\n"
+            "INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, descricao, descricao_faturamento, tipo,\n"
+            "       codigo_grupo, id_tamanho, codigo_almoxarifado, marca, codigo_unidade_medida, peso_bruto, "
+            "peso_liquido,\n"
+            "       especie_volume, codigo_barra, padrao_codigo_barra, classificacao_fiscal, id_classificacao_fiscal,\n"
+            "       destaca_ipi_base_calculo_icms, sequencial_grupo_icms, codigo_situacao_tributaria,\n"
+            "       substituicao_pis_cofins, sequencial_linha, situacao, usuario_aprovacao)\n"
+            "SELECT i.codigo_produto, d.codigo_material, d.descricao, d.descricao_faturamento,\n"
+            "       CASE WHEN i.unidade IS NULL THEN 'T' ELSE 'U' END, d.codigo_grupo, i.id_tamanho, "
+            "d.codigo_almoxarifado,\n"
+            "       d.marca, coalesce(i.unidade, d.codigo_unidade_medida), 1, 1, ' ', i.codigo_produto,\n"
+            "       d.padrao_codigo_barra, coalesce(cf.codigo_ncm, ' '), cf.id_classificacao_fiscal,\n"
+            "       CASE WHEN cf.codigo_tipo_tributacao <> 1 THEN 0 ELSE d.destaca_ipi_base_calculo_icms END,\n"
+            "       (SELECT min(sequencial_grupo_icms) FROM kavro_ven.grupo_icms),\n"
+            "       (SELECT min(codigo_situacao_tributaria) FROM kavro_fis.situacao_tributaria), 0, "
+            "d.sequencial_linha, 0, "
+            "0\n"
+            "  FROM itens i CROSS JOIN d\n"
+            "  LEFT JOIN LATERAL (SELECT c.id_classificacao_fiscal, c.codigo_ncm, c.codigo_tipo_tributacao\n"
+            "                       FROM kavro_fis.classificacao_fiscal c\n"
+            "                      WHERE c.codigo_classificacao = d.codigo_classificacao_fiscal\n"
+            "                      ORDER BY c.id_classificacao_fiscal LIMIT 1) cf ON true\n"
+            " ORDER BY i.ordem");
+    return sql;
+}
 
 // What a billing product takes besides the product's defaults.
 const QString kFaturamento = QStringLiteral(
@@ -104,7 +112,7 @@ int produtosAGerar(db::Connection &connection, const QVariant &codigoMaterial) {
 
 int geraProdutosDaFamilia(db::Connection &connection, const QVariant &codigoMaterial) {
     const db::Params p{{QStringLiteral("material"), codigoMaterial}};
-    const db::Result r = connection.exec(kVerificacao, p);
+    const db::Result r = connection.exec(verificacao(), p);
     if (r.rows() == 0 || r.value(0, QStringLiteral("itens")).toInt() == 0)
         return 0;
     auto col = [&r](const char *name) { return r.value(0, QString::fromLatin1(name)); };
@@ -126,7 +134,7 @@ int geraProdutosDaFamilia(db::Connection &connection, const QVariant &codigoMate
         recusa(QStringLiteral("ATENÇÃO: O Código de Barras informado já foi cadastrado e não pode ser duplicado! Por "
                               "favor Verifique "),
                "CODIGO_BARRA");
-    return connection.exec(kGeracao, p).affectedRows();
+    return connection.exec(geracao(), p).affectedRows();
 }
 
 void novoProdutoFaturamento(framework::Dataset &produtos, const QVariant &codigoMaterial) {
