@@ -163,4 +163,24 @@ void setarParametrosIniciais(db::Connection &connection, const QVariant &codigoM
         {{QStringLiteral("material"), codigoMaterial.toString()}});
 }
 
+FechamentoProdutos verificaFechamento(db::Connection &connection, const QVariant &codigoMaterial) {
+    const db::Result r = connection.exec(
+        QStringLiteral(
+            "SELECT EXISTS (SELECT 1 FROM kavro_ven.produto p WHERE p.codigo_material = m.codigo_material),\n"
+            "       EXISTS (SELECT 1 FROM kavro_ven.produto p WHERE p.codigo_material = m.codigo_material\n"
+            "                  AND p.codigo_unidade_medida = m.codigo_unidade_medida),\n"
+            "       f.obrigatorio_controle_cota = 1\n"
+            "         AND EXISTS (SELECT 1 FROM kavro_ven.produto p WHERE p.codigo_material = m.codigo_material)\n"
+            "         AND NOT EXISTS (SELECT 1 FROM kavro_ven.produto p\n"
+            "                           JOIN kavro_ven.cota_venda_produto c ON c.sequencial_produto = "
+            "p.sequencial_produto\n"
+            "                          WHERE p.codigo_material = m.codigo_material AND p.quantidade_caixa = 1)\n"
+            "  FROM kavro_mat.material m JOIN kavro_mat.familia f ON f.codigo_familia = m.codigo_familia\n"
+            " WHERE m.codigo_material = CAST(:material AS integer)"),
+        {{QStringLiteral("material"), codigoMaterial}});
+    if (r.rows() == 0)
+        return {};
+    return {r.value(0, 0).toBool(), r.value(0, 1).toBool(), r.value(0, 2).toBool()};
+}
+
 } // namespace materials

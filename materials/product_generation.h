@@ -44,4 +44,14 @@ int excluiProdutoFaturamento(db::Connection &connection, const QVariant &codigoM
 // The sales side's initial parameters after "Gerar Produto" / "Atualizar Produto".
 void setarParametrosIniciais(db::Connection &connection, const QVariant &codigoMaterial);
 
+// What closing the window of a type "P" material (and its "Novo") checks, read in one statement:
+// whether the material has products, whether one of them sells in the material's main unit, and
+// whether the family asks for quotas that no product of box quantity 1 has.
+struct FechamentoProdutos {
+    bool temProdutos = false;
+    bool temUnidadePrincipal = false;
+    bool faltaCotaPrincipal = false;
+};
+FechamentoProdutos verificaFechamento(db::Connection &connection, const QVariant &codigoMaterial);
+
 } // namespace materials

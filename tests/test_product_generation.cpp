@@ -99,6 +99,34 @@ private Q_SLOTS:
         QCOMPARE(materials::geraProdutosDaFamilia(shell::moduleConnection(), m), 0);
     }
 
+    // Closing a type "P" material: products, one in the main unit, the principal's quota when
+    // the family asks for quotas (family 6 does).
+    void closingChecksOfAProductMaterial() {
+        db::Connection &c = shell::moduleConnection();
+        const int m = material(QStringLiteral("P"), 6);
+        auto estado = [&] {
+            const materials::FechamentoProdutos f = materials::verificaFechamento(c, m);
+            return QStringLiteral("%1%2%3")
+                .arg(int(f.temProdutos))
+                .arg(int(f.temUnidadePrincipal))
+                .arg(int(f.faltaCotaPrincipal));
+        };
+        QCOMPARE(estado(), QStringLiteral("000"));
+        db->admin(
+            QStringLiteral("INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, codigo_unidade_medida,"
+                           " sequencial_linha) VALUES ('%1C', %1, 'CX', 1)")
+                .arg(m));
+        QCOMPARE(estado(), QStringLiteral("101"));
+        db->admin(
+            QStringLiteral("INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, codigo_unidade_medida,"
+                           " sequencial_linha) SELECT '%1', %1, codigo_unidade_medida, 1 FROM kavro_mat.material"
+                           " WHERE codigo_material = %1;"
+                           "INSERT INTO kavro_ven.cota_venda_produto (id_cota_venda, sequencial_produto)"
+                           " SELECT 1, sequencial_produto FROM kavro_ven.produto WHERE codigo_produto = '%1'")
+                .arg(m));
+        QCOMPARE(estado(), QStringLiteral("110"));
+    }
+
     // A code another product has stops the whole generation with the duplicate message.
     void takenCodeStoresNothing() {
         const int m = material(QStringLiteral("P"), 6);
