@@ -17,7 +17,10 @@ QString oldParameter(const QString &column) {
 }
 
 QString written(const QString &expression, const QString &column) {
-    return expression.isEmpty() ? parameter(column) : expression.arg(parameter(column));
+    if (expression.isEmpty())
+        return parameter(column);
+    // A fixed value ("0") binds nothing.
+    return expression.contains(QLatin1String("%1")) ? expression.arg(parameter(column)) : expression;
 }
 
 QString coalesced(const QString &literal) {

@@ -9,6 +9,7 @@
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "kernel/services.h"
+#include "materials/product_generation.h"
 
 #include <QDateTime>
 
@@ -292,6 +293,12 @@ void MaterialSaveRules::afterPost(Dataset &d) {
     // 3. Billed products follow the material's bar code and classification.
     if (faturado && atualizaProdutosFaturados)
         atualizaProdutosFaturados(d);
+    // Billing switched off: the billing product goes with this save (a cancelled or failed save
+    // keeps it).
+    const framework::Field &habilita = d.field(QStringLiteral("HABILITA_FATURAMENTO"));
+    if ((tipo == QLatin1String("M") || tipo == QLatin1String("S")) && !registroNovo(d) &&
+        habilita.oldValue().toInt() == 1 && habilita.value().toInt() == 0)
+        excluiProdutoFaturamento(d.connection(), d.value(QStringLiteral("CODIGO_MATERIAL")));
 }
 
 // ---------------------------------------------------------------- writing the row

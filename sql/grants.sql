@@ -24,6 +24,12 @@ REVOKE USAGE, UPDATE ON SEQUENCE kavro_mat.sq_integracao_log FROM kavro_user;
 -- The change history is written by the database's triggers; users never rewrite or delete it.
 REVOKE UPDATE, DELETE ON ALL TABLES IN SCHEMA tavrolin$aud FROM kavro_user;
 
+-- Products: quotas of a product are only added and removed; quotas, bar-code contracts, the
+-- products' stock accounts and the employees are kept elsewhere in the ERP and only read here.
+REVOKE UPDATE ON kavro_ven.cota_venda_produto FROM kavro_user;
+REVOKE INSERT, UPDATE, DELETE ON kavro_ven.cota_venda, kavro_mat.ean_homologado, kavro_ven.conta_corrente_produto,
+    kavro_rh.funcionario FROM kavro_user;
+
 -- Grants of groups are written only through the kavro_mat.pkg_grupo_usuario__* routines, which
 -- require kavro_admin; every login reads them.
 REVOKE INSERT, UPDATE, DELETE ON kavro_mat.grupo_usuario FROM kavro_user;

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "kernel/errors.h"
+#include "kernel/messages.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+namespace db {
+class Connection;
+class Params;
+} // namespace db
+
+namespace framework {
+class Dataset;
+enum class UpdateKind;
+} // namespace framework
+
+namespace materials {
+
+// A save rule's refusal: the message, the icon of its box and the product field (column name)
+// the window selects the tab of and focuses. What the rule shows is the message; the save stops.
+class ProductRefusal : public kernel::UserError {
+public:
+    ProductRefusal(const QString &message, kernel::MsgIcon icon, QString field)
+        : kernel::UserError(message), icon_(icon), field_(std::move(field)) {}
+    kernel::MsgIcon icon() const { return icon_; }
+    const QString &field() const { return field_; }
+
+private:
+    kernel::MsgIcon icon_;
+    QString field_;
+};
+
+// The rules of a product save, installed on a product dataset (productQuery) so they run
+// whichever window posts it, inside the transaction of that save:
+// - before the row is accepted: the checks in their fixed order and the keys derived from the
+//   codes (one statement reads everything they need; a second one only when a bar code is
+//   generated from the company's contract);
+// - after it: the principal product hands its fiscal and shipping data to the material's other
+//   products in one statement whatever their number, and a classification that differs from
+//   the material's is carried back into the material;
+// - writing it: a product code taken meanwhile by another user is refused with the duplicate
+//   code's message, not the database's.
+// `material` is the material window's dataset when the product is saved from there (its values
+// count, pending ones included, and it takes the classification back by its own save rules);
+// without it the stored material is read and written.
+class ProductSaveRules {
+public:
+    explicit ProductSaveRules(framework::Dataset &produto, framework::Dataset *material = nullptr);
+    ProductSaveRules(const ProductSaveRules &) = delete;
+    ProductSaveRules &operator=(const ProductSaveRules &) = delete;
+
+    // Whether the "Informações Complementares" tab is shown: its checks of a type "P" product
+    // run only then.
+    bool complementaresVisivel = false;
+    // The languages and GTIN rows' check of a type "P" product (their tabs come with their own
+    // windows): raises its own refusal. Not set: nothing to check.
+    std::function<void(framework::Dataset &produto)> validaIdiomasGtin;
+    // The warehouse found with active labels, remembered by the window; the save clears it.
+    QString almoxarifadoEtiquetasAtivas;
+
+    // Whether the current record is a product not stored yet (a failed first save included).
+    static bool registroNovo(const framework::Dataset &produto);
+
+private:
+    void beforePost(framework::Dataset &d);
+    void afterPost(framework::Dataset &d);
+    bool writeRow(framework::Dataset &d, framework::UpdateKind kind, const db::Params &params);
+
+    framework::Dataset &produto_;
+    framework::Dataset *material_;
+    // Read before the row is accepted, used after it.
+    QString unidadeMaterial_;
+    QVariant classificacaoMaterial_;
+};
+
+// The bar code of product `codigoProduto` from the company's EAN contract whose product range
+// holds the code: the contract's digits, the code's last three digits ("007" for 7) and the
+// GTIN-13 check digit. No contract: "Contrato EAN não encontrado para o código do produto!"
+// (information, at the product code).
+QString geraCodigoBarraEan(db::Connection &connection, const QString &codigoProduto);
+
+// The messages of the save, for the tests and the windows that show them elsewhere.
+extern const QString kCodigoDuplicado;
+extern const QString kContratoEanNaoEncontrado;
+
+} // namespace materials
