@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/refusal.h"
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 
@@ -19,19 +20,9 @@ enum class UpdateKind;
 
 namespace materials {
 
-// A save rule's refusal: the message, the icon of its box and the product field (column name)
-// the window selects the tab of and focuses. What the rule shows is the message; the save stops.
-class ProductRefusal : public kernel::UserError {
-public:
-    ProductRefusal(const QString &message, kernel::MsgIcon icon, QString field)
-        : kernel::UserError(message), icon_(icon), field_(std::move(field)) {}
-    kernel::MsgIcon icon() const { return icon_; }
-    const QString &field() const { return field_; }
-
-private:
-    kernel::MsgIcon icon_;
-    QString field_;
-};
+// A product rule refuses like every save rule: the message with the icon of its box and the
+// product field (column name) the window selects the tab of and focuses; the save stops.
+using ProductRefusal = framework::Refusal;
 
 // The rules of a product save, installed on a product dataset (productQuery) so they run
 // whichever window posts it, inside the transaction of that save:
