@@ -215,6 +215,8 @@ TF_Linha_Detalhe::TF_Linha_Detalhe(QWidget *parent, Dataset *linhas) : TF_Detail
         if (index < 0 || index >= int(DataSource->fields().size()))
             return;
         const QString name = DataSource->fields().at(size_t(index))->name();
+        if (!DataSource->isEditing())
+            return; // a cancel or a move, not the user's choice
         shell::guarded([this, name] {
             if (name.compare(QLatin1String("FORMA_APURACAO_COTA"), Qt::CaseInsensitive) == 0)
                 regraCota();

@@ -21,14 +21,11 @@ bool vazio(const QVariant &v) {
     return v.isNull() || v.toString().trimmed().isEmpty() || v.toString().trimmed() == QLatin1String("0");
 }
 
-// Empties a field that holds a value (a field already empty is left alone, so a rule run on an
-// untouched record changes nothing).
+// Empties a field of the record being written (a record only browsed, or a field already empty,
+// is left alone: a rule run on an untouched record changes nothing).
 void limpa(Dataset &d, const QString &field) {
-    if (d.value(field).isNull())
-        return;
-    if (!d.isEditing())
-        d.edit();
-    d.setValue(field, QVariant());
+    if (d.isEditing() && !d.value(field).isNull())
+        d.setValue(field, QVariant());
 }
 
 void habilita(const CodeField &c, bool on) {
