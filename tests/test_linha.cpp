@@ -369,6 +369,57 @@ private Q_SLOTS:
         QVERIFY(dias.value(0).isNull() && dias.value(1).isNull());
         QVERIFY(readOnlyAfterNenhum);
     }
+
+    // With the unified chart of accounts the commitments are account numbers: a cash account that
+    // is not a leaf account is refused; a budget account with cost-object links takes only those.
+    void unifiedAccountsChecks_data() {
+        QTest::addColumn<QString>("vista");
+        QTest::addColumn<QString>("objeto");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cash account not in the chart") << "101"
+                                                       << "20"
+                                                       << "Conta Contábil a vista inválida! É necessário configurá-la "
+                                                          "no cadastro de Plano de Contas! ";
+        QTest::newRow("cost object not linked") << ""
+                                                << "10"
+                                                << "Objeto de Custo não permitido para esta Conta Contábil! "
+                                                   "Verificar Tabela de Rateio! ";
+        QTest::newRow("linked cost object") << ""
+                                            << "20"
+                                            << "";
+    }
+    void unifiedAccountsChecks() {
+        QFETCH(QString, vista);
+        QFETCH(QString, objeto);
+        QFETCH(QString, message);
+        db->admin(QStringLiteral(
+            "UPDATE kavro.config_kavro SET plano_contas_unificado = 1;"
+            "INSERT INTO kavro_ger.empenho (codigo_empenho, descricao, tipo_empenho_financeiro, ativo)"
+            " VALUES (110402, 'CONSUMO', 1, 1) ON CONFLICT DO NOTHING;"
+            "UPDATE kavro_fis.conta_contabil SET possui_centro_custo = 1 WHERE codigo_conta_contabil = 5;"
+            "INSERT INTO kavro_fis.conta_contabil_objeto_custo (codigo_conta_contabil, codigo_objeto_custo)"
+            " VALUES (5, 20) ON CONFLICT DO NOTHING"));
+        ModuleSession session(*db);
+        QStringList errors;
+        QString label;
+        withLine({}, [&](TF_Linha_Detalhe *d) {
+            label = d->lblEmpenho->text();
+            type(d, "DBEdit1", QStringLiteral("95"));
+            type(d, "DBEdit2", QStringLiteral("S"));
+            type(d, "DBEdit3", QStringLiteral("D"));
+            d->DataSource->setValue(QStringLiteral("CODIGO_EMPENHO"), 110402);
+            d->DataSource->setValue(QStringLiteral("CODIGO_OBJETO_CUSTO"), objeto.toInt());
+            d->DataSource->setValue(QStringLiteral("CODIGO_EMPENHO_VISTA"),
+                                    vista.isEmpty() ? QVariant() : QVariant(vista));
+            child<QToolButton>(d, "B_Grava")->click();
+            errors = shown(shell::MsgIcon::Error);
+        });
+        db->admin(QStringLiteral("UPDATE kavro.config_kavro SET plano_contas_unificado = 0"));
+        QCOMPARE(label, QStringLiteral("Conta Contábil"));
+        QCOMPARE(errors.join(u'|'), message);
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM kavro_ven.linha WHERE codigo_linha = '95'")),
+                 message.isEmpty() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
 };
 
 QTEST_MAIN(TestLinha)
