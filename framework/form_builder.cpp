@@ -186,6 +186,8 @@ Satellite *FormBuilder::satellite(const QString &boxName, const QString &boxCapt
     if (s->B_Adiciona) {
         auto *buttons = new QVBoxLayout;
         for (QToolButton *button : {s->B_Adiciona, s->B_Modifica, s->B_Exclui}) {
+            if (!button)
+                continue; // rows picked in a lookup are not modified
             button->setParent(b);
             buttons->addWidget(button);
         }

@@ -253,6 +253,60 @@ Lookup embalagem() {
     return l;
 }
 
+Lookup representante() {
+    return first(QStringLiteral("SELECT r.razao_social \"Razão Social\", r.codigo_representante \"Código\","
+                                " to_char(max(h.data), 'DD/MM/YYYY') \"Data Desbloqueio\""
+                                " FROM kavro_fin.representante r"
+                                " JOIN kavro_fin.hist_bloqueio_representante h"
+                                " ON h.codigo_representante = r.codigo_representante AND h.tipo = 'D'"
+                                " WHERE upper(r.razao_social) LIKE :wordsearch"
+                                " GROUP BY r.razao_social, r.codigo_representante"
+                                " ORDER BY r.razao_social, r.codigo_representante"),
+                 true,
+                 QStringLiteral("SELECT razao_social FROM kavro_fin.representante"
+                                " WHERE codigo_representante = :codigo"));
+}
+
+Lookup cidade() {
+    return second(QStringLiteral("SELECT descricao \"Nome Cidade\", codigo \"Código\", uf \"UF\""
+                                 " FROM kavro_fin.cidade ORDER BY descricao, codigo"),
+                  2, 1, QStringLiteral("SELECT descricao, uf FROM kavro_fin.cidade WHERE codigo = :codigo"));
+}
+
+Lookup cliente() {
+    return second(QStringLiteral("SELECT razao_social \"Razão Social\", codigo_cliente \"Código\", cgc \"CNPJ\""
+                                 " FROM kavro_fin.cliente ORDER BY razao_social, codigo_cliente"),
+                  2, 1, QStringLiteral("SELECT razao_social FROM kavro_fin.cliente WHERE codigo_cliente = :codigo"));
+}
+
+Lookup moeda() {
+    Lookup l = first(QStringLiteral("SELECT descricao \"Descricao\", codigo_indice \"Código\""
+                                    " FROM kavro_fin.indice ORDER BY descricao, codigo_indice"),
+                     false, QStringLiteral("SELECT descricao FROM kavro_fin.indice WHERE codigo_indice = :codigo"));
+    l.zeroIsEmpty = true;
+    return l;
+}
+
+Lookup objetoCusto() {
+    Lookup l = first(
+        QStringLiteral("SELECT codigo_objeto_custo \"Código\", descricao \"Objeto de Custo\""
+                       " FROM kavro_ger.objeto_custo ORDER BY codigo_objeto_custo"),
+        false, QStringLiteral("SELECT descricao FROM kavro_ger.objeto_custo WHERE codigo_objeto_custo = :codigo"));
+    l.resultField = 1;
+    l.zeroIsEmpty = true;
+    return l;
+}
+
+Lookup empenho() {
+    Lookup l = first(QStringLiteral("SELECT DISTINCT codigo_empenho \"Código\", descricao \"Empenho\""
+                                    " FROM kavro_ger.empenho WHERE ativo = 1 AND upper(descricao) LIKE :wordsearch"
+                                    " ORDER BY codigo_empenho"),
+                     true, QStringLiteral("SELECT descricao FROM kavro_ger.empenho WHERE codigo_empenho = :codigo"));
+    l.resultField = 1;
+    l.zeroIsEmpty = true;
+    return l;
+}
+
 } // namespace lookups
 
 } // namespace framework

@@ -64,6 +64,12 @@ Lookup classificacaoItemNfe(); // invoice item classification: description and k
 Lookup codigoAtividade();      // service activity: description and key; unknown: refused
 Lookup linha();                // KAVRO_VEN.LINHA by its code: description and SEQUENCIAL_LINHA
 Lookup embalagem();            // KAVRO_MAT.EMBALAGEM, the code in the first column
+Lookup representante();        // sales agents unblocked at least once, word search; the name
+Lookup cidade();               // KAVRO_FIN.CIDADE by its code (second dialog); name, UF
+Lookup cliente();              // KAVRO_FIN.CLIENTE (second dialog); the corporate name
+Lookup moeda();                // currency indexes (KAVRO_FIN.INDICE)
+Lookup objetoCusto();          // KAVRO_GER.OBJETO_CUSTO, the code in the first column
+Lookup empenho();              // active commitments, word search, the code in the first column
 } // namespace lookups
 
 } // namespace framework

@@ -1,8 +1,12 @@
 #include "framework/satellite.h"
 
+#include "db/transaction.h"
 #include "framework/dataset.h"
 #include "framework/detail_grid.h"
+#include "kernel/context.h"
 #include "kernel/errors.h"
+#include "kernel/messages.h"
+#include "kernel/services.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -33,12 +37,14 @@ Satellite::Satellite(TF_DetailBase *parent, QTableView *grid, const Declaration 
     setObjectName(grid->objectName() + QStringLiteral("_Satellite"));
     saveParent = [parent] { saveRecordForChild(parent); };
 
-    if (declaration_.detail) {
+    if (declaration_.detail || declaration_.pick) {
         B_Adiciona = button(QStringLiteral("B_Adiciona"), QStringLiteral("&Adiciona"));
-        B_Modifica = button(QStringLiteral("B_Modifica"), QStringLiteral("&Modifica"));
+        if (declaration_.detail)
+            B_Modifica = button(QStringLiteral("B_Modifica"), QStringLiteral("&Modifica"));
         B_Exclui = button(QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"));
         connect(B_Adiciona, &QToolButton::clicked, this, kernel::guard([this] { add(); }));
-        connect(B_Modifica, &QToolButton::clicked, this, kernel::guard([this] { modify(); }));
+        if (B_Modifica)
+            connect(B_Modifica, &QToolButton::clicked, this, kernel::guard([this] { modify(); }));
         connect(B_Exclui, &QToolButton::clicked, this, kernel::guard([this] { remove(); }));
 
         Popup = new QMenu(grid);
@@ -53,6 +59,8 @@ Satellite::Satellite(TF_DetailBase *parent, QTableView *grid, const Declaration 
                      {"Modifica", "&Modifica", QKeySequence(Qt::Key_Return), B_Modifica, &Modifica1},
                      {"Exclui", "&Exclui", QKeySequence(Qt::CTRL | Qt::Key_Delete), B_Exclui, &Exclui1}};
         for (const auto &item : items) {
+            if (!item.button)
+                continue;
             QAction *a = Popup->addAction(QString::fromUtf8(item.caption));
             a->setObjectName(grid->objectName() + QString::fromLatin1(item.name));
             // Shown in the menu; the keys themselves are taken by the grid (eventFilter).
@@ -136,29 +144,77 @@ void Satellite::reread() {
     for (const auto &[param, field] : declaration_.keys)
         d->setParam(param, record && record->isOpen() && record->currentRow() >= 0 ? record->value(field) : QVariant());
     d->open();
+    Q_EMIT rowsRead();
+}
+
+db::Params Satellite::parentKeys() const {
+    db::Params p;
+    const Dataset *record = parent_->DataSource;
+    for (const auto &[param, field] : declaration_.keys)
+        p.set(param, record && record->isOpen() && record->currentRow() >= 0 ? record->value(field) : QVariant());
+    return p;
+}
+
+void Satellite::writeAtOnce(const QString &sql, const db::Params &params) {
+    db::Connection &conn = kernel::moduleConnection();
+    db::Transaction t(conn);
+    conn.exec(sql, params);
+    t.commit();
 }
 
 void Satellite::add() {
-    if (!declaration_.detail)
+    if (!declaration_.detail && !declaration_.pick)
         return;
     if (parentNeedsSave() && saveParent)
         saveParent();
     reread();
     if (beforeAdd)
         beforeAdd();
-    declaration_.detail->NovoRegistro(declaration_.dataset);
+    if (declaration_.detail) {
+        declaration_.detail->NovoRegistro(declaration_.dataset);
+        if (declaration_.rereadAfterDetail)
+            reread();
+        return;
+    }
+    const QVariant chosen = declaration_.pick();
+    if (chosen.isNull())
+        return;
+    db::Params p = parentKeys();
+    p.set(QStringLiteral("codigo"), chosen);
+    writeAtOnce(declaration_.insert, p);
+    reread();
 }
 
 void Satellite::modify() {
     Dataset *d = declaration_.dataset;
-    if (declaration_.detail && d->isOpen() && !d->isEmpty())
-        declaration_.detail->AlteraRegistro(d);
+    if (!declaration_.detail || !d->isOpen() || d->isEmpty())
+        return;
+    if (declaration_.modifySavesParent && saveParent) {
+        const QVariant row = declaration_.rowKey.isEmpty() ? QVariant() : d->value(declaration_.rowKey);
+        saveParent();
+        reread();
+        if (!row.isNull())
+            d->locate(declaration_.rowKey, row);
+    }
+    declaration_.detail->AlteraRegistro(d);
+    if (declaration_.rereadAfterDetail)
+        reread();
 }
 
 void Satellite::remove() {
     Dataset *d = declaration_.dataset;
-    if (declaration_.detail && d->isOpen() && !d->isEmpty())
+    if (!d->isOpen() || d->isEmpty())
+        return;
+    if (declaration_.detail) {
         declaration_.detail->ExcluiRegistro(d);
+        return;
+    }
+    if (!declaration_.pick)
+        return;
+    if (kernel::Messages::question(QStringLiteral("Deseja excluir registro?")) != kernel::MB_Yes)
+        return;
+    writeAtOnce(declaration_.remove, {{QStringLiteral("id"), d->value(declaration_.rowKey)}});
+    reread();
 }
 
 } // namespace framework

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "db/params.h"
+
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 class QAction;
@@ -44,6 +47,17 @@ public:
         QList<QPair<QString, QString>> keys; // child parameter <- parent field
         ParentSave parentSave = ParentSave::WhenNew;
         bool rereadAfterParentSave = false; // the parent's save writes rows of this grid
+        bool modifySavesParent = false;     // "Modifica" saves the parent first too (Always)
+        bool rereadAfterDetail = false;     // re-read when the detail window closes
+        // Rows picked in a lookup and written at once, without a detail window: "Adiciona" runs
+        // `pick` and, on a choice, `insert` (parameters: the keys above and :codigo, the choice);
+        // "Exclui" asks "Deseja excluir registro?" and runs `remove` with :id, the current row's
+        // field `rowKey` (also the field that finds the row again after modifySavesParent). Each
+        // write is committed on its own and the grid re-read.
+        std::function<QVariant()> pick = {};
+        QString insert = {};
+        QString remove = {};
+        QString rowKey = {};
     };
 
     // The parent is the window whose record (its DataSource) the rows belong to; the grid is
@@ -79,10 +93,17 @@ public:
     // Whether the parent record must be saved before a new row, by the declared rule.
     bool parentNeedsSave() const;
 
+Q_SIGNALS:
+    // The grid was read again (opening, a row added or removed): what follows its rows (a "none
+    // listed means all" box) updates here.
+    void rowsRead();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    db::Params parentKeys() const;
+    static void writeAtOnce(const QString &sql, const db::Params &params);
     QToolButton *button(const QString &prefix, const QString &caption);
     void press(QToolButton *button);
 

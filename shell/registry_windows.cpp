@@ -6,6 +6,7 @@
 #include "framework/registry_catalogue.h"
 #include "registries/embalagem.h"
 #include "registries/identificacao.h"
+#include "registries/linha.h"
 #include "registries/marca.h"
 #include "registries/tipo_conservacao.h"
 #include "registries/unidade_medida.h"
@@ -24,6 +25,7 @@ void registraCadastros() {
     registra<::registries::TF_Embalagem>("embalagem");
     registra<::registries::TF_Unidade_Medida>("unidade_medida");
     registra<::registries::TF_Tipo_Conservacao>("tipo_conservacao");
+    registra<::registries::TF_Linha>("linha");
 }
 
 } // namespace shell

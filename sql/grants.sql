@@ -38,6 +38,8 @@ REVOKE INSERT, UPDATE, DELETE ON kavro_mat.grupo_usuario FROM kavro_user;
 -- (block history: kavro_mat.pkg_material__registra_bloqueio); users never write them directly.
 REVOKE INSERT ON ALL TABLES IN SCHEMA tavrolin$aud FROM kavro_user;
 REVOKE INSERT, UPDATE, DELETE ON kavro.parametro_log, kavro_mat.historico_bloqueio_material FROM kavro_user;
+-- The agents' block history is kept by the financial module; here it is only read.
+REVOKE INSERT, UPDATE, DELETE ON kavro_fin.hist_bloqueio_representante FROM kavro_user;
 
 -- Installation bookkeeping, and what the access rules keep per connection, is not the users'.
 REVOKE INSERT, UPDATE, DELETE ON kavro.schema_version FROM kavro_user;
@@ -83,7 +85,10 @@ BEGIN
               ('kavro_mat.familia_unidade_medida', 'kavro_mat.familia', 'codigo_familia'),
               ('kavro_mat.grupo_fornecedor', 'kavro_mat.grupo', 'codigo_familia,codigo_grupo'),
               ('kavro_mat.grupo_objeto_empenho', 'kavro_mat.grupo', 'codigo_familia,codigo_grupo'),
-              ('kavro_mat.endereco_almoxarifado', 'kavro_mat.almoxarifado', 'codigo_almoxarifado')
+              ('kavro_mat.endereco_almoxarifado', 'kavro_mat.almoxarifado', 'codigo_almoxarifado'),
+              ('kavro_ven.linha_representante', 'kavro_ven.linha', 'sequencial_linha'),
+              ('kavro_ven.linha_cidade', 'kavro_ven.linha', 'sequencial_linha'),
+              ('kavro_ven.linha_cliente', 'kavro_ven.linha', 'sequencial_linha')
           ) AS s(tabela, pai, colunas) ON pg_catalog.to_regclass(s.tabela) = c.oid
          WHERE c.relkind IN ('r', 'p')
            AND n.nspname IN ('kavro', 'kavro_mat', 'kavro_fis', 'kavro_ven', 'kavro_fin', 'kavro_ger', 'kavro_pcp',

@@ -437,3 +437,31 @@ SELECT setval(pg_get_serial_sequence('kavro_mat.motivo_bloqueio_material', 'id_m
 
 -- Label layouts of the plant.
 UPDATE kavro_ven.layout_exp SET codigo_empresa = 1 WHERE codigo_empresa IS NULL;
+
+-- Sales agents (with their block history), cities, customers and currencies of the lines.
+INSERT INTO kavro_fin.representante (codigo_representante, razao_social, tipo) VALUES
+ (1, 'JOAO CARLOS REPRESENTACOES LTDA', 'R'), (2, 'MARIA APARECIDA SUPERVISAO', 'S'),
+ (3, 'PEDRO VENDAS DIRETAS', 'V'), (4, 'REVENDA BOA VISTA LTDA', 'X'), (5, 'ANTONIO BLOQUEADO REPRESENTACOES', 'R')
+ON CONFLICT DO NOTHING;
+INSERT INTO kavro_fin.hist_bloqueio_representante (codigo_representante, tipo, data) VALUES
+ (1, 'D', '2023-01-10'), (2, 'D', '2023-02-01'), (3, 'B', '2022-05-01'), (3, 'D', '2023-03-15'),
+ (5, 'D', '2022-01-01'), (5, 'B', '2024-06-30');
+INSERT INTO kavro_fin.cidade (id_cidade, codigo, descricao, uf) VALUES
+ (1, 5002704, 'CAMPO GRANDE', 'MS'), (2, 5003702, 'DOURADOS', 'MS'), (3, 3550308, 'SAO PAULO', 'SP'),
+ (4, 4106902, 'CURITIBA', 'PR'), (5, 5103403, 'CUIABA', 'MT')
+ON CONFLICT DO NOTHING;
+INSERT INTO kavro_fin.cliente (codigo_cliente, razao_social, cgc, comporta_venda, venda_bloqueada) VALUES
+ (1001, 'SUPERMERCADO CENTRAL LTDA', '11.222.333/0001-81', 1, 0),
+ (1002, 'ACOUGUE BOM CORTE ME', '22.333.444/0001-90', 1, 0),
+ (1003, 'FRIGORIFICO PARCEIRO SA', '33.444.555/0001-09', 1, 1)
+ON CONFLICT DO NOTHING;
+INSERT INTO kavro_fin.indice (codigo_indice, descricao) VALUES (1, 'REAL'), (2, 'DOLAR AMERICANO'), (3, 'EURO')
+ON CONFLICT DO NOTHING;
+INSERT INTO kavro_ven.linha_representante (sequencial_linha_representante, codigo_representante, sequencial_linha,
+    desconto, acrescimo, principal) VALUES
+ (1, 1, 1, 2.5, 0, 1), (2, 2, 1, 0, 1, NULL)
+ON CONFLICT DO NOTHING;
+SELECT setval('kavro_ven.sq_linha_representante', 2);
+INSERT INTO kavro_ven.linha_cidade (id_linha_cidade, sequencial_linha, id_cidade) VALUES (1, 2, 1)
+ON CONFLICT DO NOTHING;
+SELECT setval('kavro_ven.sq_linha_cidade', 1);
