@@ -788,6 +788,9 @@ void Dataset::cancel() {
         return;
     const bool inserting = state_ == DatasetState::Insert;
     buffer_.clear();
+    // Browse before the new row goes: a grid that follows the removal moves its current row, and
+    // that move must not post the record being cancelled (its checks would run, and refuse, again).
+    state_ = DatasetState::Browse;
     if (inserting) {
         const int at = current_;
         Row &row = *rows_[size_t(at)];
@@ -795,11 +798,11 @@ void Dataset::cancel() {
             Q_EMIT aboutToRemoveRows(at, at);
             rows_.erase(rows_.begin() + at);
             Q_EMIT rowsRemoved(at, at);
-            if (current_ >= int(rows_.size()))
-                current_ = int(rows_.size()) - 1;
+            // The row that took its place is current, whatever a grid chose while it went.
+            current_ = std::min(at, int(rows_.size()) - 1);
         }
     }
-    setState(DatasetState::Browse);
+    Q_EMIT stateChanged();
     eof_ = rows_.empty();
     Q_EMIT currentChanged(current_);
     if (current_ >= 0)

@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "framework/dataset.h"
+#include "framework/dataset_grid.h"
 #include "framework/dataset_model.h"
 #include "framework/dataset_order.h"
 #include "kernel/context.h"
@@ -11,6 +12,7 @@
 #include "support/testdb.h"
 
 #include <QSet>
+#include <QTableView>
 #include <QtTest>
 
 using namespace testing;
@@ -128,6 +130,34 @@ private Q_SLOTS:
         QCOMPARE(q.value(QStringLiteral("descricao")).toString(), first);
         QVERIFY(q.locate(QStringLiteral("codigo_marca"), second));
         QVERIFY(!q.locate(QStringLiteral("codigo_marca"), 900));
+    }
+
+    // Cancelling a new record that a grid shows: the grid follows the row's removal and moves its
+    // current row, which must not post the record being cancelled (its checks refused it twice, and
+    // ran over an emptied edit buffer).
+    void cancellingANewRowUnderAGridPostsNothing() {
+        Dataset q;
+        prepare(q);
+        q.open();
+        QWidget window;
+        QTableView *grid = framework::datasetGrid(&window, QStringLiteral("DBGrid1"), &q,
+                                                  {{QStringLiteral("CODIGO_MARCA"), QStringLiteral("Código")}});
+        QVERIFY(grid);
+        int posts = 0;
+        q.beforePost = [&posts](Dataset &) { ++posts; };
+        const int rows = q.recordCount();
+        q.first();
+        const QVariant first = q.value(QStringLiteral("codigo_marca"));
+        q.insert();
+        grid->setCurrentIndex(grid->model()->index(0, 0)); // the grid stands on the new row
+        q.setValue(QStringLiteral("descricao"), QStringLiteral("NOVA"));
+        q.cancel();
+        QCOMPARE(posts, 0);
+        QCOMPARE(q.recordCount(), rows);
+        QCOMPARE(q.currentRow(), 0);
+        QCOMPARE(q.value(QStringLiteral("codigo_marca")), first);
+        QVERIFY(!q.isEditing());
+        QVERIFY(!q.updatesPending());
     }
 
     void modifyOfAVanishedRowFails() {
