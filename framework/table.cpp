@@ -35,13 +35,6 @@ QString matching(const QStringList &columns) {
     return terms.join(QStringLiteral(" AND "));
 }
 
-// Lists order and seek their pages by the key columns, once the dataset takes them (the keyset
-// paging of the dataset); until then the call compiles to nothing.
-template <typename D> void handKeyColumns([[maybe_unused]] D &d, [[maybe_unused]] const QStringList &keys) {
-    if constexpr (requires { d.setKeyFields(keys); })
-        d.setKeyFields(keys);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- TableColumn
@@ -312,7 +305,7 @@ void Table::startRow(Dataset &d) const {
 
 void Table::bindStatements(Dataset &d) const {
     d.setUpdateSql(insertSql(), modifySql(), deleteSql());
-    handKeyColumns(d, key_);
+    d.setKeyFields(key_); // lists order and seek their pages by the key
 }
 
 Dataset *Table::query(QObject *owner, const QString &objectName, const QString &where) const {

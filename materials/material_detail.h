@@ -172,8 +172,6 @@ public:
     // Locks the type and the code after the first save.
     void travaTipoECodigo();
     bool showing() const;
-    // Selects a tab and focuses a control on it (validation messages point at the field).
-    void focaCampo(QWidget *tab, QWidget *control);
 
     // Exit handlers of the code edits whose rules are the material's own (the others are the
     // shared lookups' checks, framework/lookup_catalogue.h).
@@ -209,7 +207,6 @@ private:
             *lineDevolucao_ = nullptr;
     std::unique_ptr<MaterialSaveRules> rules_;
     int previousTab_ = 0;
-    bool confirmando_ = false;
 };
 
 // Plugs the material window into the supplies list: "&Novo", "&Altera" and "&Exclui" of every list

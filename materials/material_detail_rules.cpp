@@ -34,12 +34,6 @@ bool TF_Material_Detalhe::showing() const {
     return isVisible();
 }
 
-void TF_Material_Detalhe::focaCampo(QWidget *tab, QWidget *control) {
-    PageControl1->setCurrentWidget(tab);
-    if (control && control->isVisible() && control->isEnabled())
-        control->setFocus(Qt::OtherFocusReason);
-}
-
 void TF_Material_Detalhe::Novo() {
     // "Novo" pressed in this window after saving a product: its principal product needs its quotas
     // before another material is started.
