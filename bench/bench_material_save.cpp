@@ -8,11 +8,11 @@
 #include "db/connection.h"
 #include "framework/dataset.h"
 #include "kernel/context.h"
+#include "kernel/services.h"
 #include "materials/material_detail.h"
 #include "materials/material_detail_query.h"
 #include "materials/unit_conversion.h"
 #include "shell/module.h"
-#include "kernel/services.h"
 #include "support/http_webhooks.h"
 #include "support/testdb.h"
 
@@ -57,6 +57,14 @@ class Bench {
 public:
     Bench() : q(materials::materialRecordQuery(&owner)), w(new materials::TF_Material_Detalhe(&owner, q)) {
         w->MainTable = q;
+        // The saves happen while the windows are showing, as a user makes them: a window that is
+        // not showing re-reads its list at once after a save instead of when it closes.
+        q->setParam(QStringLiteral("codigo"), kRenamed);
+        q->open();
+        for (QWidget *janela : {static_cast<QWidget *>(w), static_cast<QWidget *>(w->F_Conversao)}) {
+            janela->setAttribute(Qt::WA_DontShowOnScreen);
+            janela->show();
+        }
     }
 
     // A new material of group 2/1 (two default suppliers), stored as the conversions' "Adiciona"

@@ -12,6 +12,7 @@ namespace db {
 namespace {
 
 constexpr unsigned kByteaOid = 17;
+constexpr int kMaxPrepared = 500;
 
 // The raw text of a server error as "SEVERITY:  SQLSTATE: message", then DETAIL and HINT lines:
 // the form the message catalogue of the database reads.
@@ -47,6 +48,13 @@ QString describe(PGresult *res) {
     if (lost && state.isEmpty())
         state = QStringLiteral("08006");
     db::raise(message, state, lost);
+}
+
+QByteArray preparedKey(const QByteArray &text, const std::vector<unsigned> &types) {
+    QByteArray key = text;
+    for (unsigned t : types)
+        key += '\0' + QByteArray::number(t);
+    return key;
 }
 
 } // namespace
@@ -122,7 +130,16 @@ Result Connection::execPositional(const QString &sql, const QVariantList &values
     return run(sql, values);
 }
 
-Result Connection::run(const QString &text, const QVariantList &values) {
+Result Connection::execPrepared(const QString &sql, const Params &params) {
+    const ParsedStatement parsed = parseNamedParameters(sql);
+    QVariantList values;
+    values.reserve(parsed.paramNames.size());
+    for (const QString &name : parsed.paramNames)
+        values << params.value(name);
+    return run(parsed.text, values, true);
+}
+
+Result Connection::run(const QString &text, const QVariantList &values, bool prepared) {
     if (!conn_)
         throw Error(QStringLiteral("Conexão com o banco de dados não estabelecida."), QStringLiteral("08003"), true);
     const int n = int(values.size());
@@ -143,19 +160,125 @@ Result Connection::run(const QString &text, const QVariantList &values) {
         }
     }
     const QByteArray sql = text.toUtf8();
+    // Bounded: past that many texts (none of the module's paths comes near it) the rest are sent
+    // as they are. The host's own prepared statements on its connection are never touched.
+    QByteArray name, key;
+    bool prepare = false;
+    if (prepared) {
+        key = preparedKey(sql, types);
+        const auto it = prepared_.constFind(key);
+        if (it != prepared_.constEnd()) {
+            name = it.value();
+        } else if (prepared_.size() < kMaxPrepared) {
+            name = "kavro_stmt_" + QByteArray::number(++preparedSerial_);
+            prepare = true;
+        }
+    }
+    const Outgoing out{sql, name, prepare, n, types.data(), pointers.data(), lengths.data(), formats.data()};
     ++statements_;
-    PGresult *res = PQexecParams(conn_, sql.constData(), n, n ? types.data() : nullptr, n ? pointers.data() : nullptr,
-                                 n ? lengths.data() : nullptr, n ? formats.data() : nullptr, 0);
+    PGresult *res = pendingBegin_ || prepare ? sendPipelined(out) : sendOne(out);
     const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        // Statements prepared here are gone when someone else discarded them (DISCARD ALL by the
+        // host, say): prepared again on the next use.
+        if (!name.isEmpty() && res && QByteArray(PQresultErrorField(res, PG_DIAG_SQLSTATE)) == "26000") {
+            prepared_.clear();
+            // Outside a transaction nothing ran and nothing is aborted: prepare it again now.
+            if (!inTransaction()) {
+                PQclear(res);
+                --statements_;
+                return run(text, values, true);
+            }
+        }
         raiseFrom(conn_, res);
+    }
+    if (prepare)
+        prepared_.insert(key, name);
     return Result(res);
+}
+
+PGresult *Connection::sendOne(const Outgoing &o) {
+    const int n = o.count;
+    if (!o.name.isEmpty())
+        return PQexecPrepared(conn_, o.name.constData(), n, n ? o.values : nullptr, n ? o.lengths : nullptr,
+                              n ? o.formats : nullptr, 0);
+    return PQexecParams(conn_, o.sql.constData(), n, n ? o.types : nullptr, n ? o.values : nullptr,
+                        n ? o.lengths : nullptr, n ? o.formats : nullptr, 0);
+}
+
+// What waits to be sent before the statement (the transaction's BEGIN with its lock bound, the
+// statement's first preparation) travels with it in one round trip. A failure of any of them
+// skips the rest and is what the statement's result reports.
+PGresult *Connection::sendPipelined(const Outgoing &o) {
+    const bool begin = pendingBegin_;
+    pendingBegin_ = false;
+    if (!PQenterPipelineMode(conn_))
+        raiseFrom(conn_, nullptr);
+    int sent = 0;
+    bool ok = true;
+    auto sendText = [&](const QByteArray &text) {
+        ok = ok && PQsendQueryParams(conn_, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+        ++sent;
+    };
+    if (begin) {
+        sendText(QByteArrayLiteral("BEGIN"));
+        if (pendingLockTimeoutMs_ > 0)
+            sendText("SET LOCAL lock_timeout = " + QByteArray::number(pendingLockTimeoutMs_));
+    }
+    const int n = o.count;
+    if (o.prepare) {
+        ok = ok && PQsendPrepare(conn_, o.name.constData(), o.sql.constData(), n, n ? o.types : nullptr) == 1;
+        ++sent;
+    }
+    if (!o.name.isEmpty())
+        ok = ok && PQsendQueryPrepared(conn_, o.name.constData(), n, n ? o.values : nullptr, n ? o.lengths : nullptr,
+                                       n ? o.formats : nullptr, 0) == 1;
+    else
+        ok = ok && PQsendQueryParams(conn_, o.sql.constData(), n, n ? o.types : nullptr, n ? o.values : nullptr,
+                                     n ? o.lengths : nullptr, n ? o.formats : nullptr, 0) == 1;
+    ++sent;
+    ok = ok && PQpipelineSync(conn_) == 1;
+    if (!ok) {
+        PQexitPipelineMode(conn_);
+        raiseFrom(conn_, nullptr);
+    }
+    // One result per command, each followed by a null; then the synchronisation point.
+    PGresult *failure = nullptr;
+    PGresult *last = nullptr;
+    for (int i = 0; i < sent; ++i) {
+        PGresult *r = PQgetResult(conn_);
+        if (!r)
+            break; // the connection went
+        while (PGresult *extra = PQgetResult(conn_))
+            PQclear(extra);
+        const ExecStatusType st = PQresultStatus(r);
+        const bool good = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+        if (!good && st != PGRES_PIPELINE_ABORTED && !failure) {
+            failure = r;
+            continue;
+        }
+        if (i == sent - 1 && good) {
+            last = r;
+            continue;
+        }
+        PQclear(r);
+    }
+    if (PGresult *sync = PQgetResult(conn_))
+        PQclear(sync);
+    PQexitPipelineMode(conn_);
+    if (failure) {
+        if (last)
+            PQclear(last);
+        return failure;
+    }
+    return last;
 }
 
 Result Connection::describe(const QString &sql, const Params &params) {
     Q_UNUSED(params);
     if (!conn_)
         throw ConnectionLost(QStringLiteral("Conexão com o banco de dados não estabelecida."), QStringLiteral("08003"));
+    flushBegin();
     const ParsedStatement parsed = parseNamedParameters(sql);
     const QByteArray text = parsed.text.toUtf8();
     ++statements_;
@@ -195,20 +318,29 @@ Result Connection::execGuarded(const QString &sql, const Params &params) {
 bool Connection::inTransaction() const {
     if (!conn_)
         return false;
+    if (pendingBegin_)
+        return true;
     const PGTransactionStatusType s = PQtransactionStatus(conn_);
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
 }
 
 void Connection::begin(int lockTimeoutMs) {
-    if (lockTimeoutMs <= 0) {
-        exec(QStringLiteral("BEGIN"));
-        return;
-    }
-    // One round trip: the bound is a number of the module's own, not an outside value.
     if (!conn_)
         throw ConnectionLost(QStringLiteral("Conexão com o banco de dados não estabelecida."), QStringLiteral("08003"));
-    const QByteArray sql = "BEGIN; SET LOCAL lock_timeout = " + QByteArray::number(lockTimeoutMs);
+    // Sent with the transaction's first statement (the bound is a number of the module's own, not
+    // an outside value); a transaction that sends nothing costs nothing.
     ++statements_;
+    pendingBegin_ = true;
+    pendingLockTimeoutMs_ = lockTimeoutMs;
+}
+
+void Connection::flushBegin() {
+    if (!pendingBegin_)
+        return;
+    pendingBegin_ = false;
+    QByteArray sql = "BEGIN";
+    if (pendingLockTimeoutMs_ > 0)
+        sql += "; SET LOCAL lock_timeout = " + QByteArray::number(pendingLockTimeoutMs_);
     PGresult *res = PQexec(conn_, sql.constData());
     if (!res || PQresultStatus(res) != PGRES_COMMAND_OK)
         raiseFrom(conn_, res);
@@ -220,6 +352,11 @@ void Connection::setLocalLockTimeout(int ms) {
 }
 
 void Connection::commit() {
+    if (pendingBegin_) {
+        // Nothing was sent: nothing to commit.
+        pendingBegin_ = false;
+        return;
+    }
     // A transaction in which a statement failed would be rolled back by COMMIT without an error:
     // report that as the failure it is.
     if (conn_ && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
@@ -258,6 +395,10 @@ void Connection::rollbackToSavepoint(const QString &name) noexcept {
 }
 
 void Connection::rollback() {
+    if (pendingBegin_) {
+        pendingBegin_ = false;
+        return;
+    }
     if (!isOk() || !inTransaction())
         return;
     try {

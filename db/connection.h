@@ -3,12 +3,15 @@
 #include "db/params.h"
 #include "db/result.h"
 
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QVariantList>
 #include <memory>
+#include <vector>
 
 struct pg_conn;
+struct pg_result;
 
 namespace db {
 
@@ -32,6 +35,11 @@ public:
 
     Result exec(const QString &sql, const Params &params = {});
     Result execPositional(const QString &sql, const QVariantList &values);
+    // The same as exec for a statement the module sends again and again with other values (a
+    // save's checks and writes, a record read by its key): parsed and planned by the server once
+    // per connection, then only executed. Not for statements built from a user's input (the
+    // filter's), nor for lists whose best plan depends on the values (a search's pattern).
+    Result execPrepared(const QString &sql, const Params &params = {});
     // Runs the statement inside a savepoint when a transaction is open, so that a failure the
     // caller means to handle does not abort the surrounding transaction.
     Result execGuarded(const QString &sql, const Params &params = {});
@@ -58,13 +66,35 @@ public:
 
 private:
     Connection(pg_conn *conn, bool owned) : conn_(conn), owned_(owned) {}
-    Result run(const QString &text, const QVariantList &values);
+    Result run(const QString &text, const QVariantList &values, bool prepared = false);
+    // One statement on its way: its text, its prepared name (empty: sent as text; `prepare`: not
+    // prepared yet) and its parameters.
+    struct Outgoing {
+        const QByteArray &sql;
+        const QByteArray &name;
+        bool prepare;
+        int count;
+        const unsigned *types;
+        const char *const *values;
+        const int *lengths;
+        const int *formats;
+    };
+    pg_result *sendOne(const Outgoing &o);
+    pg_result *sendPipelined(const Outgoing &o);
+    // Sends a BEGIN that waits for its first statement on its own.
+    void flushBegin();
 
     pg_conn *conn_ = nullptr;
     bool owned_ = false;
     qint64 statements_ = 0;
     int savepoints_ = 0;
     int transactionSavepoints_ = 0;
+    // Statements prepared on this connection: text and parameter types -> name.
+    QHash<QByteArray, QByteArray> prepared_;
+    quint64 preparedSerial_ = 0;
+    // BEGIN (with its lock bound) not sent yet: it travels with the transaction's first statement.
+    bool pendingBegin_ = false;
+    int pendingLockTimeoutMs_ = 0;
 };
 
 // Text form of a value as the server reads it (numbers without exponent noise, ISO dates).

@@ -873,7 +873,7 @@ void Dataset::applyOne(UpdateKind kind, const Row &row) {
     const QString &sql = kind == UpdateKind::Insert ? insertSql : kind == UpdateKind::Modify ? modifySql : deleteSql;
     if (sql.trimmed().isEmpty())
         throw kernel::UserError(QStringLiteral("Não há comando para gravar esta alteração."));
-    const db::Result r = connection().exec(sql, p);
+    const db::Result r = connection().execPrepared(sql, p);
     if (kind != UpdateKind::Insert && r.affectedRows() == 0)
         throw kernel::UserError(
             QStringLiteral("O registro não foi encontrado: ele foi alterado ou excluído por outro usuário."));

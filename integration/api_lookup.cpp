@@ -18,7 +18,7 @@ int milliseconds(const QVariant &seconds, int fallback) {
 
 std::optional<ConfiguracaoIntegracao> leConfiguracao(db::Connection &conn, const QString &nome, const QString &recurso,
                                                      const QString &servico) {
-    const db::Result r = conn.exec(
+    const db::Result r = conn.execPrepared(
         QStringLiteral(
             "SELECT a.id_integracao_api, a.nome, a.url, a.usuario, a.senha, a.tempo_limite_conexao,"
             " a.tempo_limite_total, x.id_integracao_recurso, x.nome_recurso, x.stored_procedure"

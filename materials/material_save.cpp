@@ -139,7 +139,7 @@ void MaterialSaveRules::beforePost(Dataset &d) {
     const bool novo = registroNovo(d);
     const QString tipo = texto(d, "TIPO_MATERIAL");
     const framework::Field &familia = d.field(QStringLiteral("CODIGO_FAMILIA"));
-    const db::Result r = d.connection().exec(
+    const db::Result r = d.connection().execPrepared(
         kDerivacoes, {{QStringLiteral("layout"), d.value(QStringLiteral("ID_LAYOUT_EXP"))},
                       {QStringLiteral("pis_cofins"), d.value(QStringLiteral("CODIGO_PIS_COFINS"))},
                       {QStringLiteral("cofins"), d.value(QStringLiteral("CODIGO_COFINS"))},
@@ -288,7 +288,7 @@ void MaterialSaveRules::afterPost(Dataset &d) {
     const bool faturado = tipo == QLatin1String("M") && d.value(QStringLiteral("HABILITA_FATURAMENTO")).toInt() == 1;
     // 2. The products take the new name.
     if ((tipo == QLatin1String("P") || faturado) && !registroNovo(d) && mudou(d.field(QStringLiteral("NOME"))))
-        d.connection().exec(kNomeProdutos, {{QStringLiteral("nome"), d.value(QStringLiteral("NOME"))},
+        d.connection().execPrepared(kNomeProdutos, {{QStringLiteral("nome"), d.value(QStringLiteral("NOME"))},
                                             {QStringLiteral("codigo"), d.value(QStringLiteral("CODIGO_MATERIAL"))}});
     // 3. Billed products follow the material's bar code and classification.
     if (faturado && atualizaProdutosFaturados)
@@ -308,7 +308,7 @@ bool MaterialSaveRules::writeRow(Dataset &d, UpdateKind kind, const db::Params &
         return false;
     // 4, 5. The material row and the default warehouse's stock row.
     const db::Result r =
-        d.connection().exec(gravaMaterialEEstoque(kind == UpdateKind::Insert ? d.insertSql : d.modifySql), p);
+        d.connection().execPrepared(gravaMaterialEEstoque(kind == UpdateKind::Insert ? d.insertSql : d.modifySql), p);
     if (r.value(0, 0).toInt() == 0)
         kernel::fail(QStringLiteral("O registro não foi encontrado: ele foi alterado ou excluído por outro usuário."));
     return true;
@@ -325,7 +325,7 @@ void MaterialSaveRules::commit(bool deleting) {
     // 2, 3. Default suppliers of the group, and the default unit conversion.
     const Dataset &d = material_;
     const QVariant codigo = d.value(QStringLiteral("CODIGO_MATERIAL"));
-    const db::Result r = d.connection().exec(
+    const db::Result r = d.connection().execPrepared(
         kFornecedoresEUnidade, {{QStringLiteral("codigo"), codigo},
                                 {QStringLiteral("codigo_texto"), d.field(QStringLiteral("CODIGO_MATERIAL")).asString()},
                                 {QStringLiteral("nome"), d.value(QStringLiteral("NOME"))},

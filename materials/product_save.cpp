@@ -248,7 +248,7 @@ struct Ean {
 };
 
 Ean codigoEan(db::Connection &connection, const QString &codigoProduto) {
-    const db::Result r = connection.exec(kCodigoEan, {{QStringLiteral("codigo"), codigoProduto.trimmed()}});
+    const db::Result r = connection.execPrepared(kCodigoEan, {{QStringLiteral("codigo"), codigoProduto.trimmed()}});
     if (r.rows() == 0)
         recusa(kContratoEanNaoEncontrado, "CODIGO_PRODUTO", MsgIcon::Information);
     if (r.value(0, 1).isNull())
@@ -336,7 +336,7 @@ void ProductSaveRules::beforePost(Dataset &d) {
     const bool novo = registroNovo(d);
     const bool naJanela = material_ && material_->isOpen() && material_->currentRow() >= 0;
     const QVariant tipoNaJanela = naJanela ? material_->value(QStringLiteral("TIPO_MATERIAL")) : QVariant();
-    const db::Result r = d.connection().exec(
+    const db::Result r = d.connection().execPrepared(
         kLeituras, {{QStringLiteral("material"), d.value(QStringLiteral("CODIGO_MATERIAL"))},
                     {QStringLiteral("sequencial"), d.value(QStringLiteral("SEQUENCIAL_PRODUTO"))},
                     {QStringLiteral("codigo"), texto(d, "CODIGO_PRODUTO")},
@@ -564,7 +564,7 @@ void ProductSaveRules::afterPost(Dataset &d) {
         p.set(QStringLiteral("codigo_material"), d.value(QStringLiteral("CODIGO_MATERIAL")));
         p.set(QStringLiteral("sequencial_produto"), d.value(QStringLiteral("SEQUENCIAL_PRODUTO")));
         p.set(QStringLiteral("unidade_material"), unidadeMaterial_);
-        d.connection().exec(kIrmaos, p);
+        d.connection().execPrepared(kIrmaos, p);
     }
     // 2. A classification other than the material's goes back into the material.
     const QVariant id = d.value(QStringLiteral("ID_CLASSIFICACAO_FISCAL"));
@@ -581,7 +581,7 @@ void ProductSaveRules::afterPost(Dataset &d) {
         material_->post();
         material_->edit();
     } else {
-        d.connection().exec(
+        d.connection().execPrepared(
             kClassificacaoDoMaterial,
             {{QStringLiteral("material"), d.value(QStringLiteral("CODIGO_MATERIAL"))}, {QStringLiteral("id"), id}});
     }
@@ -594,7 +594,7 @@ bool ProductSaveRules::writeRow(Dataset &d, UpdateKind kind, const db::Params &p
     if (kind == UpdateKind::Delete)
         return false;
     try {
-        const db::Result r = d.connection().exec(kind == UpdateKind::Insert ? d.insertSql : d.modifySql, p);
+        const db::Result r = d.connection().execPrepared(kind == UpdateKind::Insert ? d.insertSql : d.modifySql, p);
         if (kind == UpdateKind::Modify && r.affectedRows() == 0)
             throw kernel::UserError(
                 QStringLiteral("O registro não foi encontrado: ele foi alterado ou excluído por outro usuário."));

@@ -5,10 +5,10 @@
 #include "framework/dataset.h"
 #include "framework/table.h"
 #include "kernel/context.h"
-#include "materials/material_detail.h"
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "kernel/services.h"
+#include "materials/material_detail.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+#include <optional>
 
 namespace materials {
 
@@ -105,15 +106,19 @@ CodeField campoUnidade(TF_DetailBase *w, const QString &label, const QString &fi
 }
 
 // A unit code typed into a conversion or an equivalent unit must be in the unit registry: the
-// refusal names the code and leaves the focus in the edit.
-void exigeUnidadeCadastrada(DbEdit *edit) {
+// refusal names the code and leaves the focus in the edit. `cadastrada` is the answer when the
+// caller read it already.
+void exigeUnidadeCadastrada(DbEdit *edit, std::optional<bool> cadastrada = std::nullopt) {
     const QString unidade = edit->field() ? edit->field()->asString().trimmed() : QString();
     if (unidade.isEmpty())
         return;
-    const db::Result r = kernel::moduleConnection().exec(
-        QStringLiteral("SELECT 1 FROM kavro_mat.unidade_medida WHERE codigo_unidade_medida = :unidade"),
-        {{QStringLiteral("unidade"), unidade}});
-    if (r.rows() > 0)
+    if (!cadastrada)
+        cadastrada = kernel::moduleConnection()
+                         .execPrepared(QStringLiteral("SELECT 1 FROM kavro_mat.unidade_medida"
+                                                      " WHERE codigo_unidade_medida = :unidade"),
+                                       {{QStringLiteral("unidade"), unidade}})
+                         .rows() > 0;
+    if (*cadastrada)
         return;
     kernel::Messages::error(
         QStringLiteral("A unidade de medida \"%1\" não está cadastrada! Por favor, verifique!").arg(unidade));
@@ -163,18 +168,20 @@ void TF_Material_Detalhe_Conversao_Unidade::FormShow() {
 void TF_Material_Detalhe_Conversao_Unidade::Grava() {
     if (MainTable && MainTable->isEditing())
         MainTable->updateRecord();
-    exigeUnidadeCadastrada(DBEdit1);
-    if (DataSource->value(QStringLiteral("UNIDADE_DEFAULT")).toInt() == 1) {
-        const db::Result r = kernel::moduleConnection().exec(
-            QStringLiteral("SELECT 1 FROM kavro_mat.conversao_unidade WHERE codigo_material = :material"
-                           " AND unidade_default = 1 AND unidade_medida_conversao <> :unidade LIMIT 1"),
-            {{QStringLiteral("material"), Material->value(QStringLiteral("CODIGO_MATERIAL"))},
-             {QStringLiteral("unidade"), DataSource->value(QStringLiteral("UNIDADE_MEDIDA_CONVERSAO"))}});
-        if (r.rows() > 0) {
-            kernel::Messages::error(QStringLiteral("Já existe uma outra unidade conversão marcada como default !"));
-            DBCheckBox1->setFocus(Qt::OtherFocusReason);
-            kernel::abortSilently();
-        }
+    // Both checks read in one statement, then refused in their order.
+    const QVariant unidade = DataSource->value(QStringLiteral("UNIDADE_MEDIDA_CONVERSAO"));
+    const db::Result r = kernel::moduleConnection().execPrepared(
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM kavro_mat.unidade_medida"
+                       "               WHERE codigo_unidade_medida = btrim(:unidade)) AS cadastrada,"
+                       " EXISTS (SELECT 1 FROM kavro_mat.conversao_unidade WHERE codigo_material = :material"
+                       "         AND unidade_default = 1 AND unidade_medida_conversao <> :unidade) AS outra_padrao"),
+        {{QStringLiteral("material"), Material->value(QStringLiteral("CODIGO_MATERIAL"))},
+         {QStringLiteral("unidade"), unidade}});
+    exigeUnidadeCadastrada(DBEdit1, r.value(0, 0).toBool());
+    if (DataSource->value(QStringLiteral("UNIDADE_DEFAULT")).toInt() == 1 && r.value(0, 1).toBool()) {
+        kernel::Messages::error(QStringLiteral("Já existe uma outra unidade conversão marcada como default !"));
+        DBCheckBox1->setFocus(Qt::OtherFocusReason);
+        kernel::abortSilently();
     }
     TF_DetailGrid2::Grava();
 }
@@ -260,7 +267,7 @@ void TF_Material_Detalhe::ligaConversoes() {
                                                             : QStringLiteral("Não"));
         if (!(d.value(QStringLiteral("FATOR_CONVERSAO")).toDouble() > 0)) {
             kernel::Messages::warning(QStringLiteral("Atenção! O Fator de Conversão tem que ser maior que zero"),
-                                     QStringLiteral("Atenção"));
+                                      QStringLiteral("Atenção"));
             kernel::abortSilently();
         }
     };

@@ -9,11 +9,11 @@
 #include "framework/detail_grid.h"
 #include "framework/refusal.h"
 #include "kernel/context.h"
-#include "registries/marca.h"
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "kernel/modal.h"
 #include "kernel/services.h"
+#include "registries/marca.h"
 #include "support/testdb.h"
 
 #include <QElapsedTimer>
@@ -75,7 +75,7 @@ class TestSavePipeline : public QObject {
         QString typed;
     };
     static kernel::ModalDriver typeAndPress(TF_Marca &list, const QString &text, const char *button, Outcome &out,
-                                           std::function<void()> before = {}) {
+                                            std::function<void()> before = {}) {
         return [&list, text, button, &out, before](QDialog *d) {
             if (d->objectName() == QLatin1String("F_Erro"))
                 return 0;
@@ -158,6 +158,59 @@ private Q_SLOTS:
             QCOMPARE(count(QStringLiteral("codigo_marca IN (900, 901)")), commitOuter ? 2 : 0);
             QCOMPARE(count(QStringLiteral("codigo_marca = 902")), 0);
         }
+    }
+
+    // Statements sent again and again are prepared once per connection; a transaction's BEGIN waits
+    // for its first statement and travels with it, with the transaction's lock bound.
+    void preparedStatementsAndDeferredBegin() {
+        ModuleSession session(*db);
+        db::Connection &conn = kernel::moduleConnection();
+        const QString byCode = QStringLiteral("SELECT descricao FROM kavro_mat.marca WHERE codigo_marca = :c");
+        auto preparedHere = [&conn] {
+            return conn
+                .exec(QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE name LIKE 'kavro_stmt_%'"))
+                .value(0, 0)
+                .toInt();
+        };
+        const int before = preparedHere();
+        QCOMPARE(conn.execPrepared(byCode, {{QStringLiteral("c"), 1}}).value(0, 0).toString(), QStringLiteral("3M"));
+        addBrands(900, 900, QStringLiteral("NOVECENTOS"));
+        QCOMPARE(conn.execPrepared(byCode, {{QStringLiteral("c"), 900}}).value(0, 0).toString(),
+                 QStringLiteral("NOVECENTOS"));
+        QCOMPARE(preparedHere(), before + 1);
+        // The host discarded the session's statements: the next use prepares it again.
+        conn.exec(QStringLiteral("DISCARD ALL"));
+        QCOMPARE(conn.execPrepared(byCode, {{QStringLiteral("c"), 1}}).value(0, 0).toString(), QStringLiteral("3M"));
+
+        // A guard that sends nothing costs nothing and leaves no transaction behind.
+        {
+            db::Transaction empty(conn, 3000);
+            QVERIFY(conn.inTransaction());
+            empty.commit();
+        }
+        QVERIFY(!conn.inTransaction());
+        QCOMPARE(PQtransactionStatus(conn.handle()), PQTRANS_IDLE);
+        // The first statement carries BEGIN and the bound.
+        {
+            db::Transaction t(conn, 3000);
+            QCOMPARE(conn.exec(QStringLiteral("SHOW lock_timeout")).value(0, 0).toString(), QStringLiteral("3s"));
+            QCOMPARE(PQtransactionStatus(conn.handle()), PQTRANS_INTRANS);
+        }
+        // A first statement that fails (prepared or not) leaves the transaction to the guard's
+        // rollback and the connection usable.
+        for (const bool prepared : {false, true}) {
+            try {
+                db::Transaction t(conn, 3000);
+                const QString dup =
+                    QStringLiteral("INSERT INTO kavro_mat.marca (codigo_marca, descricao) VALUES (1, 'X')");
+                prepared ? conn.execPrepared(dup) : conn.exec(dup);
+                QFAIL("the insert should have failed");
+            } catch (const db::UniqueViolation &) {
+            }
+            QVERIFY(!conn.inTransaction());
+            QCOMPARE(conn.exec(QStringLiteral("SHOW lock_timeout")).value(0, 0).toString(), QStringLiteral("0"));
+        }
+        QCOMPARE(brand(1), QStringLiteral("3M"));
     }
 
     // The SQLSTATE picks the kind of failure; every kind is still a db::Error.
@@ -360,7 +413,7 @@ private Q_SLOTS:
                 answer({kernel::MB_Cancel, kernel::MB_No});
                 d->close();
                 questions << (kernel::Messages::history().isEmpty() ? QString()
-                                                                   : kernel::Messages::history().last().text);
+                                                                    : kernel::Messages::history().last().text);
                 const bool stillOpen = d->isVisible();
                 questions << (stillOpen ? QStringLiteral("aberta") : QStringLiteral("fechada"));
                 d->close();
