@@ -48,7 +48,8 @@ void TF_Material_Detalhe_Produto::mostraNomeDocumento() {
 }
 
 bool TF_Material_Detalhe_Produto::exigeFichaTecnica() {
-    if (!DataSource->value(QStringLiteral("CODIGO_FICHA_TECNICA")).toString().trimmed().isEmpty())
+    const QVariant ficha = DataSource->value(QStringLiteral("CODIGO_FICHA_TECNICA"));
+    if (!ficha.isNull() && !ficha.toString().trimmed().isEmpty())
         return true;
     kernel::Messages::error(QStringLiteral("É necessário existir uma ficha técnica relacionada ao produto!"));
     return false;
