@@ -457,6 +457,41 @@ private Q_SLOTS:
                                                     "Composições cadastradas para o produto!")});
     }
 
+    // With its languages' window in place, "Grava" refuses a new type "P" product without language
+    // rows and shows "Idiomas"; the refusal lets the product be stored before its first row (what
+    // adding a language row does), and "Grava" checks again.
+    void saveRequiresALanguageRow() {
+        const int m = material();
+        Tela t(m);
+        QWidget *aba = nullptr;
+        int bandeira = -1, gravadosNaRecusa = -1;
+        QStringList avisos;
+        t.novo([&](TF_Material_Detalhe_Produto *w) {
+            w->contaIdiomas = [] { return 0; };
+            w->contaGtin = [] { return 1; };
+            completa(w);
+            child<QToolButton>(w, QStringLiteral("B_Grava"))->click();
+            aba = w->PageControl2->currentWidget();
+            bandeira = w->ValidarTabelasFilhasProduto;
+            avisos = mensagens();
+            gravadosNaRecusa =
+                valor(QStringLiteral("SELECT count(*) FROM kavro_ven.produto WHERE codigo_material = %1").arg(m))
+                    .toInt();
+            kernel::guarded([w] { w->Grava(); });
+            w->MainTable->edit();
+            responde({});
+            child<QToolButton>(w, QStringLiteral("B_Grava"))->click();
+            avisos << mensagens();
+        });
+        QCOMPARE(aba, t.w->TabSheetIdiomas);
+        QCOMPARE(bandeira, 0);
+        QCOMPARE(gravadosNaRecusa, 0);
+        QCOMPARE(avisos, (QStringList{QStringLiteral("É obrigatório informar ao menos um Idioma para o Produto!"),
+                                      QStringLiteral("É obrigatório informar ao menos um Idioma para o Produto!")}));
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM kavro_ven.produto WHERE codigo_material = %1").arg(m)),
+                 QStringLiteral("1"));
+    }
+
     // Closing a changed product asks: Cancel keeps the window open, No discards, Yes saves.
     void closingAChangedProductAsks() {
         const int m = materialComProduto();
