@@ -20,6 +20,7 @@ namespace framework {
 
 FormBuilder::FormBuilder(TF_DetailBase *window) : window_(window), record_(window->DataSource) {
     stack_ << window->Body;
+    pageBase_ << window->Body;
 }
 
 QVBoxLayout *FormBuilder::current() const {
@@ -43,7 +44,28 @@ QTabWidget *FormBuilder::tabs(const QString &objectName) {
     tabs_->setObjectName(objectName);
     window_->Body->addWidget(tabs_, 1);
     stack_ = {window_->Body};
+    pageBase_ = stack_;
+    enclosing_.clear();
     return tabs_;
+}
+
+QTabWidget *FormBuilder::innerTabs(const QString &objectName) {
+    enclosing_ << Enclosing{tabs_, stack_, pageBase_};
+    auto *t = new QTabWidget(current()->parentWidget());
+    t->setObjectName(objectName);
+    current()->addWidget(t, 1);
+    tabs_ = t;
+    pageBase_ = stack_;
+    return t;
+}
+
+void FormBuilder::endTabs() {
+    if (enclosing_.isEmpty())
+        return;
+    const Enclosing e = enclosing_.takeLast();
+    tabs_ = e.tabs;
+    stack_ = e.stack;
+    pageBase_ = e.pageBase;
 }
 
 QWidget *FormBuilder::page(const QString &objectName, const QString &caption) {
@@ -54,7 +76,8 @@ QWidget *FormBuilder::page(const QString &objectName, const QString &caption) {
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(8, 8, 8, 8);
     tabs_->addTab(w, caption);
-    stack_ = {window_->Body, v};
+    stack_ = pageBase_;
+    stack_ << v;
     return w;
 }
 

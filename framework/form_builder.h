@@ -41,6 +41,12 @@ public:
     void end();                                                                         // closes the box opened last
     void stretch();                                                                     // empty space below the rows
 
+    // A page control inside the current container (sub-tabs of a page): page() adds its pages
+    // until endTabs(), which goes back to the enclosing page control, rows going on into the
+    // container that held it.
+    QTabWidget *innerTabs(const QString &objectName);
+    void endTabs();
+
     // --- placing
     // A label (empty: none) and controls side by side; the row is the widget to hide or show.
     QWidget *row(const QString &label, const QList<QWidget *> &controls, bool stretchAfter = true);
@@ -76,6 +82,14 @@ private:
     Dataset *record_;
     QTabWidget *tabs_ = nullptr;
     QList<QVBoxLayout *> stack_;
+    // What a new page's rows stand in (the window's body, or the container of an inner page
+    // control), and the enclosing page controls of inner ones.
+    QList<QVBoxLayout *> pageBase_;
+    struct Enclosing {
+        QTabWidget *tabs;
+        QList<QVBoxLayout *> stack, pageBase;
+    };
+    QList<Enclosing> enclosing_;
 };
 
 } // namespace framework

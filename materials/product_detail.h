@@ -1,0 +1,171 @@
+#pragma once
+
+#include "framework/detail_grid.h"
+
+#include <QVariant>
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QTabWidget;
+class QToolButton;
+
+namespace framework {
+class FormBuilder;
+}
+
+namespace materials {
+
+class ProductSaveRules;
+
+// The product detail ("Detalhes Produto"): one product of the material being edited, over the
+// material window's product dataset (productQuery, with the product save rules installed on it).
+// The material window creates it once and opens it with the detail protocol: NovoRegistro for a
+// new product (Novo starts the row with the product's defaults and the material's values),
+// AlteraRegistro for an existing one. Its own "Novo" is disabled.
+//
+// The tabs of the product's complementary data, languages, composition, prescription and export
+// templates are pages here that their windows fill; what those windows add to this one comes
+// through the hooks below.
+class TF_Material_Detalhe_Produto : public framework::TF_DetailGrid2 {
+    Q_OBJECT
+public:
+    TF_Material_Detalhe_Produto(QWidget *parent, framework::Dataset *produto, framework::Dataset *material,
+                                ProductSaveRules *rules);
+
+    framework::Dataset *Material;
+    ProductSaveRules *Rules;
+
+    // --- window state
+    // The product code shown when the window opened (a rejected duplicate gets it back).
+    QVariant CodigoProdutoAbertura;
+    // Whether the login may change the packing and tare weights (its employee row), read at opening.
+    int V_PERMITE_ALTERAR_TARA_PRODUTO = 0;
+    // Whether the save checks the product's language and GTIN rows (1) or not yet (0): a new product
+    // is stored before its rows exist. "Grava" and closing set it to 1.
+    int ValidarTabelasFilhasProduto = 1;
+    // Whether the product has rows in its stock account (the count of shipped quantities is then
+    // fixed), read at opening.
+    bool PossuiContaCorrente = false;
+
+    // --- hooks of the other tabs' windows
+    // Opens the other tabs' rows for the product (at opening).
+    std::function<void()> abreAbas;
+    // Re-reads the product's language rows / GTIN rows and gives their number. Not set: the tab
+    // has nothing to check yet.
+    std::function<int()> contaIdiomas, contaGtin;
+    // The sub-tabs of "Informações Complementares"; changing tab selects their first ("Faturamento").
+    QTabWidget *PageControlComplementar = nullptr;
+
+    // --- the technical sheet's document: seams a test replaces
+    // Picks a PDF document to attach (empty: cancelled). Default: an open-file dialog.
+    std::function<QString()> escolheDocumento;
+    // Opens a local file with the desktop's program for it. Default: QDesktopServices.
+    std::function<void(const QString &path)> abreDocumento;
+
+    // --- header
+    framework::DbEdit *DBEdit1;  // CODIGO_PRODUTO
+    framework::DbEdit *DBEdit8;  // DESCRICAO_PRODUTO
+    framework::DbEdit *DBEdit32; // DESCRICAO_FATURAMENTO
+    framework::DbEdit *DBEdit9;  // DESCRICAO_EXPORTACAO
+
+    QTabWidget *PageControl2;
+    QWidget *TabSheet1, *TabSheetComposicao, *TabSheetSimilares, *TabSheetIdiomas, *TabSheet3, *TabSheetCertificado,
+        *TabSheetTabelaNutricional, *TabSheetGtin, *TabSheetReceituario, *TabSheet11, *TabSheetSimilaresPallet,
+        *TabSheetTemplate;
+
+    // --- "Geral"
+    framework::DbEdit *DBEdit17; // sales unit
+    framework::DbEdit *DBEdit23; // line
+    framework::DbEdit *DBEditCodigoBarra;
+    framework::DbEdit *DBEdit3; // invoice unit
+    framework::DbEdit *DBEditEmbalagem;
+    framework::DbMemo *DBMemoObservacao;
+    framework::DbRadioGroup *DBRadioGroupNatureza;
+    framework::DbEdit *DBEdit46; // technical sheet
+    QToolButton *b_unidade, *b_unidade_peso, *b_linha, *b_ficha_tecnica;
+    QToolButton *B_AnexaDocumento, *B_RemoveDocumento;
+    QToolButton *lblDocumento; // the document's name; a click opens it
+    QTabWidget *PageControlGeral;
+    QWidget *TabSheetExpedicao, *TabSheetFiscal, *TabSheetEpdv;
+
+    // --- "Expedição"
+    QGroupBox *GroupBoxExpedicao;
+    framework::DbEdit *DBEditPesoBruto, *DBEditPesoLiquido, *DBEditEspecie, *DBEditVolume;
+    framework::DbEdit *DBEdit7; // packing
+    QToolButton *b_embalagem;
+    framework::DbEdit *DBEditQtdPallet, *DBEditQtdPecas, *DBEditPercentualLimite;
+    framework::DbCheckBox *DBCheckBoxRomaneioComposicao;
+    framework::DbRadioGroup *DBRadioGroupTipoMedida, *DBRadioGroupFormaPadrao, *DBRadioGroupTipoLimite;
+    framework::DbCheckBox *DBCheckBoxEmitirEtiqueta, *DBCheckBoxPedidoManual, *DBCheckBoxProducaoDia,
+        *DBCheckBoxTodasEtiquetas, *DBCheckBoxMultiplasEtiquetas, *DBCheckBoxPesoBrutoRomaneio, *DBCheckBoxValidarFaixa,
+        *DBCheckBoxPrefixo2;
+    framework::DbEdit *DBEditPesoMinimo, *DBEditPesoMaximo;
+
+    // --- "Fiscal"
+    QGroupBox *GroupBoxFiscal;
+    framework::DbEdit *DBEdit16; // fiscal classification
+    QToolButton *b_classificacao;
+    framework::DbCheckBox *DBCheckBoxDestacaIPI;
+    framework::DbEdit *dbGrpICMS;
+    QToolButton *b_grupo_icms;
+    framework::DbCheckBox *DBCheckBoxPisCofins, *DBCheckBoxRetencao, *DBCheckBoxDiferencaIcms;
+    framework::DbEdit *DBEditValorRetencao, *DBEditAliquotaRetencao;
+    QWidget *lineRetencao;
+
+    // --- "ePDV"
+    framework::DbRadioGroup *DBRadioGroupQuantidadeSecundaria;
+
+    // The registry buttons that exist when their registry is in the module's registry catalogue
+    // (nullptr otherwise).
+    QToolButton *b_cad_unidade, *b_cad_unidade_peso, *b_cad_linha, *b_cad_embalagem, *b_cad_classificacao, *b_cad_icms;
+
+    void Novo() override;
+    void FormShow() override;
+    bool FormCloseQuery() override;
+
+    // --- the rules, public so that the tests and the other tabs' windows reach them
+    bool novo() const;
+    // QUANTIDADE_CAIXA 1 in the material's main unit.
+    bool principal() const;
+    void aplicaVisibilidadeAbas();
+    void aplicaPrincipal();
+    void aplicaRetencao();
+    void aplicaTara();
+    // "Forma Padrão" follows "Permite Pedido Manual" (for a stored product, only for KAVRO_ADMIN).
+    void aplicaFormaPadrao();
+    void clicaPedidoManual();
+    void aplicaFaixaPeso();
+    void mostraNomeDocumento();
+    // Exit handlers.
+    void saiCodigoProduto();
+    void geraCodigoBarra();
+    void saiUnidadeVenda();
+    void saiUnidadeImpressao();
+    void saiClassificacao();
+    // "Por Composição Produto" checked.
+    void verificaComposicao();
+    // The technical sheet's document: "+", "-" and a click on its name.
+    void anexaDocumento();
+    void removeDocumento();
+    void clicaNomeDocumento();
+    // The languages and GTIN rows of a type "P" product (the product save's check).
+    void verificaIdiomasGtin();
+
+private:
+    void build();
+    void buildHeader(framework::FormBuilder &f);
+    void buildGeral(framework::FormBuilder &f);
+    void buildExpedicao(framework::FormBuilder &f);
+    void buildFiscal(framework::FormBuilder &f);
+    void mudouAba();
+    void gravaBotao();
+    // The sheet the document belongs to; false (after its message) when there is none.
+    bool exigeFichaTecnica();
+    void anexa(const QString &path);
+
+    bool validarEan_ = false;
+    bool admin_ = false;
+};
+
+} // namespace materials

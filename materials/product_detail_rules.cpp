@@ -1,0 +1,375 @@
+// The product window's own rules: opening, the layout rules of its boxes, the exit handlers of
+// its codes, the languages and GTIN check, saving and closing.
+#include "db/connection.h"
+#include "framework/controls.h"
+#include "framework/dataset.h"
+#include "framework/enable.h"
+#include "kernel/errors.h"
+#include "kernel/messages.h"
+#include "kernel/services.h"
+#include "materials/product_detail.h"
+#include "materials/product_save.h"
+#include "materials/product_table.h"
+
+#include <QGroupBox>
+#include <QLayout>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace materials {
+
+using namespace framework;
+
+namespace {
+
+QString texto(const Dataset *d, const char *field) {
+    const Field *f = d && d->isOpen() && d->currentRow() >= 0 ? d->findField(QString::fromLatin1(field)) : nullptr;
+    return f ? f->asString().trimmed() : QString();
+}
+
+// Writes a value only when it differs, so that refilling what is shown leaves the record unchanged.
+void poe(Dataset *d, const char *field, const QVariant &v) {
+    Field *f = d->findField(QString::fromLatin1(field));
+    if (!f || !d->isEditing())
+        return;
+    const QVariant now = f->value();
+    if (now.isNull() == v.isNull() && (v.isNull() || now.toString() == v.toString()))
+        return;
+    f->setValue(v);
+}
+
+void habilita(QWidget *w, bool on) {
+    if (!w)
+        return;
+    w->setEnabled(on);
+    if (qobject_cast<DbEdit *>(w))
+        paintBase(w, on ? editableColor() : readOnlyColor());
+}
+
+} // namespace
+
+bool TF_Material_Detalhe_Produto::novo() const {
+    return ProductSaveRules::registroNovo(*DataSource);
+}
+
+bool TF_Material_Detalhe_Produto::principal() const {
+    if (!DataSource->isOpen() || DataSource->currentRow() < 0)
+        return false;
+    return DataSource->value(QStringLiteral("QUANTIDADE_CAIXA")).toDouble() == 1.0 &&
+           texto(DataSource, "CODIGO_UNIDADE_MEDIDA") == texto(Material, "CODIGO_UNIDADE_MEDIDA");
+}
+
+void TF_Material_Detalhe_Produto::Novo() {
+    TF_DetailGrid2::Novo();
+    iniciaProduto(*MainTable, Material && Material->isOpen()
+                                  ? Material->value(QStringLiteral("CODIGO_MATERIAL"))
+                                  : MainTable->params().value(QStringLiteral("CODIGO_MATERIAL")));
+}
+
+// ---------------------------------------------------------------- opening
+
+void TF_Material_Detalhe_Produto::FormShow() {
+    const bool inserindo = novo();
+    // 1.
+    CodigoProdutoAbertura = DataSource->value(QStringLiteral("CODIGO_PRODUTO"));
+    aplicaVisibilidadeAbas();
+    FirstTabField = DBEdit1;
+    // 2.
+    if (abreAbas)
+        abreAbas();
+    // 3. The invoice unit is chosen once.
+    for (QWidget *w : {static_cast<QWidget *>(DBEdit3), static_cast<QWidget *>(b_unidade_peso),
+                       static_cast<QWidget *>(b_cad_unidade_peso)})
+        habilita(w, inserindo);
+    // 4.
+    {
+        const QSignalBlocker block(PageControl2);
+        PageControl2->setCurrentWidget(TabSheet1);
+    }
+    mudouAba();
+    PageControlGeral->setCurrentWidget(TabSheetExpedicao);
+    aplicaPrincipal();
+    // 5.
+    aplicaRetencao();
+    // 6.
+    const db::Result tara = DataSource->connection().exec(
+        QStringLiteral("SELECT permite_alterar_tara_produto FROM kavro_rh.funcionario"
+                       " WHERE upper(username) = upper(session_user) ORDER BY id_funcionario LIMIT 1"));
+    V_PERMITE_ALTERAR_TARA_PRODUTO = tara.rows() ? tara.value(0, 0).toInt() : 0;
+    aplicaTara();
+    // 7.
+    saiClassificacao();
+    // 8.
+    validarEan_ = RetornaParametro(QStringLiteral("VALIDAR_EAN_PRODUTO")).toInt() == 1;
+    habilita(DBEditCodigoBarra, !validarEan_);
+    // 9.
+    PossuiContaCorrente =
+        !inserindo &&
+        DataSource->connection()
+                .exec(QStringLiteral("SELECT 1 FROM kavro_ven.conta_corrente_produto"
+                                     " WHERE sequencial_produto = :produto LIMIT 1"),
+                      {{QStringLiteral("produto"), DataSource->value(QStringLiteral("SEQUENCIAL_PRODUTO"))}})
+                .rows() > 0;
+    // 10.
+    mostraNomeDocumento();
+    // 11.
+    admin_ = !inserindo && PossuiRole(QStringLiteral("KAVRO_ADMIN"));
+    aplicaFormaPadrao();
+    // 12.
+    aplicaFaixaPeso();
+
+    ValidarTabelasFilhasProduto = 1;
+    // The complementary data's checks run while its tab shows its fields.
+    if (Rules)
+        Rules->complementaresVisivel = PageControl2->isTabVisible(PageControl2->indexOf(TabSheet3)) &&
+                                       TabSheet3->layout() && TabSheet3->layout()->count() > 0;
+    if (DBEdit1->isVisible() && DBEdit1->isEnabled())
+        DBEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TF_Material_Detalhe_Produto::aplicaVisibilidadeAbas() {
+    const QString ramo = RetornaRamoAtividade(RetornaEmpresa().toDouble()).trimmed();
+    const bool frig = ramo == QLatin1String("FRIG");
+    const bool agri = ramo == QLatin1String("AGRI");
+    auto tab = [this](QWidget *w, bool visible) { PageControl2->setTabVisible(PageControl2->indexOf(w), visible); };
+    tab(TabSheetCertificado, frig);
+    tab(TabSheetTabelaNutricional, frig);
+    tab(TabSheetSimilaresPallet, frig);
+    tab(TabSheet11, agri);
+    tab(TabSheetReceituario, agri && principal());
+}
+
+void TF_Material_Detalhe_Produto::aplicaPrincipal() {
+    // The other products take these values from the principal product when it is saved.
+    const bool p = principal();
+    GroupBoxExpedicao->setEnabled(p);
+    GroupBoxFiscal->setEnabled(p);
+}
+
+void TF_Material_Detalhe_Produto::aplicaRetencao() {
+    lineRetencao->setVisible(DataSource->isOpen() && DataSource->currentRow() >= 0 &&
+                             DataSource->value(QStringLiteral("SUBSTITUICAO_RETENCAO")).toInt() == 1);
+}
+
+void TF_Material_Detalhe_Produto::aplicaTara() {
+    const bool pode = V_PERMITE_ALTERAR_TARA_PRODUTO != 0;
+    for (QWidget *w : {static_cast<QWidget *>(DBEdit7), static_cast<QWidget *>(b_embalagem),
+                       static_cast<QWidget *>(b_cad_embalagem)})
+        habilita(w, pode);
+}
+
+void TF_Material_Detalhe_Produto::aplicaFormaPadrao() {
+    const bool permite =
+        DataSource->isOpen() && DataSource->value(QStringLiteral("PERMITE_PEDIDO_SEM_LEITOR")).toInt() == 1;
+    DBRadioGroupFormaPadrao->setEnabled(permite && (novo() || admin_));
+}
+
+void TF_Material_Detalhe_Produto::clicaPedidoManual() {
+    // Users who may not change "Forma Padrão" of a stored product leave it as it is.
+    if (!novo() && !admin_)
+        return;
+    if (DataSource->value(QStringLiteral("PERMITE_PEDIDO_SEM_LEITOR")).toInt() != 1)
+        poe(DataSource, "FORMA_EXPEDICAO_PADRAO", QStringLiteral("L"));
+    aplicaFormaPadrao();
+}
+
+void TF_Material_Detalhe_Produto::aplicaFaixaPeso() {
+    const bool valida = DataSource->isOpen() && DataSource->value(QStringLiteral("VALIDAR_LIMITE_PESO")).toInt() == 1;
+    habilita(DBRadioGroupTipoLimite, valida);
+    habilita(DBEditPesoMinimo, valida);
+    habilita(DBEditPesoMaximo, valida);
+}
+
+void TF_Material_Detalhe_Produto::mudouAba() {
+    if (PageControlComplementar && PageControlComplementar->count() > 0)
+        PageControlComplementar->setCurrentIndex(0);
+}
+
+// ---------------------------------------------------------------- exit handlers
+
+void TF_Material_Detalhe_Produto::saiCodigoProduto() {
+    if (DBEdit1->isEnabled() && DBEdit1->isVisible() && novo()) {
+        const QString codigo = texto(DataSource, "CODIGO_PRODUTO");
+        const bool existe =
+            !codigo.isEmpty() &&
+            DataSource->connection()
+                    .exec(QStringLiteral("SELECT 1 FROM kavro_ven.produto WHERE codigo_produto = :codigo"
+                                         " AND sequencial_produto <> coalesce(CAST(:sequencial AS integer), -1)"),
+                          {{QStringLiteral("codigo"), codigo},
+                           {QStringLiteral("sequencial"), DataSource->value(QStringLiteral("SEQUENCIAL_PRODUTO"))}})
+                    .rows() > 0;
+        if (existe) {
+            kernel::Messages::error(kCodigoDuplicado);
+            DataSource->setValue(QStringLiteral("CODIGO_PRODUTO"), CodigoProdutoAbertura);
+            DBEdit1->setFocus(Qt::OtherFocusReason);
+            kernel::abortSilently();
+        }
+    }
+    geraCodigoBarra();
+}
+
+void TF_Material_Detalhe_Produto::geraCodigoBarra() {
+    if (!validarEan_ || !DataSource->isEditing())
+        return;
+    if (!texto(DataSource, "CODIGO_BARRA").isEmpty() && !novo())
+        return;
+    QString barra;
+    try {
+        barra = geraCodigoBarraEan(DataSource->connection(), texto(DataSource, "CODIGO_PRODUTO"));
+    } catch (const ProductRefusal &r) {
+        kernel::Messages::show(r.message(), r.icon());
+        if (DBEdit1->isVisible() && DBEdit1->isEnabled())
+            DBEdit1->setFocus(Qt::OtherFocusReason);
+        kernel::abortSilently();
+    }
+    poe(DataSource, "CODIGO_BARRA", barra);
+}
+
+namespace {
+// The unit as the unit registry spells it; empty when it is not registered.
+QString unidadeCadastrada(db::Connection &connection, const QString &codigo) {
+    if (codigo.isEmpty())
+        return {};
+    const db::Result r = connection.exec(
+        QStringLiteral("SELECT codigo_unidade_medida FROM kavro_mat.unidade_medida"
+                       " WHERE upper(codigo_unidade_medida) = upper(:codigo) ORDER BY codigo_unidade_medida LIMIT 1"),
+        {{QStringLiteral("codigo"), codigo}});
+    return r.rows() ? r.value(0, 0).toString() : QString();
+}
+} // namespace
+
+void TF_Material_Detalhe_Produto::saiUnidadeVenda() {
+    if (!DataSource->isEditing())
+        return;
+    const QString unidade = unidadeCadastrada(DataSource->connection(), texto(DataSource, "CODIGO_UNIDADE_MEDIDA"));
+    poe(DataSource, "CODIGO_UNIDADE_MEDIDA", unidade.isEmpty() ? QVariant() : QVariant(unidade));
+    if (!novo() || unidade.isEmpty() || unidade == texto(DataSource, "CODIGO_UNIDADE_PESO"))
+        return;
+    if (kernel::Messages::question(QStringLiteral("Igualar \"Unidade Venda\" e \"Unidade Impressão Nota\" ?"),
+                                   kernel::MB_Ok | kernel::MB_Cancel) == kernel::MB_Ok)
+        poe(DataSource, "CODIGO_UNIDADE_PESO", unidade);
+}
+
+void TF_Material_Detalhe_Produto::saiUnidadeImpressao() {
+    if (!DataSource->isEditing())
+        return;
+    const QString unidade = unidadeCadastrada(DataSource->connection(), texto(DataSource, "CODIGO_UNIDADE_PESO"));
+    poe(DataSource, "CODIGO_UNIDADE_PESO", unidade.isEmpty() ? QVariant() : QVariant(unidade));
+}
+
+void TF_Material_Detalhe_Produto::saiClassificacao() {
+    if (!DataSource->isOpen() || DataSource->currentRow() < 0)
+        return;
+    const QString codigo = texto(DataSource, "CODIGO_CLASSIFICACAO_FISCAL");
+    QVariant descricao, ncm;
+    int tributacao = 0;
+    if (!codigo.isEmpty()) {
+        const db::Result r = DataSource->connection().exec(
+            QStringLiteral("SELECT upper(substr(descricao, 1, 255)), codigo_ncm, codigo_tipo_tributacao"
+                           " FROM kavro_fis.classificacao_fiscal WHERE codigo_classificacao = :codigo"
+                           " ORDER BY id_classificacao_fiscal LIMIT 1"),
+            {{QStringLiteral("codigo"), codigo}});
+        if (r.rows()) {
+            descricao = r.value(0, 0);
+            ncm = r.value(0, 1);
+            tributacao = r.value(0, 2).toInt();
+        }
+    }
+    poe(DataSource, "DESCRICAO_CLASSIFICACAO", descricao);
+    poe(DataSource, "CODIGO_NCM", ncm);
+    // IPI goes into the tax base only for classifications taxed by the IPI table.
+    const bool ipi = tributacao == 1;
+    DBCheckBoxDestacaIPI->setVisible(ipi);
+    if (!ipi)
+        poe(DataSource, "DESTACA_IPI_BASE_CALCULO_ICMS", 0);
+}
+
+void TF_Material_Detalhe_Produto::verificaComposicao() {
+    const db::Result r = DataSource->connection().exec(
+        QStringLiteral("SELECT 1 FROM kavro_ven.composicao c"
+                       " JOIN kavro_ven.produto p ON p.sequencial_produto = c.sequencial_produto"
+                       " WHERE p.codigo_material = CAST(:material AS integer) LIMIT 1"),
+        {{QStringLiteral("material"), DataSource->value(QStringLiteral("CODIGO_MATERIAL"))}});
+    if (r.rows() > 0)
+        return;
+    kernel::Messages::error(QStringLiteral("ATENÇÃO: Não é possível ativar este parametro pois não há Composições "
+                                           "cadastradas para o produto!"));
+    poe(DataSource, "ROMANEIO_COMPOSICAO", 0);
+}
+
+// ---------------------------------------------------------------- languages and GTIN rows
+
+void TF_Material_Detalhe_Produto::verificaIdiomasGtin() {
+    if (ValidarTabelasFilhasProduto != 1)
+        return;
+    bool falta = false;
+    auto exige = [&](QWidget *tab, const std::function<int()> &conta, const QString &mensagem) {
+        if (!conta || !PageControl2->isTabVisible(PageControl2->indexOf(tab)) || conta() > 0)
+            return;
+        kernel::Messages::warning(mensagem);
+        if (isVisible())
+            PageControl2->setCurrentWidget(tab);
+        falta = true;
+    };
+    exige(TabSheetIdiomas, contaIdiomas, QStringLiteral("É obrigatório informar ao menos um Idioma para o Produto!"));
+    exige(TabSheetGtin, contaGtin, QStringLiteral("É obrigatório informar ao menos registro GTIN"));
+    if (!falta)
+        return;
+    // A new product may be stored before its rows exist (adding a row saves it first).
+    if (novo())
+        ValidarTabelasFilhasProduto = 0;
+    kernel::abortSilently();
+}
+
+// ---------------------------------------------------------------- saving and closing
+
+void TF_Material_Detalhe_Produto::gravaBotao() {
+    ValidarTabelasFilhasProduto = 1;
+    Grava();
+    close();
+}
+
+bool TF_Material_Detalhe_Produto::FormCloseQuery() {
+    if (!MainTable || !MainTable->isOpen() || readOnlyView())
+        return true;
+    // The descriptions' exit handlers run as the focus passes through them.
+    for (DbEdit *e : {DBEdit8, DBEdit32, DBEdit9})
+        if (e->isVisible() && e->isEnabled())
+            e->setFocus(Qt::OtherFocusReason);
+    if (MainTable->updatesPending() || RegistroAlterado(MainTable)) {
+        const int answer = kernel::Messages::question(QStringLiteral("Dados alterados. Deseja gravar o registro?"),
+                                                      kernel::MB_Yes | kernel::MB_No | kernel::MB_Cancel);
+        if (answer == kernel::MB_Cancel)
+            return false;
+        if (answer == kernel::MB_Yes) {
+            ValidarTabelasFilhasProduto = 1;
+            bool gravou = false;
+            kernel::guarded([&] {
+                Grava();
+                gravou = true;
+            });
+            if (!gravou)
+                return false;
+        } else {
+            Cancela();
+        }
+    }
+    if (MainTable->isEditing()) {
+        ValidarTabelasFilhasProduto = 1;
+        bool ok = false;
+        kernel::guarded([&] {
+            verificaIdiomasGtin();
+            ok = true;
+        });
+        if (!ok)
+            return false;
+    }
+    // The material window's list of its products shows the product's code.
+    if (Material && Material->isOpen() && Material->isEditing() &&
+        texto(Material, "TIPO_MATERIAL") == QLatin1String("P") && DataSource->currentRow() >= 0)
+        if (Field *f = Material->findField(QStringLiteral("CODIGO_PRODUTO")))
+            f->setValue(DataSource->value(QStringLiteral("CODIGO_PRODUTO")));
+    return true;
+}
+
+} // namespace materials
