@@ -210,6 +210,8 @@ private Q_SLOTS:
         ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
         // Family 8 makes no products of its own; its line is 6.
         const int m = material(QStringLiteral("P"), 8);
+        const QString unidade = valor(
+            QStringLiteral("SELECT codigo_unidade_medida FROM kavro_mat.material WHERE codigo_material = %1").arg(m));
         Tela t;
         QStringList chamadas;
         QMap<QString, QString> padroes;
@@ -269,9 +271,7 @@ private Q_SLOTS:
         QCOMPARE(padroes.value(QStringLiteral("QUANTIDADE_CAIXA")), QStringLiteral("1"));
         QCOMPARE(padroes.value(QStringLiteral("PRINCIPAL")), QStringLiteral("1"));
         QVERIFY(!padroes.value(QStringLiteral("CODIGO_CLASSIFICACAO_FISCAL")).isEmpty());
-        QCOMPARE(padroes.value(QStringLiteral("CODIGO_UNIDADE_MEDIDA")),
-                 valor(QStringLiteral("SELECT codigo_unidade_medida FROM kavro_mat.material WHERE codigo_material = %1")
-                           .arg(m)));
+        QCOMPARE(padroes.value(QStringLiteral("CODIGO_UNIDADE_MEDIDA")), unidade);
         QCOMPARE(mensagens(), (QStringList{QStringLiteral("Deseja excluir registro?"), kMaterialSeraExcluido,
                                            kMaterialSeraExcluido}));
         QCOMPARE(existe(m), 0);
