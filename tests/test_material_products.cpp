@@ -9,6 +9,7 @@
 #include "kernel/context.h"
 #include "kernel/messages.h"
 #include "kernel/modal.h"
+#include "kernel/services.h"
 #include "materials/material_detail.h"
 #include "materials/material_detail_query.h"
 #include "support/http_webhooks.h"
@@ -121,12 +122,20 @@ public:
     }
     // The lookup chooses the row whose column holds the value, noting the values of `coluna`
     // it offered.
-    void escolhe(const QString &coluna, const QVariant &valor, QStringList *oferecidos = nullptr) {
+    // A search text, when given, is searched ("Contendo" on the second column) before choosing.
+    void escolhe(const QString &coluna, const QVariant &valor, QStringList *oferecidos = nullptr,
+                 const QString &pesquisa = {}) {
         handlers[QStringLiteral("lookup")] = [=](QDialog *d) {
             auto *l = static_cast<framework::LookupDialog *>(d);
             if (oferecidos) {
                 *oferecidos = linhas(l->Query, coluna);
                 oferecidos->sort();
+            }
+            if (!pesquisa.isEmpty()) {
+                auto *s = static_cast<framework::SearchLookupDialog *>(d);
+                s->Edit_Pesquisa->setText(pesquisa);
+                s->B_Pesquisa->click();
+                QCOMPARE(linhas(l->Query, coluna), QStringList{valor.toString()});
             }
             QVERIFY(l->Query->locate(coluna, valor));
             l->B_OK->click();
@@ -433,7 +442,8 @@ private Q_SLOTS:
             abertaAposSair = d->isVisible() && t.q->isEditing();
             mensagensAoFechar = mensagens();
 
-            t.escolhe(QStringLiteral("Código"), 1, &primeira);
+            // The search keeps the product's and the family's values bound.
+            t.escolhe(QStringLiteral("Código"), 1, &primeira, QStringLiteral("MERCADO"));
             clica(d, QStringLiteral("b_adiciona_cota"));
             t.escolhe(QStringLiteral("Código"), 2, &segunda);
             clica(d, QStringLiteral("b_adiciona_cota"));
@@ -460,6 +470,77 @@ private Q_SLOTS:
                                  " JOIN kavro_ven.produto p USING (sequencial_produto) WHERE p.codigo_material = %1")
                       .arg(m)),
             QStringLiteral("2"));
+    }
+
+    // A billed material's products take its bar code and classification inside its save: a
+    // save that fails (its publication refused) leaves them as they were.
+    void billedProductsFollowTheMaterialsSave() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        const int m = material(QStringLiteral("M"), 5, 1);
+        db->admin(QStringLiteral("INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, descricao,"
+                                 " codigo_unidade_medida, sequencial_linha, sequencial_grupo_icms, especie_volume,"
+                                 " peso_bruto, peso_liquido)"
+                                 " SELECT codigo_material, codigo_material, nome, codigo_unidade_medida, 6,"
+                                 " (SELECT min(sequencial_grupo_icms) FROM kavro_ven.grupo_icms), ' ', 3, 2.5"
+                                 " FROM kavro_mat.material WHERE codigo_material = %1")
+                      .arg(m));
+        const QString barra =
+            QStringLiteral("SELECT coalesce(codigo_barra, '-') FROM kavro_ven.produto WHERE codigo_material = %1")
+                .arg(m);
+        Tela t;
+        HttpAnswer recusa;
+        recusa.status = 403;
+        recusa.reason = "Forbidden";
+        receiver->answerWith(recusa);
+        QString aposFalha;
+        t.altera(m, [&](QDialog *d) {
+            // The name makes a publication due.
+            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("FATURADO RENOMEADO"));
+            digita(d, QStringLiteral("DBEditCodigoBarra"), QStringLiteral("BARRA%1").arg(m));
+            clica(d, QStringLiteral("B_Grava"));
+            aposFalha = valor(barra);
+            receiver->answerWith(WebhookReceiver::ok());
+            kernel::Messages::clearHistory();
+            clica(d, QStringLiteral("B_Grava"));
+        });
+        QCOMPARE(aposFalha, QStringLiteral("-"));
+        QCOMPARE(mensagens(), QStringList());
+        QCOMPARE(valor(barra), QStringLiteral("BARRA%1").arg(m));
+        QCOMPARE(valor(QStringLiteral("SELECT p.id_classificacao_fiscal = m.id_classificacao_fiscal"
+                                      "   AND p.descricao = 'FATURADO RENOMEADO'"
+                                      "  FROM kavro_ven.produto p JOIN kavro_mat.material m USING (codigo_material)"
+                                      " WHERE m.codigo_material = %1")
+                           .arg(m)),
+                 QStringLiteral("t"));
+    }
+
+    // A new product material closed before anything was stored: "Yes" discards it.
+    void newProductMaterialClosedWithoutProducts() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        Tela t;
+        t.q->close();
+        t.q->setParam(QStringLiteral("codigo"), -1);
+        t.q->open();
+        t.q->afterInsert = [](framework::Dataset &d) {
+            d.setValue(QStringLiteral("CODIGO_MATERIAL"),
+                       RetornaSequencial(QStringLiteral("KAVRO_MAT.SQ_CODIGO_MATERIAL")));
+            d.setValue(QStringLiteral("TIPO_MATERIAL"), QStringLiteral("P"));
+        };
+        QVariant codigo;
+        bool fechada = false;
+        t.handlers[QStringLiteral("F_Material_Detalhe")] = [&](QDialog *d) {
+            codigo = t.q->value(QStringLiteral("CODIGO_MATERIAL"));
+            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("PRODUTO NUNCA GRAVADO"));
+            responde({kernel::MB_Yes});
+            clica(d, QStringLiteral("B_Sair"));
+            fechada = !d->isVisible();
+        };
+        t.w->Tipo_Operacao = QStringLiteral("I");
+        t.w->NovoRegistro(t.q);
+        QVERIFY(fechada);
+        QCOMPARE(mensagens(), QStringList{kMaterialSeraExcluido});
+        QCOMPARE(existe(codigo.toInt()), 0);
+        QVERIFY(!t.q->isEditing());
     }
 
     // Products stored but none in the material's main unit: closing refuses and the window stays
