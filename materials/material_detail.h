@@ -59,20 +59,18 @@ public:
     // product window saves the row itself; the products are read again when it returns.
     std::function<void(bool novo)> abreJanelaProduto;
 
-    // Seams for the satellite grids other windows add later (suppliers, storage rows, products):
-    // each is called where the material window reopens that grid: at opening, on entering its tab
-    // and after a committed save of the material (never inside the save's transaction).
+    // Seams for the satellite grids other windows add later (suppliers, storage rows): each is
+    // called where the material window reopens that grid: at opening, on entering its tab and
+    // after a committed save of the material (never inside the save's transaction).
     std::function<void()> reabreFornecedores;
     std::function<void()> reabreArmazenagem;
+    // The products' own seams, which the window installs itself (its products' file) and a test
+    // may replace: reopening the products, the closing checks of a product ("P") material
+    // (false keeps the window open), the principal product's quota check on "Novo" (false, after
+    // its message, stops the new record) and the family's products on entering "Produtos".
     std::function<void()> reabreProdutos;
-    // Closing checks of a product ("P") material over its sales products and quotas; returning
-    // false keeps the window open. Installed by the products of a material.
     std::function<bool()> verificaProdutosAoFechar;
-    // The quota check of a product's principal product, run when "Novo" is pressed in this window
-    // for a product ("P") material; returning false (after its message) stops the new record.
-    // Installed by the products of a material.
     std::function<bool()> verificaCotasAoNovo;
-    // Entering the "Produtos" tab generates the family's products.
     std::function<void()> entraAbaProdutos;
 
     // --- header

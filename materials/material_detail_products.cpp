@@ -242,6 +242,9 @@ void TF_Material_Detalhe::abreCotas() {
 }
 
 void TF_Material_Detalhe::habilitaBotoesProdutos() {
+    // A read-only view keeps every button as the view left it.
+    if (readOnlyView())
+        return;
     const bool tem = temLinha(Q_Produto);
     b_adiciona_produto->setEnabled(Q_Produto->isOpen() && Q_Produto->isEmpty());
     b_modifica_produto->setEnabled(tem);
@@ -363,6 +366,8 @@ void TF_Material_Detalhe::geraProdutosFamilia() {
 // ---------------------------------------------------------------- the billing product
 
 void TF_Material_Detalhe::habilitaControlesFaturamento(bool habilita) {
+    if (readOnlyView())
+        return;
     for (DbEdit *e : {DBEdit35, DBEdit39}) {
         e->setEnabled(habilita);
         paintBase(e, habilita ? editableColor() : readOnlyColor());
@@ -397,7 +402,8 @@ void TF_Material_Detalhe::novaLinhaFaturamento() {
 }
 
 void TF_Material_Detalhe::mudouHabilitaFaturamento() {
-    if (!isVisible() || PageControl1->currentWidget() != TabSheet7 || !DataSource->isOpen() || !DataSource->isEditing())
+    if (!isVisible() || readOnlyView() || PageControl1->currentWidget() != TabSheet7 || !DataSource->isOpen() ||
+        !DataSource->isEditing())
         return;
     const bool marcado = DBCheckBox4->isChecked();
     DataSource->setValue(QStringLiteral("HABILITA_FATURAMENTO"), marcado ? 1 : 0);

@@ -1247,7 +1247,7 @@ private Q_SLOTS:
                  nome);
     }
 
-    // The product checks of a product material (its products' window installs them) stop "Novo"
+    // The product checks of a product material (replaced here by the test's own) stop "Novo"
     // in this window and the closing, leaving the material open in edit.
     void productChecksStopNovoAndClosing() {
         ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
