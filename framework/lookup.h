@@ -149,19 +149,22 @@ protected:
     SearchLookupDialog(QWidget *parent, const QString &name, const QString &searchName, const QString &searchCaption,
                        const QString &buttonName, const QList<Operator> &operators);
 
-    // Builds the statement, opens it, fills the field and operator lists; false when cancelled.
+    // Builds the statement, opens it with the caller's parameters (kept for every search), fills
+    // the field and operator lists; false when cancelled.
     bool openLookup(const QString &sql, int resultField, QVariant &result, const QString &orderLine, pgStyle style,
-                    int defaultOperator, int defaultField);
+                    int defaultOperator, int defaultField, const db::Params &params = {});
     void search() override;
     virtual void afterSearch() {}
     void titleClicked(const QString &fieldName) override;
 
     QStringList lines_;
     QList<Operator> operators_;
+    db::Params selectParams_; // the caller's parameters of the select
 };
 
 // Second generation: Open(select, ResultField, result, Style, DefaultOperator, DefaultField);
-// false (and a Null result) when cancelled or when no row was there to choose.
+// false (and a Null result) when cancelled or when no row was there to choose. Values the select
+// compares (":name") travel in `params`, bound in every search.
 class TF_PesquisaGlobal2 : public SearchLookupDialog {
     Q_OBJECT
 public:
@@ -169,7 +172,7 @@ public:
     ~TF_PesquisaGlobal2() override;
 
     bool Open(const QString &sql, int resultField, QVariant &result, pgStyle style = pgWordSearch,
-              int defaultOperator = 1, int defaultField = 1);
+              int defaultOperator = 1, int defaultField = 1, const db::Params &params = {});
 
 protected:
     void enterInSearch(QWidget *source) override;

@@ -16,8 +16,8 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent)
 TF_PesquisaGlobal2::~TF_PesquisaGlobal2() = default;
 
 bool TF_PesquisaGlobal2::Open(const QString &sql, int resultField, QVariant &result, pgStyle style, int defaultOperator,
-                              int defaultField) {
-    return openLookup(sql, resultField, result, {}, style, defaultOperator, defaultField);
+                              int defaultField, const db::Params &params) {
+    return openLookup(sql, resultField, result, {}, style, defaultOperator, defaultField, params);
 }
 
 void TF_PesquisaGlobal2::focusOnShow() {

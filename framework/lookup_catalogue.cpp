@@ -29,7 +29,7 @@ QVariant runLookup(const Lookup &lookup, const Dataset &record) {
     if (lookup.dialog == Lookup::Second) {
         QVariant result;
         framework::pesquisaGlobal2()->Open(lookup.select, lookup.resultField, result, pgWordSearch, 1,
-                                               lookup.searchField);
+                                           lookup.searchField, params);
         return result;
     }
     TF_PesquisaGlobal *dialog = framework::pesquisaGlobal();
@@ -64,9 +64,9 @@ void runCheck(const Lookup &lookup, Dataset &record, const QString &codeField, c
             return;
         }
         kernel::Messages::show(lookup.missingMessage.contains(QLatin1String("%1"))
-                                  ? lookup.missingMessage.arg(record.field(codeField).asString())
-                                  : lookup.missingMessage,
-                              lookup.missingIcon);
+                                   ? lookup.missingMessage.arg(record.field(codeField).asString())
+                                   : lookup.missingMessage,
+                               lookup.missingIcon);
         if (lookup.missingClears) {
             clearFills();
             record.setValue(codeField, QVariant());

@@ -122,15 +122,16 @@ SearchLookupDialog::SearchLookupDialog(QWidget *parent, const QString &name, con
 }
 
 bool SearchLookupDialog::openLookup(const QString &sql, int resultField, QVariant &result, const QString &orderLine,
-                                    pgStyle style, int defaultOperator, int defaultField) {
+                                    pgStyle style, int defaultOperator, int defaultField, const db::Params &params) {
     result = QVariant();
+    selectParams_ = params;
     lines_ = QStringList{QStringLiteral("SELECT * FROM (")};
     lines_ += sql.split(u'\n');
     lines_ << QStringLiteral(") X") << QLatin1String(kWhereMarker) << QLatin1String(kOrderMarker);
     if (!orderLine.isEmpty())
         lines_ << orderLine;
     Query->close();
-    Query->params().clear();
+    Query->params() = params;
     Query->setSql(lines_.join(u'\n'));
     Query->open();
 
@@ -207,7 +208,7 @@ void SearchLookupDialog::search() {
     lines.erase(lines.begin() + where, lines.begin() + order);
     lines.insert(where, c.line);
     lines.insert(where, QLatin1String(kWhereMarker));
-    db::Params params;
+    db::Params params = selectParams_;
     params.set(QLatin1String(kParam), c.value);
     reopen(lines.join(u'\n'), params);
     lines_ = lines;

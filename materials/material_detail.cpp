@@ -4,11 +4,12 @@
 #include "framework/dataset.h"
 #include "framework/form_builder.h"
 #include "framework/lookup_catalogue.h"
+#include "kernel/errors.h"
 #include "materials/material_detail_query.h"
 #include "materials/material_list.h"
 #include "materials/material_save.h"
+#include "materials/product_save.h"
 #include "materials/unit_conversion.h"
-#include "kernel/errors.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -57,6 +58,7 @@ TF_Material_Detalhe::TF_Material_Detalhe(QWidget *parent, Dataset *source) : TF_
         source->setDisplayLabel(QString::fromLatin1(field), QString::fromUtf8(label));
 
     buildChildDatasets();
+    buildProdutoDatasets();
     F_Conversao = new TF_Material_Detalhe_Conversao_Unidade(this, Q_Conversao_Unidade, source);
     F_Equivalente = new TF_Material_Detalhe_Unidade_Equivalente(this, Q_Unidade_Equivalente, source);
     build();
@@ -69,6 +71,8 @@ TF_Material_Detalhe::TF_Material_Detalhe(QWidget *parent, Dataset *source) : TF_
     });
 
     rules_ = std::make_unique<MaterialSaveRules>(*source, this);
+    productRules_ = std::make_unique<ProductSaveRules>(*Q_Produto, source);
+    ligaProdutos();
     instalaCommit();
     FirstTabField = DBEditDesc;
 }
@@ -82,7 +86,7 @@ void TF_Material_Detalhe::build() {
     buildGeral(f);
     buildEstoque(f);
     buildCompra(f);
-    TabSheet4 = f.page(QStringLiteral("TabSheet4"), QStringLiteral("Produtos"));
+    buildProdutos(f);
     TabSheet2 = f.page(QStringLiteral("TabSheet2"), QStringLiteral("Etiqueta"));
     TabSheet8 = f.page(QStringLiteral("TabSheet8"), QStringLiteral("Observação"));
     buildFaturamento(f);
@@ -319,6 +323,7 @@ void TF_Material_Detalhe::buildCompra(FormBuilder &f) {
 
 void TF_Material_Detalhe::buildFaturamento(FormBuilder &f) {
     TabSheet7 = f.page(QStringLiteral("TabSheet7"), QStringLiteral("Faturamento"));
+    buildFaturamentoProduto(f);
     GroupBoxServicos = f.box(QStringLiteral("GroupBoxServicos"), QStringLiteral("Faturamento de Serviços"));
     DBComboBox1 = f.combo(QStringLiteral("DBComboBox1"), QStringLiteral("TIPO_SERVICO"),
                           {{QStringLiteral("Mensalidade"), QStringLiteral("M")},

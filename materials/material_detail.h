@@ -24,6 +24,7 @@ class FormBuilder;
 namespace materials {
 
 class MaterialSaveRules;
+class ProductSaveRules;
 class TF_Material_Detalhe_Conversao_Unidade;
 class TF_Material_Detalhe_Unidade_Equivalente;
 
@@ -50,21 +51,26 @@ public:
     QVariant CodigoMaterialAbertura;
 
     MaterialSaveRules &saveRules() { return *rules_; }
+    // The save rules of the material's products (Q_Produto), with this window's material.
+    ProductSaveRules &productRules() { return *productRules_; }
 
-    // Seams for the satellite grids other windows add later (suppliers, storage rows, products):
-    // each is called where the material window reopens that grid: at opening, on entering its tab
-    // and after a committed save of the material (never inside the save's transaction).
+    // Opens the product window on Q_Produto's current row: a new row (`novo`, already started
+    // with the product's defaults) from "Adiciona", the current product from "Modifica". The
+    // product window saves the row itself; the products are read again when it returns.
+    std::function<void(bool novo)> abreJanelaProduto;
+
+    // Seams for the satellite grids other windows add later (suppliers, storage rows): each is
+    // called where the material window reopens that grid: at opening, on entering its tab and
+    // after a committed save of the material (never inside the save's transaction).
     std::function<void()> reabreFornecedores;
     std::function<void()> reabreArmazenagem;
+    // The products' own seams, which the window installs itself (its products' file) and a test
+    // may replace: reopening the products, the closing checks of a product ("P") material
+    // (false keeps the window open), the principal product's quota check on "Novo" (false, after
+    // its message, stops the new record) and the family's products on entering "Produtos".
     std::function<void()> reabreProdutos;
-    // Closing checks of a product ("P") material over its sales products and quotas; returning
-    // false keeps the window open. Installed by the products of a material.
     std::function<bool()> verificaProdutosAoFechar;
-    // The quota check of a product's principal product, run when "Novo" is pressed in this window
-    // for a product ("P") material; returning false (after its message) stops the new record.
-    // Installed by the products of a material.
     std::function<bool()> verificaCotasAoNovo;
-    // Entering the "Produtos" tab generates the family's products.
     std::function<void()> entraAbaProdutos;
 
     // --- header
@@ -118,7 +124,21 @@ public:
     // The child grids of unit conversions ("Compra") and of equivalent units ("Geral").
     framework::Satellite *SatConversao, *SatEquivalente;
 
+    // --- "Produtos" (type "P")
+    QTableView *DBGrid3;
+    // "Adiciona", "Modifica", "Exclui" and "Tabela Preços" of the products.
+    QToolButton *b_adiciona_produto, *b_modifica_produto, *b_exclui_produto, *b_tabela_precos;
+    QGroupBox *GroupBoxCotas;
+    QTableView *DBGrid8;
+    QToolButton *b_adiciona_cota, *b_exclui_cota;
+
     // --- "Faturamento"
+    QGroupBox *GroupBoxFaturamento;
+    framework::DbCheckBox *DBCheckBox4; // HABILITA_FATURAMENTO
+    framework::DbEdit *DBEdit35;        // the billing product's line
+    framework::DbEdit *DBEdit39;        // the billing product's ICMS group
+    QToolButton *b_linha, *b_cad_linha, *SpeedButton8, *SpeedButton9;
+    QToolButton *SpeedButton7; // "Gerar Produto" / "Atualizar Produto"
     QGroupBox *GroupBoxServicos;
     framework::DbComboBox *DBComboBox1; // TIPO_SERVICO
     framework::DbComboBox *DBComboBox2; // QUANTIDADE_SERVICO
@@ -145,6 +165,10 @@ public:
     framework::Dataset *Q_Estoque_Almoxarifado;
     framework::Dataset *Q_Historico_Bloqueio;
     framework::Dataset *Q_Historico;
+    // The material's products (its billing product for types "M" and "S") and the current
+    // product's sales quotas.
+    framework::Dataset *Q_Produto;
+    framework::Dataset *Q_Cota_Produto;
 
     TF_Material_Detalhe_Conversao_Unidade *F_Conversao;
     TF_Material_Detalhe_Unidade_Equivalente *F_Equivalente;
@@ -173,6 +197,28 @@ public:
     void travaTipoECodigo();
     bool showing() const;
 
+    // --- products and billing (materials/material_detail_products.cpp)
+    // Reads the material's products again (keeping the current one) and what follows them.
+    void abreProdutos();
+    void adicionaProduto();
+    void modificaProduto();
+    void excluiProduto();
+    void adicionaCota();
+    void excluiCota();
+    // One product per size or unit of the family, when the "Produtos" tab is entered.
+    void geraProdutosFamilia();
+    // The billing controls at opening, and ticking or unticking "Habilita para o Faturamento".
+    void aplicaFaturamentoAbertura();
+    void mudouHabilitaFaturamento();
+    // "Gerar Produto" / "Atualizar Produto".
+    void gravaProdutoFaturamento();
+    void saiLinhaFaturamento();
+    void saiGrupoIcmsFaturamento();
+    // Closing and "Novo" of a type "P" material: the principal product's quotas, a product in
+    // the main unit, or the material goes. False keeps the window open.
+    bool verificaFechamentoProdutos();
+    bool verificaCotasPrincipal();
+
     // Exit handlers of the code edits whose rules are the material's own (the others are the
     // shared lookups' checks, framework/lookup_catalogue.h).
     void saiCodigoMaterial();
@@ -191,6 +237,19 @@ private:
     void buildEstoque(framework::FormBuilder &f);
     void buildCompra(framework::FormBuilder &f);
     void buildFaturamento(framework::FormBuilder &f);
+    void buildProdutos(framework::FormBuilder &f);
+    void buildFaturamentoProduto(framework::FormBuilder &f);
+    void buildProdutoDatasets();
+    void ligaProdutos();
+    void habilitaControlesFaturamento(bool habilita);
+    // A new billing row (not stored) with its defaults and the family's line.
+    void novaLinhaFaturamento();
+    // Posts the current product with its rules and writes it at once.
+    void gravaProdutoAgora();
+    void habilitaBotoesProdutos();
+    void abreCotas();
+    // The billed products take the material's bar code and classification inside its save.
+    void atualizaProdutosFaturados(framework::Dataset &material);
     void buildEfd(framework::FormBuilder &f);
     void buildHistorico(framework::FormBuilder &f);
     void buildChildDatasets();
@@ -206,7 +265,11 @@ private:
             *lineDestacaIPI_ = nullptr, *lineLayout_ = nullptr, *lineLoteValidade_ = nullptr, *lineEPI_ = nullptr,
             *lineDevolucao_ = nullptr;
     std::unique_ptr<MaterialSaveRules> rules_;
+    std::unique_ptr<ProductSaveRules> productRules_;
     int previousTab_ = 0;
+    // Product changes written inside the material's save, forgotten once it commits.
+    bool produtosGravadosComMaterial_ = false;
+    bool atualizandoFaturados_ = false;
 };
 
 // Plugs the material window into the supplies list: "&Novo", "&Altera" and "&Exclui" of every list

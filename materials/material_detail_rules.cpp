@@ -2,11 +2,11 @@
 // ANP and immune-paper rules, saving for a child row, closing.
 #include "db/error.h"
 #include "framework/dataset.h"
-#include "materials/material_detail.h"
-#include "materials/material_save.h"
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "kernel/services.h"
+#include "materials/material_detail.h"
+#include "materials/material_save.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -45,6 +45,13 @@ void TF_Material_Detalhe::Novo() {
     TF_DetailGrid2::Novo();
     Tipo_Operacao = QStringLiteral("I");
     EnviaWebHooks = QStringLiteral("N");
+    // The new material has no products yet.
+    if (isVisible()) {
+        if (Q_Produto->isEditing())
+            Q_Produto->cancel();
+        abreProdutos();
+        aplicaFaturamentoAbertura();
+    }
 }
 
 // ---------------------------------------------------------------- opening
@@ -64,7 +71,9 @@ void TF_Material_Detalhe::FormShow() {
     instalaCommit();
     // 3.
     SalvaParaConversao = false;
-    // 4.
+    // 4. (A product left in edit by an earlier opening goes first.)
+    if (Q_Produto->isEditing())
+        Q_Produto->cancel();
     abreFilhos();
     // 5.
     {
@@ -77,6 +86,7 @@ void TF_Material_Detalhe::FormShow() {
     const QString tipo = tipoDe(DataSource);
     DBCheckBoxAplicacaoDireta->setEnabled(tipo != QLatin1String("S"));
     GroupBoxTransferencia->setVisible(tipo == QLatin1String("M"));
+    aplicaFaturamentoAbertura();
     // 7.
     if (DBEditDesc->isVisible() && DBEditDesc->isEnabled())
         DBEditDesc->setFocus(Qt::OtherFocusReason);

@@ -30,7 +30,7 @@ public:
     void commit(bool deleting);
 
     // Products of a type "M" material enabled for billing take its bar code and fiscal
-    // classification with the product save rules; installed by the products of a material.
+    // classification with the product save rules; installed by the material window.
     std::function<void(framework::Dataset &material)> atualizaProdutosFaturados;
 
     // Whether the current record is a material not stored yet (a failed first save included).

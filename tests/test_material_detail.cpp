@@ -7,15 +7,15 @@
 #include "framework/lookup.h"
 #include "framework/satellite.h"
 #include "kernel/context.h"
+#include "kernel/messages.h"
+#include "kernel/modal.h"
+#include "kernel/services.h"
 #include "materials/material_detail.h"
 #include "materials/material_detail_query.h"
 #include "materials/material_list.h"
 #include "materials/unit_conversion.h"
 #include "shell/erro.h"
-#include "kernel/messages.h"
-#include "kernel/modal.h"
 #include "shell/module.h"
-#include "kernel/services.h"
 #include "support/http_webhooks.h"
 #include "support/testdb.h"
 
@@ -1247,7 +1247,7 @@ private Q_SLOTS:
                  nome);
     }
 
-    // The product checks of a product material (its products' window installs them) stop "Novo"
+    // The product checks of a product material (replaced here by the test's own) stop "Novo"
     // in this window and the closing, leaving the material open in edit.
     void productChecksStopNovoAndClosing() {
         ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
@@ -1316,9 +1316,14 @@ private Q_SLOTS:
             " VALUES (880011, 'UM PRODUTO', 'P', 6, 1, 2, 'KG', 1, 1, 5), (880020, 'VINTE PRODUTOS', 'P', 6, 1, 2, "
             "'KG', 1, 1, 5);"
             "INSERT INTO kavro_mat.conversao_unidade VALUES (880011, 'KG', 1, 1), (880020, 'KG', 1, 1);"
-            "INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, descricao, sequencial_linha)"
-            " SELECT 'C' || m || '-' || n, m, 'X', (SELECT min(sequencial_linha) FROM kavro_ven.linha)"
-            "   FROM (VALUES (880011, 1), (880020, 20)) v(m, k), generate_series(1, k) n;"));
+            "INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, descricao, sequencial_linha,"
+            " codigo_unidade_medida)"
+            " SELECT 'C' || m || '-' || n, m, 'X', (SELECT min(sequencial_linha) FROM kavro_ven.linha), 'KG'"
+            "   FROM (VALUES (880011, 1), (880020, 20)) v(m, k), generate_series(1, k) n;"
+            // The family asks for the principal product's quotas before the window closes.
+            "INSERT INTO kavro_ven.cota_venda_produto (id_cota_venda, sequencial_produto)"
+            " SELECT 1, min(sequencial_produto) FROM kavro_ven.produto WHERE codigo_material IN (880011, 880020)"
+            "  GROUP BY codigo_material;"));
         Tela t;
         auto renomeia = [&](int codigo) {
             qint64 contagem = -1;
