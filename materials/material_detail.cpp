@@ -1,6 +1,8 @@
 // The material detail window: header, tabs and the controls of each tab.
 #include "materials/material_detail.h"
 
+#include "materials/product_detail.h"
+
 #include "framework/dataset.h"
 #include "framework/form_builder.h"
 #include "framework/lookup_catalogue.h"
@@ -72,6 +74,15 @@ TF_Material_Detalhe::TF_Material_Detalhe(QWidget *parent, Dataset *source) : TF_
 
     rules_ = std::make_unique<MaterialSaveRules>(*source, this);
     productRules_ = std::make_unique<ProductSaveRules>(*Q_Produto, source);
+    // The product window, made once with the material window and reused; "Adiciona" has started
+    // the new row already, so the window opens on it.
+    F_Produto = new TF_Material_Detalhe_Produto(this, Q_Produto, source, productRules_.get());
+    abreJanelaProduto = [this](bool novo) {
+        if (novo)
+            F_Produto->NovoRegistro(Q_Produto);
+        else
+            F_Produto->AlteraRegistro(Q_Produto);
+    };
     ligaProdutos();
     instalaCommit();
     FirstTabField = DBEditDesc;

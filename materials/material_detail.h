@@ -27,6 +27,7 @@ class MaterialSaveRules;
 class ProductSaveRules;
 class TF_Material_Detalhe_Conversao_Unidade;
 class TF_Material_Detalhe_Unidade_Equivalente;
+class TF_Material_Detalhe_Produto;
 
 // The material detail: where a material, product or service is created and changed. It edits the
 // current row of the supplies list's material dataset (over KAVRO_MAT.V_MATERIAL); creating the
@@ -172,6 +173,8 @@ public:
 
     TF_Material_Detalhe_Conversao_Unidade *F_Conversao;
     TF_Material_Detalhe_Unidade_Equivalente *F_Equivalente;
+    // The product window, opened by the products' "Adiciona" and "Modifica".
+    TF_Material_Detalhe_Produto *F_Produto;
 
     // The registry buttons: each exists when its registry is in the module's registry catalogue
     // (nullptr otherwise).

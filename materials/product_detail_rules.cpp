@@ -60,6 +60,10 @@ bool TF_Material_Detalhe_Produto::principal() const {
 }
 
 void TF_Material_Detalhe_Produto::Novo() {
+    // The material window's "Adiciona" starts the row itself (after saving the material): the
+    // window opens on that row.
+    if (MainTable->state() == framework::DatasetState::Insert)
+        return;
     TF_DetailGrid2::Novo();
     iniciaProduto(*MainTable, Material && Material->isOpen()
                                   ? Material->value(QStringLiteral("CODIGO_MATERIAL"))

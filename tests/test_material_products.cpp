@@ -286,6 +286,47 @@ private Q_SLOTS:
         QCOMPARE(existe(m), 0);
     }
 
+    // Without a hook of its own the material window opens its product window: "Adiciona" opens it
+    // on the row it started (the material's values), "Grava" there stores the product, and
+    // "Modifica" opens it again on the stored product.
+    void productWindowOpensFromTheMaterialWindow() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        const int m = material(QStringLiteral("P"), 8);
+        Tela t;
+        QStringList abertas;
+        QString codigoNaJanela;
+        t.handlers[QStringLiteral("F_Material_Detalhe_Produto")] = [&](QDialog *d) {
+            abertas << d->windowTitle();
+            if (abertas.size() == 1) {
+                codigoNaJanela = child<QLineEdit>(d, QStringLiteral("DBEdit1"))->text();
+                digita(d, QStringLiteral("DBEditEspecie"), QStringLiteral("CX"));
+                digita(d, QStringLiteral("dbGrpICMS"),
+                       valor(QStringLiteral("SELECT min(codigo_grupo_icms) FROM kavro_ven.grupo_icms")));
+            } else {
+                digita(d, QStringLiteral("DBEdit32"), QStringLiteral("FATURA PELA JANELA"));
+            }
+            clica(d, QStringLiteral("B_Grava"));
+        };
+        QStringList grade;
+        t.altera(m, [&](QDialog *d) {
+            t.w->PageControl1->setCurrentWidget(t.w->TabSheet4);
+            clica(d, QStringLiteral("b_adiciona_produto"));
+            grade = linhas(t.w->Q_Produto, QStringLiteral("CODIGO_PRODUTO"));
+            clica(d, QStringLiteral("b_modifica_produto"));
+            responde({kernel::MB_No});
+            if (d->isVisible())
+                d->close();
+        });
+        QCOMPARE(abertas, (QStringList{QStringLiteral("Detalhes Produto"), QStringLiteral("Detalhes Produto")}));
+        QCOMPARE(codigoNaJanela, QString::number(m));
+        QCOMPARE(grade, QStringList{QString::number(m)});
+        // The demo company validates EAN codes: the bar code came from its contract.
+        QCOMPARE(valor(QStringLiteral("SELECT length(codigo_barra) || '|' || descricao_faturamento"
+                                      " FROM kavro_ven.produto WHERE codigo_material = %1")
+                           .arg(m)),
+                 QStringLiteral("13|FATURA PELA JANELA"));
+    }
+
     // Entering "Produtos" of a material of family 13 ("T") makes one product per size: the
     // prefix, the suffix or neither gives the code. Without sizes nothing is made and the
     // material is not saved.
