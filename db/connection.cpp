@@ -143,6 +143,15 @@ Result Connection::run(const QString &text, const QVariantList &values) {
         }
     }
     const QByteArray sql = text.toUtf8();
+    if (observer_) {
+        SentStatement sent{sql, true, {}, types, formats};
+        for (int i = 0; i < n; ++i)
+            if (pointers[size_t(i)])
+                sent.values.emplace_back(storage[size_t(i)]);
+            else
+                sent.values.emplace_back(std::nullopt);
+        observer_(sent);
+    }
     ++statements_;
     PGresult *res = PQexecParams(conn_, sql.constData(), n, n ? types.data() : nullptr, n ? pointers.data() : nullptr,
                                  n ? lengths.data() : nullptr, n ? formats.data() : nullptr, 0);
@@ -208,6 +217,8 @@ void Connection::begin(int lockTimeoutMs) {
     if (!conn_)
         throw ConnectionLost(QStringLiteral("Conexão com o banco de dados não estabelecida."), QStringLiteral("08003"));
     const QByteArray sql = "BEGIN; SET LOCAL lock_timeout = " + QByteArray::number(lockTimeoutMs);
+    if (observer_)
+        observer_(SentStatement{sql, false, {}, {}, {}});
     ++statements_;
     PGresult *res = PQexec(conn_, sql.constData());
     if (!res || PQresultStatus(res) != PGRES_COMMAND_OK)
