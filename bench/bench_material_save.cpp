@@ -8,11 +8,11 @@
 #include "db/connection.h"
 #include "framework/dataset.h"
 #include "kernel/context.h"
+#include "kernel/services.h"
 #include "materials/material_detail.h"
 #include "materials/material_detail_query.h"
 #include "materials/unit_conversion.h"
 #include "shell/module.h"
-#include "kernel/services.h"
 #include "support/http_webhooks.h"
 #include "support/testdb.h"
 

@@ -145,6 +145,22 @@ void line(const char *name, double module, double raw, qint64 statements, qint64
     std::fflush(stdout);
 }
 
+// The plan of the slowest statement but the transaction's own (run again: the statements here
+// may be sent any number of times).
+void printSlowestPlan(PGconn *raw, const std::vector<db::SentStatement> &sent, const std::vector<double> &each) {
+    int slowest = -1;
+    for (size_t k = 0; k < sent.size(); ++k) {
+        const QByteArray start = bench::opening(sent[k], 6).toUpper();
+        if (start.startsWith("BEGIN") || start.startsWith("COMMIT"))
+            continue;
+        if (slowest < 0 || each[k] > each[size_t(slowest)])
+            slowest = int(k);
+    }
+    if (slowest >= 0)
+        for (const QByteArray &l : bench::plan(raw, sent[size_t(slowest)]))
+            std::printf("  plan %s\n", l.constData());
+}
+
 // The statements `work` sends, counted on the module's connection.
 qint64 statementsOf(const std::function<void()> &work) {
     db::Connection &c = kernel::moduleConnection();
@@ -196,6 +212,10 @@ int main(int argc, char **argv) {
         }
         line("save principal, 20 products", bench::median(module), bench::median(crude),
              statementsOf([&] { vinte.grava(); }), qint64(sent.size()));
+        const std::vector<double> each = bench::statementMedians(raw, sent, kRuns);
+        for (size_t k = 0; k < sent.size(); ++k)
+            std::printf("  raw %7.2f ms  %s\n", each[k], bench::opening(sent[k]).constData());
+        printSlowestPlan(raw, sent, each);
     }
 
     // b) The products of a family with 20 sizes; each run starts from a material without products.
@@ -222,6 +242,9 @@ int main(int argc, char **argv) {
         }
         line("20 products from the family's sizes", bench::median(module), bench::median(crude), statements,
              qint64(sent.size()));
+        const std::vector<double> each = bench::statementMedians(raw, sent, kRuns, limpar);
+        for (size_t k = 0; k < sent.size(); ++k)
+            std::printf("  raw %7.2f ms  %s\n", each[k], bench::opening(sent[k]).constData());
     }
 
     // c) The products of a material with 20 products, read as the products tab reads them (closed
@@ -262,6 +285,8 @@ int main(int argc, char **argv) {
             }));
         line("  the same, a new dataset each time", bench::median(module), bench::median(crude), -1,
              qint64(sent.size()));
+        for (const QByteArray &l : bench::plan(raw, sent.back()))
+            std::printf("  plan %s\n", l.constData());
     }
     return 0;
 }

@@ -94,6 +94,49 @@ inline void replay(PGconn *conn, const std::vector<db::SentStatement> &statement
         replay(conn, s);
 }
 
+// A statement's opening words, on one line, to name it in a report.
+inline QByteArray opening(const db::SentStatement &s, int length = 60) {
+    return s.text.simplified().left(length);
+}
+
+// Each statement's median time over `runs` replays of the whole list, in the order they were
+// sent; `between` runs untimed after each replay (a clean-up, so each replay does the same work).
+inline std::vector<double> statementMedians(PGconn *conn, const std::vector<db::SentStatement> &statements, int runs,
+                                            const std::function<void()> &between = {}) {
+    std::vector<std::vector<double>> times(statements.size());
+    for (int i = 0; i < runs; ++i) {
+        for (size_t k = 0; k < statements.size(); ++k)
+            times[k].push_back(elapsedMs([&] { replay(conn, statements[k]); }));
+        if (between)
+            between();
+    }
+    std::vector<double> medians;
+    for (const auto &t : times)
+        medians.push_back(median(t));
+    return medians;
+}
+
+// How the server runs a recorded statement, run for real (EXPLAIN ANALYZE): one line per plan line.
+inline QList<QByteArray> plan(PGconn *conn, const db::SentStatement &s) {
+    db::SentStatement explained = s;
+    explained.text = "EXPLAIN (ANALYZE, BUFFERS) " + s.text;
+    explained.withParameters = true;
+    const int n = int(explained.values.size());
+    std::vector<const char *> values(size_t(n), nullptr);
+    for (int i = 0; i < n; ++i)
+        if (explained.values[size_t(i)])
+            values[size_t(i)] = explained.values[size_t(i)]->constData();
+    PGresult *r = PQexecParams(conn, explained.text.constData(), n, n ? explained.types.data() : nullptr,
+                               n ? values.data() : nullptr, nullptr, nullptr, 0);
+    QList<QByteArray> lines;
+    for (int i = 0; i < PQntuples(r); ++i)
+        lines << QByteArray(PQgetvalue(r, i, 0));
+    if (PQresultStatus(r) != PGRES_TUPLES_OK)
+        lines << QByteArray("plan failed: ") + PQresultErrorMessage(r);
+    PQclear(r);
+    return lines;
+}
+
 // Every index of a table that no constraint owns: its DROP and CREATE statements (a bulk load
 // drops them and builds them once after it, rather than row by row).
 inline QList<QPair<QString, QString>> plainIndexes(const testing::TestDatabase &db, const QString &schema,
