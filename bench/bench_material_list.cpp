@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <libpq-fe.h>
 #include <vector>
@@ -233,6 +234,8 @@ SELECT CASE WHEN m.codigo_material % 3 = 0 THEN 'P-' ELSE '' END || m.codigo_mat
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
+    // "0" measures the demo registry alone (a quick look); the large registry otherwise.
+    const bool large = argc < 2 || std::atoi(argv[1]) != 0;
     testing::TestDatabase db(QStringLiteral("bench_material_list"));
     // As scripts/db-init leaves an installed database (a copy of the template does not inherit it).
     db.admin(QStringLiteral("ALTER DATABASE %1 SET jit = off").arg(db.name()));
@@ -248,6 +251,8 @@ int main(int argc, char **argv) {
         }
         print("demo", measure(session, QStringLiteral("rolamento"), 9001));
     }
+    if (!large)
+        return 0;
     QElapsedTimer load;
     load.start();
     generate(db);
