@@ -5,8 +5,8 @@
 #include "db/connection.h"
 #include "framework/dataset.h"
 #include "framework/entry_grid.h"
-#include "shell/module.h"
 #include "kernel/services.h"
+#include "shell/module.h"
 #include "support/testdb.h"
 
 #include <QApplication>

@@ -7,12 +7,13 @@
 #include "bench_support.h"
 #include "db/connection.h"
 #include "framework/dataset.h"
+#include "kernel/context.h"
+#include "kernel/modal.h"
+#include "kernel/services.h"
 #include "materials/material_list.h"
 #include "materials/material_list_sql.h"
 #include "materials/motivo_bloqueio.h"
-#include "kernel/modal.h"
 #include "shell/module.h"
-#include "kernel/services.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <libpq-fe.h>
 #include <vector>
@@ -37,7 +39,7 @@ using materials::TF_Material;
 namespace {
 
 constexpr int kItems = 1000000;
-constexpr int kRuns = 5;
+constexpr int kRuns = 11;
 
 double medianMs(const std::function<void()> &prepare, const std::function<void()> &work) {
     std::vector<double> times;
@@ -98,7 +100,8 @@ void answerWithReason(int reason) {
 }
 
 struct Figures {
-    double raw = 0, open = 0, kind = 0, search = 0, block = 0, sort = 0;
+    double raw = 0, open = 0, kind = 0, search = 0, rawSearch = 0, block = 0, sort = 0;
+    qint64 searchStatements = 0, rawSearchStatements = 0;
     int rowsHeld = 0;
     long windowKb = 0;
     bool searchFiltered = false;
@@ -128,19 +131,29 @@ Figures measure(testing::ModuleSession &session, const QString &searchTerm, int 
     list->ComboBox2->setCurrentText(QStringLiteral("Contendo"));
     list->Word_Search->setText(searchTerm);
     const QString unfiltered = list->Q_Material->sql();
-    // Alternating with an empty search, which takes the earlier one away.
-    bool withText = false;
-    f.search = medianMs(
-        [&] {
-            withText = !withText;
-            if (withText)
-                return;
-            list->Word_Search->clear();
-            list->B_Pesquisa->click();
-            list->Word_Search->setText(searchTerm);
-        },
-        [&] { list->B_Pesquisa->click(); });
+    // Every run searches from the unfiltered list: an empty search first takes the earlier one away.
+    auto unfilter = [&] {
+        list->Word_Search->clear();
+        list->B_Pesquisa->click();
+        list->Word_Search->setText(searchTerm);
+    };
+    f.search = medianMs(unfilter, [&] { list->B_Pesquisa->click(); });
     f.searchFiltered = list->Q_Material->sql() != unfiltered;
+    // The same search sent raw: the statements that read the list's page, as the window sent them.
+    unfilter();
+    std::vector<db::SentStatement> pages;
+    {
+        db::Connection &conn = kernel::moduleConnection();
+        const qint64 before = conn.statementCount();
+        bench::Recorder rec(conn);
+        list->B_Pesquisa->click();
+        f.searchStatements = conn.statementCount() - before;
+        for (const db::SentStatement &s : rec.sent)
+            if (s.text.contains("kavro_page"))
+                pages.push_back(s);
+    }
+    f.rawSearchStatements = qint64(pages.size());
+    f.rawSearch = medianMs({}, [&] { bench::replay(conn, pages); });
     list->Word_Search->clear();
     list->B_Pesquisa->click();
 
@@ -166,6 +179,8 @@ void print(const char *label, const Figures &f) {
     line("open_list", f.open);
     line("switch_kind", f.kind);
     line(f.searchFiltered ? "quick_search_contendo" : "quick_search_contendo(*)", f.search);
+    std::printf("%s %-28s %9.1f ms  %5.2fx raw search (%lld statements; raw %lld)\n", label, "raw_search_contendo",
+                f.rawSearch, f.rawSearch > 0 ? f.search / f.rawSearch : 0.0, f.searchStatements, f.rawSearchStatements);
     line("block_and_reread", f.block);
     line("title_sort_nome", f.sort);
     std::printf("%s memory: rows_held=%d window_growth_kb=%ld\n", label, f.rowsHeld, f.windowKb);
@@ -174,29 +189,10 @@ void print(const char *label, const Figures &f) {
                     label);
 }
 
-// Every index of a table that no constraint owns: its DROP and CREATE statements.
-QList<QPair<QString, QString>> plainIndexes(const testing::TestDatabase &db, const QString &schema,
-                                            const QString &table) {
-    PGconn *c = db.connect();
-    const QByteArray sql =
-        QStringLiteral("SELECT format('DROP INDEX %I.%I', schemaname, indexname), indexdef FROM pg_indexes i"
-                       " WHERE schemaname = '%1' AND tablename = '%2'"
-                       " AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conname = i.indexname)")
-            .arg(schema, table)
-            .toUtf8();
-    PGresult *r = PQexec(c, sql.constData());
-    QList<QPair<QString, QString>> defs;
-    for (int i = 0; i < PQntuples(r); ++i)
-        defs.append({QString::fromUtf8(PQgetvalue(r, i, 0)), QString::fromUtf8(PQgetvalue(r, i, 1))});
-    PQclear(r);
-    PQfinish(c);
-    return defs;
-}
-
 void generate(const testing::TestDatabase &db) {
     // The indexes are built once after the load rather than row by row.
-    auto indexes = plainIndexes(db, QStringLiteral("kavro_mat"), QStringLiteral("material"));
-    indexes << plainIndexes(db, QStringLiteral("kavro_ven"), QStringLiteral("produto"));
+    auto indexes = bench::plainIndexes(db, QStringLiteral("kavro_mat"), QStringLiteral("material"));
+    indexes << bench::plainIndexes(db, QStringLiteral("kavro_ven"), QStringLiteral("produto"));
     for (const auto &index : indexes)
         db.admin(index.first);
     // Stamps and audit triggers and foreign-key checks are left out of the bulk load.
@@ -238,6 +234,8 @@ SELECT CASE WHEN m.codigo_material % 3 = 0 THEN 'P-' ELSE '' END || m.codigo_mat
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
+    // "0" measures the demo registry alone (a quick look); the large registry otherwise.
+    const bool large = argc < 2 || std::atoi(argv[1]) != 0;
     testing::TestDatabase db(QStringLiteral("bench_material_list"));
     // As scripts/db-init leaves an installed database (a copy of the template does not inherit it).
     db.admin(QStringLiteral("ALTER DATABASE %1 SET jit = off").arg(db.name()));
@@ -253,6 +251,8 @@ int main(int argc, char **argv) {
         }
         print("demo", measure(session, QStringLiteral("rolamento"), 9001));
     }
+    if (!large)
+        return 0;
     QElapsedTimer load;
     load.start();
     generate(db);
@@ -264,8 +264,9 @@ int main(int argc, char **argv) {
         print("1M", measure(session, QStringLiteral("rolamento"), 9001));
         const QString one = db.adminValue(QStringLiteral("SELECT substr(upper(md5('424242')), 3, 6)"));
         Figures rare = measure(session, one.toLower(), 9001);
-        std::printf("1M %-28s %9.1f ms  %5.2fx raw\n", "quick_search_one_item", rare.search,
-                    rare.raw > 0 ? rare.search / rare.raw : 0.0);
+        std::printf("1M %-28s %9.1f ms  %5.2fx raw  raw search %.1f ms: %5.2fx\n", "quick_search_one_item", rare.search,
+                    rare.raw > 0 ? rare.search / rare.raw : 0.0, rare.rawSearch,
+                    rare.rawSearch > 0 ? rare.search / rare.rawSearch : 0.0);
         printFirstPagePlan(session.connection());
     }
     return 0;

@@ -11,10 +11,10 @@
 #include "integration/http_client.h"
 #include "integration/publica.h"
 #include "kernel/context.h"
-#include "materials/material_detail.h"
-#include "materials/material_detail_query.h"
 #include "kernel/messages.h"
 #include "kernel/services.h"
+#include "materials/material_detail.h"
+#include "materials/material_detail_query.h"
 #include "support/http_webhooks.h"
 #include "support/testdb.h"
 
@@ -226,7 +226,8 @@ int main(int argc, char **argv) {
     std::printf("save with publication / (save without + bare round trip): %.2f (target <= 1.5)\n",
                 published.median / (quiet.median + bare.median));
     std::printf("publications received during the saves: %lld, log rows: %lld, messages shown: %lld\n",
-                qlonglong(receiver.requests().size() - received), logged, qlonglong(kernel::Messages::history().size()));
+                qlonglong(receiver.requests().size() - received), logged,
+                qlonglong(kernel::Messages::history().size()));
     std::printf("log rows written: %s\n",
                 qPrintable(db.adminValue(QStringLiteral("SELECT count(*) FROM kavro_mat.integracao_log"))));
     return 0;

@@ -160,6 +160,15 @@ Result Connection::run(const QString &text, const QVariantList &values, bool pre
         }
     }
     const QByteArray sql = text.toUtf8();
+    if (observer_) {
+        SentStatement sent{sql, true, {}, types, formats};
+        for (int i = 0; i < n; ++i)
+            if (pointers[size_t(i)])
+                sent.values.emplace_back(storage[size_t(i)]);
+            else
+                sent.values.emplace_back(std::nullopt);
+        observer_(sent);
+    }
     // Bounded: past that many texts (none of the module's paths comes near it) the rest are sent
     // as they are. The host's own prepared statements on its connection are never touched.
     QByteArray name, key;
@@ -329,6 +338,14 @@ void Connection::begin(int lockTimeoutMs) {
         throw ConnectionLost(QStringLiteral("Conexão com o banco de dados não estabelecida."), QStringLiteral("08003"));
     // Sent with the transaction's first statement (the bound is a number of the module's own, not
     // an outside value); a transaction that sends nothing costs nothing.
+    if (observer_)
+        observer_(SentStatement{lockTimeoutMs > 0
+                                    ? "BEGIN; SET LOCAL lock_timeout = " + QByteArray::number(lockTimeoutMs)
+                                    : QByteArrayLiteral("BEGIN"),
+                                false,
+                                {},
+                                {},
+                                {}});
     ++statements_;
     pendingBegin_ = true;
     pendingLockTimeoutMs_ = lockTimeoutMs;

@@ -7,13 +7,25 @@
 #include <QMap>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct pg_conn;
 struct pg_result;
 
 namespace db {
+
+// A statement as it left for the server: its text and, when it was sent with parameters, each
+// parameter as libpq was given it (no value for Null).
+struct SentStatement {
+    QByteArray text;
+    bool withParameters = true; // false: sent as a plain query (it may hold several statements)
+    std::vector<std::optional<QByteArray>> values;
+    std::vector<unsigned> types;
+    std::vector<int> formats;
+};
 
 // A libpq connection: either adopted from the host (never closed here) or opened by the module
 // from keyword/value pairs (closed on destruction). Every value from outside travels as a bound
@@ -63,6 +75,9 @@ public:
 
     // Number of statements sent since the connection was wrapped (benchmarks and tests count them).
     qint64 statementCount() const { return statements_; }
+    // Sees every statement run (not the descriptions) as it is sent: benchmarks replay what a
+    // window sent as plain libpq calls. Nothing watches in the module.
+    void setObserver(std::function<void(const SentStatement &)> observer) { observer_ = std::move(observer); }
 
 private:
     Connection(pg_conn *conn, bool owned) : conn_(conn), owned_(owned) {}
@@ -95,6 +110,7 @@ private:
     // BEGIN (with its lock bound) not sent yet: it travels with the transaction's first statement.
     bool pendingBegin_ = false;
     int pendingLockTimeoutMs_ = 0;
+    std::function<void(const SentStatement &)> observer_;
 };
 
 // Text form of a value as the server reads it (numbers without exponent noise, ISO dates).

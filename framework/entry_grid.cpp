@@ -274,6 +274,21 @@ void TF_EntryGrid2::runFilter(const QString &condicao, bool hidden) {
     if (SQL_INICIAL_Filtro.isEmpty())
         SQL_INICIAL_Filtro = MainTableFiltro->sql();
     const QString before = MainTableFiltro->sql();
+    if (hidden) {
+        // The dialog's hidden run without the dialog: the last criterion and ordering stay.
+        const FiltroOculto filtro = filtroOculto(*MainTableFiltro, SQL_INICIAL_Filtro, ULTIMO_CRITERIO_Filtro, condicao,
+                                                 ULTIMO_ORDER_BY_Filtro);
+        if (filtro.statement.isEmpty())
+            kernel::abortSilently();
+        if (filtro.statement.compare(before, Qt::CaseInsensitive) == 0)
+            return;
+        {
+            WaitCursor wait;
+            abreFiltrado(*MainTableFiltro, filtro.statement, filtro.parameters);
+        }
+        ULTIMA_CONDICAO_EXTRA = condicao;
+        return;
+    }
     TF_FiltroGlobal dialog(this);
     dialog.SQL_MAINTABLE = SQL_INICIAL_Filtro;
     dialog.setCriterio(ULTIMO_CRITERIO_Filtro);
@@ -289,8 +304,6 @@ void TF_EntryGrid2::runFilter(const QString &condicao, bool hidden) {
     }
     ULTIMO_CRITERIO_Filtro = dialog.criterio();
     ULTIMO_ORDER_BY_Filtro = dialog.ordenacao();
-    if (hidden)
-        ULTIMA_CONDICAO_EXTRA = dialog.CONDICAO_EXTRA;
 }
 
 void TF_EntryGrid2::enablePrint(QTableView *grid) {

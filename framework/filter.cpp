@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -257,13 +258,41 @@ QString TF_FiltroGlobal::ordenacao() const {
     return toCommaText(entries);
 }
 
+namespace {
+
+// The server compiles the statement and describes its result without running it: however the
+// criterion's brackets fall, no row is read and no routine it names is called. A refusal shows
+// its message and gives false.
+bool compilado(Dataset *list, const QString &command) {
+    try {
+        if (!list)
+            throw db::Error(QStringLiteral("Conexão com o banco de dados não estabelecida."), QStringLiteral("08003"),
+                            true);
+        compilaSemExecutar(list->connection(), command);
+    } catch (const db::Error &e) {
+        if (e.connectionLost()) // not the user's criterion: said as it is
+            throw;
+        kernel::Messages::error(
+            QStringLiteral("Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r") + e.message());
+        return false;
+    }
+    return true;
+}
+
+QList<FilterParameter> parametrosDe(const Dataset &list) {
+    QList<FilterParameter> out;
+    for (const QString &name : list.paramNames()) {
+        const QVariant value = list.params().value(name);
+        out.append({value, name, typeOf(value)});
+    }
+    return out;
+}
+
+} // namespace
+
 QString TF_FiltroGlobal::Filtro(Dataset *MainTable, bool Oculto) {
     MTable = MainTable;
-    ParametersValues.clear();
-    for (const QString &name : MTable->paramNames()) {
-        const QVariant value = MTable->params().value(name);
-        ParametersValues.append({value, name, typeOf(value)});
-    }
+    ParametersValues = parametrosDe(*MTable);
     ParametersCount = int(ParametersValues.size());
     if (!Oculto)
         loadColumns();
@@ -345,6 +374,11 @@ void compilaSemExecutar(db::Connection &conn, const QString &sql) {
     if (!handle)
         throw db::Error(QStringLiteral("Conexão com o banco de dados não estabelecida."), QStringLiteral("08003"),
                         true);
+    // A statement this connection compiled already compiles again: a list's quick search sends
+    // the same statement with another value each time.
+    static QSet<QPair<pg_conn *, QString>> compilados;
+    if (compilados.contains({handle, sql}))
+        return;
     const db::ParsedStatement parsed = db::parseNamedParameters(sql);
     // Parameter types are left to the server, as when the statement runs.
     const QByteArray text = parsed.text.toUtf8();
@@ -374,6 +408,9 @@ void compilaSemExecutar(db::Connection &conn, const QString &sql) {
     }
     if (savepoint)
         conn.exec(QStringLiteral("RELEASE SAVEPOINT kavro_filtro"));
+    if (compilados.size() >= 256)
+        compilados.clear();
+    compilados.insert({handle, sql});
 }
 
 void abreFiltrado(Dataset &list, const QString &statement, const QList<FilterParameter> &params) {
@@ -422,24 +459,22 @@ bool TF_FiltroGlobal::runOk() {
     const QString where = condition(criterio(), CONDICAO_EXTRA);
     const QString ordering = orderByList(entries);
     const QString command = filteredStatement(SQL_MAINTABLE, where, ordering);
-
-    // The server compiles the statement and describes its result without running it: however the
-    // criterion's brackets fall, no row is read and no routine it names is called.
     CheckedStatement = command;
-    try {
-        if (!MTable)
-            throw db::Error(QStringLiteral("Conexão com o banco de dados não estabelecida."), QStringLiteral("08003"),
-                            true);
-        compilaSemExecutar(MTable->connection(), command);
-    } catch (const db::Error &e) {
-        if (e.connectionLost()) // not the user's criterion: said as it is
-            throw;
-        kernel::Messages::error(
-            QStringLiteral("Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r") + e.message());
+    if (!compilado(MTable, command))
         return false;
-    }
     ResultCommand = command;
     return true;
+}
+
+FiltroOculto filtroOculto(Dataset &list, const QString &sqlInicial, const QString &criterio, const QString &extra,
+                          const QString &ordenacao) {
+    FiltroOculto out;
+    out.parameters = parametrosDe(list);
+    const QString command =
+        filteredStatement(sqlInicial, condition(criterio, extra), orderByList(fromCommaText(ordenacao)));
+    if (compilado(&list, command))
+        out.statement = command;
+    return out;
 }
 
 // ---------------------------------------------------------------- composing the criterion

@@ -30,6 +30,19 @@ struct FilterParameter {
     db::FieldType type = db::FieldType::Unknown;
 };
 
+// The hidden filter's result: the statement (empty when the check refused it, after its message)
+// and the list's parameters as they were.
+struct FiltroOculto {
+    QString statement;
+    QList<FilterParameter> parameters;
+};
+
+// What TF_FiltroGlobal::Filtro gives hidden (Oculto), without making the dialog: the list's
+// initial statement wrapped with the criterion, the extra condition and the ordering (comma text),
+// checked by the server. Lists run it on every quick search.
+FiltroOculto filtroOculto(Dataset &list, const QString &sqlInicial, const QString &criterio, const QString &extra,
+                          const QString &ordenacao);
+
 // The global filter ("Filtro"): the user composes a selection criterion over the columns of a
 // list's query and an ordering; Filtro wraps the list's initial statement with them, has the server
 // compile the result (without fetching rows) and gives it back.
