@@ -5,10 +5,10 @@
 #include "framework/dataset.h"
 #include "framework/refusal.h"
 #include "integration/publica.h"
-#include "materials/material_detail.h"
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "kernel/services.h"
+#include "materials/material_detail.h"
 #include "materials/product_generation.h"
 
 #include <QDateTime>
@@ -236,7 +236,7 @@ void MaterialSaveRules::beforePost(Dataset &d) {
                                          QStringLiteral("10"), QStringLiteral("99")};
         if (semNcm && regra == QLatin1String("T")) {
             kernel::Messages::error(QStringLiteral("Campo Código NCM não preenchido! É necessário informar a "
-                                                  "Classificação Fiscal na Aba Geral. Por favor, verifique!"));
+                                                   "Classificação Fiscal na Aba Geral. Por favor, verifique!"));
             kernel::abortSilently();
         }
         if (semNcm && regra == QLatin1String("O") && !isentos.contains(efd)) {
@@ -288,8 +288,9 @@ void MaterialSaveRules::afterPost(Dataset &d) {
     const bool faturado = tipo == QLatin1String("M") && d.value(QStringLiteral("HABILITA_FATURAMENTO")).toInt() == 1;
     // 2. The products take the new name.
     if ((tipo == QLatin1String("P") || faturado) && !registroNovo(d) && mudou(d.field(QStringLiteral("NOME"))))
-        d.connection().execPrepared(kNomeProdutos, {{QStringLiteral("nome"), d.value(QStringLiteral("NOME"))},
-                                            {QStringLiteral("codigo"), d.value(QStringLiteral("CODIGO_MATERIAL"))}});
+        d.connection().execPrepared(kNomeProdutos,
+                                    {{QStringLiteral("nome"), d.value(QStringLiteral("NOME"))},
+                                     {QStringLiteral("codigo"), d.value(QStringLiteral("CODIGO_MATERIAL"))}});
     // 3. Billed products follow the material's bar code and classification.
     if (faturado && atualizaProdutosFaturados)
         atualizaProdutosFaturados(d);
