@@ -123,6 +123,9 @@ public:
     void Novo() override;
     void FormShow() override;
     bool FormCloseQuery() override;
+    // Saves the product; a description changed here then reaches the material's description edit
+    // (the material's next save carries it to every product).
+    void Grava() override;
 
     // --- the rules, public so that the tests and the other tabs' windows reach them
     bool novo() const;

@@ -327,6 +327,16 @@ void TF_Material_Detalhe_Produto::verificaIdiomasGtin() {
 
 // ---------------------------------------------------------------- saving and closing
 
+void TF_Material_Detalhe_Produto::Grava() {
+    const Field *descricao = MainTable ? MainTable->findField(QStringLiteral("DESCRICAO_PRODUTO")) : nullptr;
+    const QVariant nova = descricao ? descricao->value() : QVariant();
+    const bool mudou = descricao && !novo() && nova != descricao->oldValue();
+    TF_DetailGrid2::Grava();
+    if (mudou && isVisible() && Material && Material->isEditing() &&
+        Material->value(QStringLiteral("NOME")).toString() != nova.toString())
+        Material->setValue(QStringLiteral("NOME"), nova);
+}
+
 void TF_Material_Detalhe_Produto::gravaBotao() {
     ValidarTabelasFilhasProduto = 1;
     Grava();

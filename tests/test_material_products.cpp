@@ -304,21 +304,26 @@ private Q_SLOTS:
                        valor(QStringLiteral("SELECT min(codigo_grupo_icms) FROM kavro_ven.grupo_icms")));
             } else {
                 digita(d, QStringLiteral("DBEdit32"), QStringLiteral("FATURA PELA JANELA"));
+                digita(d, QStringLiteral("DBEdit8"), QStringLiteral("NOVA DESCRICAO PELA JANELA"));
             }
             clica(d, QStringLiteral("B_Grava"));
         };
         QStringList grade;
+        QString descricaoMaterial;
         t.altera(m, [&](QDialog *d) {
             t.w->PageControl1->setCurrentWidget(t.w->TabSheet4);
             clica(d, QStringLiteral("b_adiciona_produto"));
             grade = linhas(t.w->Q_Produto, QStringLiteral("CODIGO_PRODUTO"));
             clica(d, QStringLiteral("b_modifica_produto"));
+            descricaoMaterial = child<QLineEdit>(d, QStringLiteral("DBEditDesc"))->text();
             responde({kernel::MB_No});
             if (d->isVisible())
                 d->close();
         });
         QCOMPARE(abertas, (QStringList{QStringLiteral("Detalhes Produto"), QStringLiteral("Detalhes Produto")}));
         QCOMPARE(codigoNaJanela, QString::number(m));
+        // The description changed in the product window reached the material's description edit.
+        QCOMPARE(descricaoMaterial, QStringLiteral("NOVA DESCRICAO PELA JANELA"));
         QCOMPARE(grade, QStringList{QString::number(m)});
         // The demo company validates EAN codes: the bar code came from its contract.
         QCOMPARE(valor(QStringLiteral("SELECT length(codigo_barra) || '|' || descricao_faturamento"
