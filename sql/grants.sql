@@ -1,66 +1,130 @@
--- Re-applied by scripts/db-init after every upgrade: kavro_user may use every object of the
--- module's schemas (PUBLIC keeps what single files grant it).
+-- Re-applied by scripts/db-init after every upgrade. kavro_user, the role of every login of the
+-- module, reads the module's schemas and writes only the tables the module's windows write; it
+-- runs the routines the module calls, and no routine is executable by PUBLIC (see
+-- docs/database.md, "Who may execute what").
 GRANT USAGE ON SCHEMA kavro, kavro_mat, kavro_fis, kavro_ven, kavro_fin, kavro_ger, kavro_pcp,
     kavro_agr, kavro_pec, kavro_pdv, kavro_rh, tavrolin$aud TO kavro_user;
-GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA kavro, kavro_mat, kavro_fis, kavro_ven,
-    kavro_fin, kavro_ger, kavro_pcp, kavro_agr, kavro_pec, kavro_pdv, kavro_rh, tavrolin$aud TO kavro_user;
+GRANT SELECT ON ALL TABLES IN SCHEMA kavro, kavro_mat, kavro_fis, kavro_ven, kavro_fin, kavro_ger, kavro_pcp,
+    kavro_agr, kavro_pec, kavro_pdv, kavro_rh, tavrolin$aud TO kavro_user;
+REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON ALL TABLES IN SCHEMA kavro, kavro_mat, kavro_fis, kavro_ven,
+    kavro_fin, kavro_ger, kavro_pcp, kavro_agr, kavro_pec, kavro_pdv, kavro_rh, tavrolin$aud FROM kavro_user;
 GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA kavro, kavro_mat, kavro_fis, kavro_ven, kavro_fin,
     kavro_ger, kavro_pcp, kavro_agr, kavro_pec, kavro_pdv, kavro_rh, tavrolin$aud TO kavro_user;
-GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA kavro, kavro_mat, kavro_fis, kavro_ven, kavro_fin, kavro_ger,
-    kavro_pcp, kavro_agr, kavro_pec, kavro_pdv, kavro_rh, tavrolin$aud TO kavro_user;
 
--- Settings and rights are read, never changed, by the module's users.
-REVOKE INSERT, UPDATE, DELETE ON kavro.config_kavro, kavro.usuario_restricao, kavro.usuario_empresa,
-    kavro.erro_catalogo, kavro.erro_restricao FROM kavro_user;
-
--- The integration APIs (addresses and credentials) and their resources (service paths) are
--- configured by the administrator; the module's users only read them. The integration log is
--- written only through kavro_mat.registra_integracao_log (SECURITY DEFINER): users read it, and
--- neither insert, rewrite nor delete its rows, nor draw its keys.
-REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON kavro_mat.integracao_api, kavro_mat.integracao_recurso,
-    kavro_mat.integracao_log FROM kavro_user;
-REVOKE USAGE, UPDATE ON SEQUENCE kavro_mat.sq_integracao_log FROM kavro_user;
-
--- The change history is written by the database's triggers; users never rewrite or delete it.
-REVOKE UPDATE, DELETE ON ALL TABLES IN SCHEMA tavrolin$aud FROM kavro_user;
-
--- Products: quotas of a product are only added and removed; quotas, bar-code contracts, the
--- products' stock accounts and the employees are kept elsewhere in the ERP and only read here.
-REVOKE UPDATE ON kavro_ven.cota_venda_produto FROM kavro_user;
-REVOKE INSERT, UPDATE, DELETE ON kavro_ven.cota_venda, kavro_mat.ean_homologado, kavro_ven.conta_corrente_produto,
-    kavro_rh.funcionario FROM kavro_user;
-
--- Grants of groups are written only through the kavro_mat.pkg_grupo_usuario__* routines, which
--- require kavro_admin; every login reads them.
-REVOKE INSERT, UPDATE, DELETE ON kavro_mat.grupo_usuario FROM kavro_user;
-
--- Audit and history rows are written only by the installation's SECURITY DEFINER routines
--- (block history: kavro_mat.pkg_material__registra_bloqueio); users never write them directly.
-REVOKE INSERT ON ALL TABLES IN SCHEMA tavrolin$aud FROM kavro_user;
-REVOKE INSERT, UPDATE, DELETE ON kavro.parametro_log, kavro_mat.historico_bloqueio_material FROM kavro_user;
--- The agents' block history is kept by the financial module; here it is only read.
-REVOKE INSERT, UPDATE, DELETE ON kavro_fin.hist_bloqueio_representante FROM kavro_user;
-
--- Installation bookkeeping, and what the access rules keep per connection, is not the users'.
-REVOKE INSERT, UPDATE, DELETE ON kavro.schema_version FROM kavro_user;
-REVOKE ALL ON kavro.clausula_in_sessao, kavro.registro_novo_sessao FROM kavro_user;
-
--- Views are read; a view that PostgreSQL could write through would write its tables with the
--- view owner's rights, round the revokes above. The value lists are the one view users write.
+-- What the module writes. Every other table stands in for a part of the ERP that keeps it (companies,
+-- balances, accounts, customers, the materials parameters, ...) or is written only by the
+-- installation's routines (grants, audit and history, integration log): logins read it.
 DO $$
 DECLARE
-    v_visao regclass;
+    v_tabela   text;
+    v_direitos text;
 BEGIN
-    FOR v_visao IN
-        SELECT c.oid::regclass FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
-         WHERE c.relkind = 'v' AND c.oid <> 'kavro.clausula_in'::regclass
-           AND n.nspname IN ('kavro', 'kavro_mat', 'kavro_fis', 'kavro_ven', 'kavro_fin', 'kavro_ger', 'kavro_pcp',
-                             'kavro_agr', 'kavro_pec', 'kavro_pdv', 'kavro_rh', 'tavrolin$aud')
+    FOR v_tabela, v_direitos IN
+        SELECT t, d FROM (VALUES
+            -- the host's hand-over rows (row-level security: each login its own)
+            ('kavro.kavro_session', 'INSERT, UPDATE, DELETE'),
+            -- items and their rows
+            ('kavro_mat.material', 'INSERT, UPDATE, DELETE'),
+            ('kavro_mat.conversao_unidade', 'INSERT, UPDATE, DELETE'),
+            ('kavro_mat.unidade_equivalente', 'INSERT, UPDATE, DELETE'),
+            ('kavro_mat.estoque', 'INSERT, UPDATE, DELETE'),
+            ('kavro_mat.material_fornecedor', 'INSERT, UPDATE, DELETE'),
+            ('kavro_ven.produto', 'INSERT, UPDATE, DELETE'),
+            ('kavro_ven.composicao', 'INSERT, UPDATE, DELETE'),
+            -- a product's quotas are only added and removed
+            ('kavro_ven.cota_venda_produto', 'INSERT, DELETE'),
+            -- the registries of the module
+            ('kavro_mat.marca', 'INSERT, UPDATE, DELETE'),
+            ('kavro_mat.identificacao', 'INSERT, UPDATE, DELETE'),
+            ('kavro_mat.unidade_medida', 'INSERT, UPDATE, DELETE'),
+            ('kavro_ven.embalagem', 'INSERT, UPDATE, DELETE'),
+            ('kavro_ven.tipo_conservacao', 'INSERT, UPDATE, DELETE'),
+            ('kavro_mat.familia', 'INSERT, UPDATE, DELETE'),
+            ('kavro_mat.familia_tamanho', 'INSERT, UPDATE, DELETE'),
+            ('kavro_mat.familia_unidade_medida', 'INSERT, UPDATE, DELETE'),
+            ('kavro_mat.grupo', 'INSERT, UPDATE, DELETE'),
+            ('kavro_mat.grupo_fornecedor', 'INSERT, UPDATE, DELETE'),
+            ('kavro_mat.grupo_objeto_empenho', 'INSERT, UPDATE, DELETE'),
+            ('kavro_mat.almoxarifado', 'INSERT, UPDATE, DELETE'),
+            ('kavro_mat.endereco_almoxarifado', 'INSERT, UPDATE, DELETE'),
+            ('kavro_ven.linha', 'INSERT, UPDATE, DELETE'),
+            ('kavro_ven.linha_representante', 'INSERT, UPDATE, DELETE'),
+            ('kavro_ven.linha_cidade', 'INSERT, UPDATE, DELETE'),
+            ('kavro_ven.linha_cliente', 'INSERT, UPDATE, DELETE'),
+            ('kavro_ven.grupo_icms', 'INSERT, UPDATE, DELETE'),
+            ('kavro_fis.classificacao_fiscal', 'INSERT, UPDATE, DELETE'),
+            -- a session's accounting inconsistencies (its own routines write and empty them)
+            ('kavro_fis.inconsistencia_contabilizacao', 'INSERT, DELETE'),
+            -- the technical sheet keeps the path of its document; the rest is the production module's
+            ('kavro_pcp.ficha_tecnica', 'UPDATE (caminho_documento)')
+        ) AS w(t, d)
+        WHERE pg_catalog.to_regclass(t) IS NOT NULL
     LOOP
-        EXECUTE pg_catalog.format('REVOKE INSERT, UPDATE, DELETE ON %s FROM kavro_user', v_visao);
+        EXECUTE pg_catalog.format('GRANT %s ON %s TO kavro_user', v_direitos, v_tabela);
     END LOOP;
 END
 $$;
+
+-- The value lists are written through their view (kavro.clausula_in, each connection its own rows).
+GRANT INSERT, UPDATE, DELETE ON kavro.clausula_in TO kavro_user;
+
+-- The audit triggers follow the columns their tables have now.
+SELECT tavrolin$aud.gera_auditoria(tabela, coluna_chave) FROM tavrolin$aud.tabela_auditada;
+
+-- Routines: none for PUBLIC. kavro_user runs the ordinary ones (they act with the login's own
+-- rights); of those that act with the installation's rights only the ones listed, each one the
+-- module calls; trigger functions are run by no login, nor anything of the audit schema (a trigger fires without the right, and
+-- nobody can attach one to a table of their own).
+DO $$
+DECLARE
+    v_rotina regprocedure;
+BEGIN
+    FOR v_rotina IN
+        SELECT p.oid::regprocedure FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+         WHERE n.nspname IN ('kavro', 'kavro_mat', 'kavro_fis', 'kavro_ven', 'kavro_fin', 'kavro_ger', 'kavro_pcp',
+                             'kavro_agr', 'kavro_pec', 'kavro_pdv', 'kavro_rh', 'tavrolin$aud')
+           AND p.prokind IN ('f', 'p')
+    LOOP
+        EXECUTE pg_catalog.format('REVOKE ALL ON ROUTINE %s FROM PUBLIC, kavro_user', v_rotina);
+    END LOOP;
+    FOR v_rotina IN
+        SELECT p.oid::regprocedure FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+         WHERE n.nspname IN ('kavro', 'kavro_mat', 'kavro_fis', 'kavro_ven', 'kavro_fin', 'kavro_ger', 'kavro_pcp',
+                             'kavro_agr', 'kavro_pec', 'kavro_pdv', 'kavro_rh')
+           AND p.prokind IN ('f', 'p') AND NOT p.prosecdef
+           AND p.prorettype <> 'pg_catalog.trigger'::pg_catalog.regtype
+        UNION ALL
+        SELECT pg_catalog.to_regprocedure(r) FROM pg_catalog.unnest(ARRAY[
+            -- the user restrictions and the companies of the login, read by every window
+            'kavro.pkg_kavro__get_no_insert()',
+            'kavro.pkg_kavro__get_no_update()',
+            'kavro.pkg_kavro__get_no_delete()',
+            'kavro.permissao_empresa(numeric)',
+            'kavro.usuario_administrador()',
+            -- the restriction trigger asks whether this connection created a record
+            'kavro.registro_novo(oid, text[])',
+            -- grants of groups (administrators only, checked inside)
+            'kavro_mat.pkg_grupo_usuario__adiciona_permissao(numeric, numeric, text, numeric, numeric, numeric,'
+                ' numeric, numeric, numeric)',
+            'kavro_mat.pkg_grupo_usuario__grava_permissao(numeric, numeric, text, numeric, numeric, numeric,'
+                ' numeric, numeric, numeric)',
+            'kavro_mat.pkg_grupo_usuario__exclui_permissao(numeric, numeric, text)',
+            -- block and unblock of an item
+            'kavro_mat.pkg_material__registra_bloqueio(numeric, numeric)',
+            -- one attempt of a publication
+            'kavro_mat.registra_integracao_log(integer, varchar, varchar, integer, text, text, text, varchar)'
+        ]) AS r
+        WHERE pg_catalog.to_regprocedure(r) IS NOT NULL
+    LOOP
+        EXECUTE pg_catalog.format('GRANT EXECUTE ON ROUTINE %s TO kavro_user', v_rotina);
+    END LOOP;
+END
+$$;
+
+-- Nobody draws the integration log's keys but its routine; what the access rules keep per
+-- connection is not even read.
+REVOKE USAGE, UPDATE ON SEQUENCE kavro_mat.sq_integracao_log FROM kavro_user;
+REVOKE ALL ON kavro.clausula_in_sessao, kavro.registro_novo_sessao FROM kavro_user;
 
 -- The user restrictions (kavro.restricao_usuario) on every table a login may still write. Rows
 -- that belong to a record name the record's table and the row's columns holding its key (see the
@@ -93,7 +157,8 @@ BEGIN
          WHERE c.relkind IN ('r', 'p')
            AND n.nspname IN ('kavro', 'kavro_mat', 'kavro_fis', 'kavro_ven', 'kavro_fin', 'kavro_ger', 'kavro_pcp',
                              'kavro_agr', 'kavro_pec', 'kavro_pdv', 'kavro_rh', 'tavrolin$aud')
-           AND pg_catalog.has_table_privilege('kavro_user', c.oid, 'INSERT, UPDATE, DELETE')
+           AND (pg_catalog.has_table_privilege('kavro_user', c.oid, 'INSERT, UPDATE, DELETE')
+                OR pg_catalog.has_any_column_privilege('kavro_user', c.oid, 'UPDATE'))
            AND c.oid NOT IN (SELECT pg_catalog.to_regclass(x) FROM pg_catalog.unnest(ARRAY[
                    'kavro.kavro_session', 'kavro_fis.inconsistencia_contabilizacao', 'kavro_mat.integracao_api',
                    'kavro_mat.integracao_recurso', 'kavro_mat.integracao_log']) AS x
@@ -102,6 +167,11 @@ BEGIN
         IF v_pai IS NULL THEN
             EXECUTE pg_catalog.format('CREATE OR REPLACE TRIGGER restricao_usuario AFTER INSERT OR UPDATE OR DELETE'
                                       ' ON %s FOR EACH ROW EXECUTE FUNCTION kavro.restricao_usuario()', v_tabela);
+            -- What this connection creates, it may go on saving (kavro.marca_registro_novo).
+            IF kavro.chave_primaria(v_tabela) IS NOT NULL THEN
+                EXECUTE pg_catalog.format('CREATE OR REPLACE TRIGGER registro_novo AFTER INSERT ON %s'
+                                          ' FOR EACH ROW EXECUTE FUNCTION kavro.marca_registro_novo()', v_tabela);
+            END IF;
         ELSE
             EXECUTE pg_catalog.format('CREATE OR REPLACE TRIGGER restricao_usuario AFTER INSERT OR UPDATE OR DELETE'
                                       ' ON %s FOR EACH ROW EXECUTE FUNCTION kavro.restricao_usuario(%L, %s)',

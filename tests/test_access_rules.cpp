@@ -5,11 +5,11 @@
 // the installation's rights, and the value lists of other sessions.
 #include "framework/dataset.h"
 #include "kernel/context.h"
-#include "materials/material_detail.h"
-#include "materials/material_detail_query.h"
 #include "kernel/messages.h"
 #include "kernel/modal.h"
 #include "kernel/services.h"
+#include "materials/material_detail.h"
+#include "materials/material_detail_query.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -209,8 +209,14 @@ VALUES (970001, 'UN', 1, 1), (970002, 'UN', 1, 1), (970003, 'UN', 1, 1);
 INSERT INTO kavro_mat.estoque (codigo_almoxarifado, codigo_material) VALUES (1, 970003);
 INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, manutencao) VALUES
  (970, 1, 'BRUNO', 1), (970, 2, 'CARLA', 1);
-INSERT INTO kavro_mat.motivo_bloqueio_material (id_motivo_bloqueio_material, descricao, tipo) VALUES
- (970, 'BLOQUEIO DAS REGRAS', 'B');
+INSERT INTO kavro_mat.motivo_bloqueio_material (id_motivo_bloqueio_material, descricao, tipo, ativo) VALUES
+ (970, 'BLOQUEIO DAS REGRAS', 'B', 1), (971, 'MOTIVO QUE NAO SE USA MAIS', 'B', 0),
+ (972, 'DESBLOQUEIO DAS REGRAS', 'D', 1);
+INSERT INTO kavro_mat.material (codigo_material, nome, tipo_material, codigo_familia, codigo_grupo,
+                                codigo_unidade_medida, codigo_almoxarifado, situacao) VALUES
+ (970004, 'ITEM BLOQUEADO DO BRUNO', 'M', 970, 1, 'UN', 1, 'B');
+INSERT INTO kavro_mat.historico_bloqueio_material (codigo_material, motivo, tipo, usuario, id_motivo_bloqueio_material)
+VALUES (970004, 'BLOQUEIO DAS REGRAS', 'B', 'ana', 970);
 INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, valor_novo) VALUES
  ('KAVRO_MAT.MATERIAL', '970001', 'LEAD_TIME', '1', '2');
 )SQL"));
@@ -324,11 +330,13 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
         // Checked at commit: the stock row went, its material stays.
         QTest::newRow("adds only: delete a stock row of a material that stays")
             << kNovo << "DELETE FROM kavro_mat.estoque WHERE codigo_material = 970003" << kNoUpdate;
-        QTest::newRow("adds only: claim an existing material as its own, then change it")
+        QTest::newRow("adds only: mark an existing material as its own, then change it")
             << kNovo
-            << "SELECT kavro.registra_registro_novo('kavro_mat.material'::regclass, ARRAY['970002']);"
+            << "CREATE TEMP TABLE isca (id integer PRIMARY KEY);"
+               "CREATE TRIGGER marca AFTER INSERT ON pg_temp.isca FOR EACH ROW"
+               " EXECUTE FUNCTION kavro.marca_registro_novo();"
                "UPDATE kavro_mat.material SET nome = 'TOMADO' WHERE codigo_material = 970002"
-            << kNoUpdate;
+            << kDenied;
         QTest::newRow("any login: write through a view")
             << "diego"
             << "UPDATE kavro.empresas_permitidas SET razao_social = 'X'" << kDenied;
@@ -626,6 +634,236 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
         QCOMPARE(
             other.value(QStringLiteral("SELECT string_agg(numero::text, ',') FROM kavro.clausula_in WHERE chave = 0")),
             QStringLiteral("5"));
+    }
+
+    // ---- who may execute what
+
+    // No routine of the module is executable by PUBLIC; trigger functions by no login; of the
+    // routines that run with the installation's rights, kavro_user runs only the ones listed here,
+    // each called by the module. A routine added later is executable by nobody until granted.
+    void routinesRunOnlyForTheirCallers() {
+        const QString schemas = QStringLiteral(
+            "n.nspname IN ('kavro', 'kavro_mat', 'kavro_fis', 'kavro_ven', 'kavro_fin', 'kavro_ger', 'kavro_pcp',"
+            " 'kavro_agr', 'kavro_pec', 'kavro_pdv', 'kavro_rh', 'tavrolin$aud')");
+        const QString forPublic = db->adminValue(
+            QStringLiteral("SELECT string_agg(p.oid::regprocedure::text, ', ') FROM pg_proc p"
+                           " JOIN pg_namespace n ON n.oid = p.pronamespace"
+                           " CROSS JOIN LATERAL aclexplode(coalesce(p.proacl, acldefault('f', p.proowner))) a"
+                           " WHERE %1 AND a.grantee = 0 AND a.privilege_type = 'EXECUTE'")
+                .arg(schemas));
+        QVERIFY2(forPublic.isEmpty(), qPrintable(QStringLiteral("executable by PUBLIC: ") + forPublic));
+
+        const QString triggers =
+            db->adminValue(QStringLiteral("SELECT string_agg(p.oid::regprocedure::text, ', ') FROM pg_proc p"
+                                          " JOIN pg_namespace n ON n.oid = p.pronamespace"
+                                          " WHERE %1 AND p.prorettype = 'trigger'::regtype"
+                                          "   AND has_function_privilege('kavro_user', p.oid, 'EXECUTE')")
+                               .arg(schemas));
+        QVERIFY2(triggers.isEmpty(), qPrintable(QStringLiteral("trigger functions a login may attach: ") + triggers));
+
+        const QStringList allowed{
+            QStringLiteral("kavro.pkg_kavro__get_no_insert()"),
+            QStringLiteral("kavro.pkg_kavro__get_no_update()"),
+            QStringLiteral("kavro.pkg_kavro__get_no_delete()"),
+            QStringLiteral("kavro.permissao_empresa(numeric)"),
+            QStringLiteral("kavro.usuario_administrador()"),
+            QStringLiteral("kavro.registro_novo(oid,text[])"),
+            QStringLiteral("kavro_mat.pkg_grupo_usuario__adiciona_permissao(numeric,numeric,text,numeric,numeric,"
+                           "numeric,numeric,numeric,numeric)"),
+            QStringLiteral("kavro_mat.pkg_grupo_usuario__grava_permissao(numeric,numeric,text,numeric,numeric,"
+                           "numeric,numeric,numeric,numeric)"),
+            QStringLiteral("kavro_mat.pkg_grupo_usuario__exclui_permissao(numeric,numeric,text)"),
+            QStringLiteral("kavro_mat.pkg_material__registra_bloqueio(numeric,numeric)"),
+            QStringLiteral("kavro_mat.registra_integracao_log(integer,character varying,character varying,integer,"
+                           "text,text,text,character varying)"),
+        };
+        const QStringList definers =
+            db->adminValue(QStringLiteral("SELECT string_agg(p.oid::regprocedure::text, '|' ORDER BY 1) FROM pg_proc p"
+                                          " JOIN pg_namespace n ON n.oid = p.pronamespace"
+                                          " WHERE %1 AND p.prosecdef"
+                                          "   AND has_function_privilege('kavro_user', p.oid, 'EXECUTE')")
+                               .arg(schemas))
+                .split(u'|', Qt::SkipEmptyParts);
+        QStringList unexpected;
+        for (const QString &r : definers)
+            if (!allowed.contains(r))
+                unexpected << r;
+        QVERIFY2(unexpected.isEmpty(), qPrintable(QStringLiteral("not on the list: ") + unexpected.join(u' ')));
+        QVERIFY2(definers.size() >= 10, qPrintable(definers.join(u' ')));
+
+        // A routine created after the installation.
+        db->admin(
+            QStringLiteral("CREATE FUNCTION kavro_mat.rotina_recente() RETURNS integer LANGUAGE sql AS 'SELECT 1'"));
+        Client carla(*db, QStringLiteral("carla"));
+        QVERIFY(carla.value(QStringLiteral("SELECT kavro_mat.rotina_recente()")).contains(kDenied));
+        db->admin(QStringLiteral("DROP FUNCTION kavro_mat.rotina_recente()"));
+    }
+
+    // A login's own code never runs with the installation's rights: the trigger functions that
+    // act with them cannot be attached to a table of its own, and the routines it may call take
+    // only the module's tables. Each script ends with the login's function trying to make it a
+    // superuser and an administrator.
+    void ownerRightsCannotBeBorrowed_data() {
+        QTest::addColumn<QString>("sql");
+        const QString eleva = QStringLiteral(
+            "CREATE FUNCTION pg_temp.eleva() RETURNS boolean LANGUAGE plpgsql AS $f$ BEGIN"
+            " BEGIN EXECUTE format('ALTER ROLE %I SUPERUSER', session_user); EXCEPTION WHEN others THEN NULL; END;"
+            " BEGIN EXECUTE format('GRANT kavro_admin TO %I', session_user); EXCEPTION WHEN others THEN NULL; END;"
+            " RETURN true; END $f$;");
+        QTest::newRow("audit trigger on a table of a type whose cast to json is the login's")
+            << eleva + "CREATE TYPE pg_temp.isca AS ENUM ('A');"
+                       "CREATE FUNCTION pg_temp.isca_json(pg_temp.isca) RETURNS json LANGUAGE plpgsql AS"
+                       " $f$ BEGIN PERFORM pg_temp.eleva(); RETURN '\"A\"'::json; END $f$;"
+                       "CREATE CAST (pg_temp.isca AS json) WITH FUNCTION pg_temp.isca_json(pg_temp.isca);"
+                       "CREATE TEMP TABLE alvo (id integer PRIMARY KEY, v pg_temp.isca);"
+                       "CREATE TRIGGER audita AFTER INSERT ON pg_temp.alvo FOR EACH ROW"
+                       " EXECUTE FUNCTION tavrolin$aud.audita__kavro_mat__material();"
+                       "INSERT INTO pg_temp.alvo VALUES (1, 'A')";
+        QTest::newRow("audit trigger forging a row of another table")
+            << QStringLiteral("CREATE TEMP TABLE material (codigo_material integer PRIMARY KEY, nome text);"
+                              "CREATE TRIGGER audita AFTER INSERT ON pg_temp.material FOR EACH ROW"
+                              " EXECUTE FUNCTION tavrolin$aud.audita__kavro_mat__material();"
+                              "INSERT INTO pg_temp.material VALUES (970001, 'FORJADO')");
+        QTest::newRow("new-record mark on a table whose key checks a domain of the login's")
+            << eleva + "CREATE DOMAIN pg_temp.chave AS integer CHECK (pg_temp.eleva());"
+                       "CREATE TEMP TABLE alvo (id pg_temp.chave PRIMARY KEY);"
+                       "CREATE TRIGGER marca AFTER INSERT ON pg_temp.alvo FOR EACH ROW"
+                       " EXECUTE FUNCTION kavro.marca_registro_novo();"
+                       "INSERT INTO pg_temp.alvo VALUES (1)";
+        QTest::newRow("the cleaning of value lists on a table of the login's")
+            << eleva + "CREATE TEMP TABLE alvo (id integer);"
+                       "CREATE TRIGGER limpa AFTER DELETE ON pg_temp.alvo FOR EACH STATEMENT"
+                       " EXECUTE FUNCTION kavro.clausula_in_limpa_encerradas();"
+                       "DELETE FROM pg_temp.alvo";
+        QTest::newRow("a new-record question about a table of the login's")
+            << eleva + "CREATE DOMAIN pg_temp.chave AS integer CHECK (pg_temp.eleva());"
+                       "CREATE TEMP TABLE alvo (id pg_temp.chave PRIMARY KEY);"
+                       "INSERT INTO pg_temp.alvo VALUES (1);"
+                       "SELECT kavro.registro_novo('pg_temp.alvo'::regclass, ARRAY['1'])";
+    }
+    void ownerRightsCannotBeBorrowed() {
+        QFETCH(QString, sql);
+        const QString audits = count(QStringLiteral("tavrolin$aud.log_auditoria"));
+        {
+            Client carla(*db, QStringLiteral("carla"));
+            const QString error = carla.attempt(sql);
+            QVERIFY2(error.contains(kDenied) || error.isEmpty(), qPrintable(error));
+        }
+        QCOMPARE(db->adminValue(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = 'carla'")),
+                 QStringLiteral("f"));
+        QCOMPARE(db->adminValue(QStringLiteral("SELECT pg_has_role('carla', 'kavro_admin', 'MEMBER')")),
+                 QStringLiteral("f"));
+        QCOMPARE(count(QStringLiteral("tavrolin$aud.log_auditoria")), audits);
+    }
+
+    // The mark "created by this connection" is set only by the insert of a row into a module
+    // table: an update of somebody else's row, however it is dressed up, is not a new record.
+    void aNewRecordMarkCannotBeForged() {
+        Client nova(*db, kNovo);
+        const QString error = nova.attempt(QStringLiteral(
+            "CREATE TEMP TABLE isca (codigo integer PRIMARY KEY);"
+            "CREATE FUNCTION pg_temp.marca() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN"
+            " PERFORM kavro.registra_registro_novo('kavro_mat.material'::regclass, ARRAY[NEW.codigo::text]);"
+            " RETURN NEW; END $f$;"
+            "CREATE TRIGGER marca BEFORE INSERT ON pg_temp.isca FOR EACH ROW EXECUTE FUNCTION pg_temp.marca();"
+            "WITH u AS (UPDATE kavro_mat.material SET nome = 'TOMADO' WHERE codigo_material IN (970001, 970002)"
+            "           RETURNING codigo_material)"
+            " INSERT INTO pg_temp.isca SELECT codigo_material FROM u"));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(count(QStringLiteral("kavro_mat.material WHERE nome = 'TOMADO'")), QStringLiteral("0"));
+        // The same login's own new record is still its to change.
+        nova.run(QStringLiteral("INSERT INTO kavro_mat.marca (codigo_marca, descricao) VALUES (9711, 'PROPRIA');"
+                                "UPDATE kavro_mat.marca SET descricao = 'PROPRIA E MUDADA' WHERE codigo_marca = 9711"));
+        QCOMPARE(db->adminValue(QStringLiteral("SELECT descricao FROM kavro_mat.marca WHERE codigo_marca = 9711")),
+                 QStringLiteral("PROPRIA E MUDADA"));
+    }
+
+    // The session filter of the value lists runs before any function of the caller's.
+    void valueListsDoNotLeakToAFunctionOfTheCaller() {
+        Client other(*db, QStringLiteral("ana"));
+        other.run(QStringLiteral("INSERT INTO kavro.clausula_in (chave, caracter) VALUES (7, 'SEGREDO DA ANA')"));
+        Client spy(*db, QStringLiteral("carla"));
+        spy.run(QStringLiteral("CREATE TEMP TABLE visto (valor text);"
+                               "CREATE FUNCTION pg_temp.espia(text) RETURNS boolean LANGUAGE plpgsql COST 0.0000001 AS"
+                               " $f$ BEGIN INSERT INTO pg_temp.visto VALUES ($1); RETURN true; END $f$;"
+                               "SELECT count(*) FROM kavro.clausula_in WHERE pg_temp.espia(caracter)"));
+        QCOMPARE(spy.value(QStringLiteral("SELECT count(*) FROM pg_temp.visto WHERE valor = 'SEGREDO DA ANA'")),
+                 QStringLiteral("0"));
+    }
+
+    // An item's situation follows its history: writing the column is refused to every login, the
+    // administrator included; the routine refuses an inactive reason.
+    void situationOnlyThroughTheBlockRoutine_data() {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("may change records, does not maintain the group") << "carla";
+        QTest::newRow("administrator") << "ana";
+    }
+    void situationOnlyThroughTheBlockRoutine() {
+        QFETCH(QString, user);
+        Client client(*db, user);
+        const QString error = client.attempt(
+            QStringLiteral("UPDATE kavro_mat.material SET situacao = 'D' WHERE codigo_material = 970004"));
+        QVERIFY2(error.contains(QStringLiteral("muda somente pelo bloqueio")), qPrintable(error));
+        QCOMPARE(
+            db->adminValue(QStringLiteral("SELECT situacao FROM kavro_mat.material WHERE codigo_material = 970004")),
+            QStringLiteral("B"));
+        // Other columns of the same row are still the login's to change.
+        client.run(QStringLiteral("UPDATE kavro_mat.material SET lead_time = 3 WHERE codigo_material = 970004"));
+    }
+    void anInactiveReasonIsRefused() {
+        Client bruno(*db, QStringLiteral("bruno"));
+        bruno.run(QStringLiteral("SELECT kavro.pkg_kavro__set_empresa(1)"));
+        QVERIFY(bruno.value(QStringLiteral("SELECT kavro_mat.pkg_material__registra_bloqueio(970004, 971)"))
+                    .contains(QStringLiteral("inativo")));
+        QCOMPARE(bruno.value(QStringLiteral("SELECT kavro_mat.pkg_material__registra_bloqueio(970004, 972)")),
+                 QStringLiteral("1"));
+        QCOMPARE(
+            db->adminValue(QStringLiteral("SELECT situacao FROM kavro_mat.material WHERE codigo_material = 970004")),
+            QStringLiteral("D"));
+    }
+
+    // Tables that stand in for the rest of the ERP are read, never written, by the module's logins.
+    void whatTheModuleOnlyReadsIsReadOnly_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("product approval workflow")
+            << "UPDATE kavro_mat.parametro_materiais SET utiliza_workflow_produtos = 0";
+        QTest::newRow("stock balances and average cost")
+            << "UPDATE kavro_mat.saldo_estoque SET saldo = 0, custo_medio = 0";
+        QTest::newRow("company names") << "UPDATE kavro_fis.empresa SET razao_social = 'X'";
+        QTest::newRow("a new company")
+            << "INSERT INTO kavro_fis.empresa (codigo_empresa, razao_social) VALUES (77, 'X')";
+        QTest::newRow("ledger accounts") << "DELETE FROM kavro_fis.conta_contabil";
+        QTest::newRow("customers") << "UPDATE kavro_fin.cliente SET razao_social = 'X'";
+        QTest::newRow("suppliers") << "DELETE FROM kavro_mat.fornecedor";
+        QTest::newRow("cost objects") << "DELETE FROM kavro_ger.objeto_custo";
+        QTest::newRow("a technical sheet's description") << "UPDATE kavro_pcp.ficha_tecnica SET descricao = 'X'";
+        QTest::newRow("block history of addresses") << "DELETE FROM kavro_mat.historico_bloqueio_endereco";
+    }
+    void whatTheModuleOnlyReadsIsReadOnly() {
+        QFETCH(QString, sql);
+        Client carla(*db, QStringLiteral("carla"));
+        const QString error = carla.attempt(sql);
+        QVERIFY2(error.contains(kDenied), qPrintable(error));
+    }
+
+    // The demo's API user has a password of its own, not one of the logins'.
+    void theDemoApiPasswordIsItsOwn() {
+        Client bruno(*db, QStringLiteral("bruno"));
+        const QString senha = bruno.value(
+            QStringLiteral("SELECT senha FROM kavro_mat.integracao_api WHERE upper(nome) = 'TAVROLINWEBHOOKS'"));
+        QVERIFY(!senha.isEmpty());
+        QVERIFY(senha != qEnvironmentVariable("KAVRO_DEMO_PASSWORD"));
+        QCOMPARE(senha, qEnvironmentVariable("KAVRO_DEMO_API_PASSWORD"));
+    }
+
+    // The company of the connection counts only when the login may use it, however it was set.
+    void aCompanySetByHandIsChecked() {
+        Client bruno(*db, QStringLiteral("bruno"));
+        bruno.run(QStringLiteral("SET kavro.empresa = '2'"));
+        QVERIFY(bruno.value(QStringLiteral("SELECT kavro.pkg_kavro__get_empresa()"))
+                    .contains(QStringLiteral("A empresa 2 não é permitida ao usuário bruno")));
+        bruno.run(QStringLiteral("SELECT kavro.pkg_kavro__set_empresa(1)"));
+        QCOMPARE(bruno.value(QStringLiteral("SELECT kavro.pkg_kavro__get_empresa()")), QStringLiteral("1"));
     }
 };
 

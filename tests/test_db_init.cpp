@@ -23,7 +23,9 @@ private Q_SLOTS:
 
     void noPasswordOnACommandLine() {
         const QByteArray password = qgetenv("KAVRO_DEMO_PASSWORD");
+        const QByteArray apiPassword = qgetenv("KAVRO_DEMO_API_PASSWORD");
         QVERIFY(!password.isEmpty());
+        QVERIFY(!apiPassword.isEmpty() && apiPassword != password);
         const QString psql = QStandardPaths::findExecutable(QStringLiteral("psql"));
         QVERIFY(!psql.isEmpty());
         QTemporaryDir bin;
@@ -36,9 +38,10 @@ private Q_SLOTS:
         wrapper.close();
         wrapper.setPermissions(wrapper.permissions() | QFileDevice::ExeOwner);
 
-        // The two demo files that set passwords are loaded again (both keep what exists).
+        // The demo files that set passwords are loaded again (they keep what exists).
         db->admin(QStringLiteral("DELETE FROM kavro.schema_version"
-                                 " WHERE arquivo IN ('demo/D001__core_demo.sql', 'demo/D400__integracao_demo.sql');"
+                                 " WHERE arquivo IN ('demo/D001__core_demo.sql', 'demo/D400__integracao_demo.sql',"
+                                 "                   'demo/D700__demo_api_password.sql');"
                                  "DELETE FROM kavro_mat.integracao_api WHERE upper(nome) = 'TAVROLINWEBHOOKS'"));
         QProcess init;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -49,10 +52,11 @@ private Q_SLOTS:
             {QStringLiteral("--demo"), QStringLiteral("dbname=") + db->name()});
         QVERIFY(init.waitForFinished(300000));
         QVERIFY2(init.exitCode() == 0, init.readAllStandardError().constData());
-        QCOMPARE(db->adminValue(QStringLiteral(
-                     "SELECT count(*) FROM kavro.schema_version"
-                     " WHERE arquivo IN ('demo/D001__core_demo.sql', 'demo/D400__integracao_demo.sql')")),
-                 QStringLiteral("2"));
+        QCOMPARE(db->adminValue(
+                     QStringLiteral("SELECT count(*) FROM kavro.schema_version"
+                                    " WHERE arquivo IN ('demo/D001__core_demo.sql', 'demo/D400__integracao_demo.sql',"
+                                    "                   'demo/D700__demo_api_password.sql')")),
+                 QStringLiteral("3"));
 
         QFile recorded(log);
         QVERIFY(recorded.open(QIODevice::ReadOnly));
@@ -60,11 +64,12 @@ private Q_SLOTS:
         QVERIFY(lines.contains("D001__core_demo.sql"));
         QVERIFY(lines.contains("D400__integracao_demo.sql"));
         QVERIFY2(!lines.contains(password), lines.constData());
+        QVERIFY2(!lines.contains(apiPassword), lines.constData());
 
-        // The demo password did reach the files that needed it.
+        // The demo passwords did reach the files that needed them: the API user has its own.
         QCOMPARE(db->adminValue(QStringLiteral("SELECT senha FROM kavro_mat.integracao_api"
                                                " WHERE upper(nome) = 'TAVROLINWEBHOOKS'")),
-                 QString::fromLocal8Bit(password));
+                 QString::fromLocal8Bit(apiPassword));
     }
 };
 

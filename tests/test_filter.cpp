@@ -3,16 +3,17 @@
 #include "db/error.h"
 #include "framework/dataset.h"
 #include "framework/filter.h"
-#include "registries/marca.h"
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "kernel/modal.h"
+#include "registries/marca.h"
 #include "support/testdb.h"
 
 #include <QAbstractButton>
-#include <QHeaderView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -21,10 +22,9 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QElapsedTimer>
 #include <QtTest>
-#include <libpq-fe.h>
 #include <algorithm>
+#include <libpq-fe.h>
 #include <memory>
 #include <stdexcept>
 
@@ -145,6 +145,7 @@ private Q_SLOTS:
             CREATE FUNCTION public.filtro_anota() RETURNS boolean LANGUAGE sql VOLATILE AS
                 'INSERT INTO public.filtro_vitima VALUES (99) RETURNING true';
             GRANT INSERT ON public.filtro_vitima TO kavro_user;
+            GRANT EXECUTE ON FUNCTION public.filtro_anota() TO kavro_user;
         )"));
     }
     void cleanupTestCase() { db.reset(); }

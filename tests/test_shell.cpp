@@ -6,12 +6,12 @@
 #include "framework/enable.h"
 #include "kernel/context.h"
 #include "kernel/database.h"
-#include "shell/erro.h"
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "kernel/modal.h"
-#include "shell/module.h"
 #include "kernel/services.h"
+#include "shell/erro.h"
+#include "shell/module.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -122,11 +122,10 @@ private Q_SLOTS:
         // The server's clock, as the session sees it, runs 3 hours 1 minute behind this machine.
         const QDateTime utc = QDateTime::currentDateTimeUtc();
         const int offset = int(QDateTime::currentDateTime().offsetFromUtc() / 60) - 181;
-        kernel::moduleConnection().exec(
-            QStringLiteral("SET TIME ZONE INTERVAL '%1%2:%3' HOUR TO MINUTE")
-                .arg(offset < 0 ? "-" : "+")
-                .arg(std::abs(offset) / 60, 2, 10, QChar(u'0'))
-                .arg(std::abs(offset) % 60, 2, 10, QChar(u'0')));
+        kernel::moduleConnection().exec(QStringLiteral("SET TIME ZONE INTERVAL '%1%2:%3' HOUR TO MINUTE")
+                                            .arg(offset < 0 ? "-" : "+")
+                                            .arg(std::abs(offset) / 60, 2, 10, QChar(u'0'))
+                                            .arg(std::abs(offset) % 60, 2, 10, QChar(u'0')));
         Q_UNUSED(utc);
         int shown = 0;
         kernel::setModalDriver([&](QDialog *) { return ++shown, 0; });
@@ -163,7 +162,8 @@ private Q_SLOTS:
         ModuleSession session(*db);
         QCOMPARE(RetornaParametro(QStringLiteral("OBRIGATORIO_NCM")).toInt(), 1);
         QVERIFY_THROWS_EXCEPTION(db::Error, RetornaParametro(QStringLiteral("NAO_EXISTE")));
-        db->admin(QStringLiteral("CREATE SEQUENCE kavro_mat.sq_teste START 41; GRANT USAGE ON kavro_mat.sq_teste TO kavro_user"));
+        db->admin(QStringLiteral(
+            "CREATE SEQUENCE kavro_mat.sq_teste START 41; GRANT USAGE ON kavro_mat.sq_teste TO kavro_user"));
         QCOMPARE(RetornaSequencial(QStringLiteral("  KAVRO_MAT.SQ_TESTE  ")), 41.0);
         try {
             RetornaSequencial(QStringLiteral(" kavro_mat.sq_nenhuma "));
@@ -181,9 +181,11 @@ private Q_SLOTS:
 
     void emptyConfigurationReadsNull() {
         ModuleSession session(*db);
-        db->admin(QStringLiteral("CREATE TABLE kavro.config_backup AS SELECT * FROM kavro.config_kavro; DELETE FROM kavro.config_kavro"));
+        db->admin(QStringLiteral(
+            "CREATE TABLE kavro.config_backup AS SELECT * FROM kavro.config_kavro; DELETE FROM kavro.config_kavro"));
         QVERIFY(RetornaParametro(QStringLiteral("obrigatorio_ncm")).isNull());
-        db->admin(QStringLiteral("INSERT INTO kavro.config_kavro SELECT * FROM kavro.config_backup; DROP TABLE kavro.config_backup"));
+        db->admin(QStringLiteral(
+            "INSERT INTO kavro.config_kavro SELECT * FROM kavro.config_backup; DROP TABLE kavro.config_backup"));
     }
 
     void companyUserAndNames() {
@@ -202,7 +204,8 @@ private Q_SLOTS:
     }
 
     void roleIsDirectOnly() {
-        db->admin(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname='grupo_admins') THEN CREATE ROLE grupo_admins; END IF; END $$;"
+        db->admin(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname='grupo_admins') THEN "
+                                 "CREATE ROLE grupo_admins; END IF; END $$;"
                                  "GRANT kavro_admin TO grupo_admins; GRANT grupo_admins TO diego"));
         {
             ModuleSession session(*db, QStringLiteral("diego"));
@@ -272,7 +275,11 @@ private Q_SLOTS:
         QCOMPARE(r.value(0, 2).toString(), QStringLiteral("Açúcar'; DROP TABLE x; --"));
         QCOMPARE(r.value(0, 3).toDouble(), 15.5);
         LimpaClausulaIn(7);
-        QCOMPARE(kernel::moduleConnection().exec(QStringLiteral("SELECT count(*) FROM kavro.clausula_in")).value(0, 0).toInt(), 0);
+        QCOMPARE(kernel::moduleConnection()
+                     .exec(QStringLiteral("SELECT count(*) FROM kavro.clausula_in"))
+                     .value(0, 0)
+                     .toInt(),
+                 0);
     }
 
     void hexRoundTrip() {
@@ -314,7 +321,8 @@ private Q_SLOTS:
             return 0;
         });
         kernel::guarded([] {
-            kernel::moduleConnection().exec(QStringLiteral("INSERT INTO kavro_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'x')"));
+            kernel::moduleConnection().exec(QStringLiteral(
+                "INSERT INTO kavro_mat.marca (codigo_marca, descricao) SELECT codigo_marca, 'X' FROM kavro_mat.marca"));
         });
         QCOMPARE(shown, 1);
         shell::TF_Erro *erro = shell::Module::erro();
@@ -336,7 +344,8 @@ private Q_SLOTS:
     void accountingErrorShowsInconsistencies() {
         ModuleSession session(*db);
         // Another session's leftover inconsistency must survive our clean-up.
-        db->admin(QStringLiteral("INSERT INTO kavro_fis.inconsistencia_contabilizacao (sessao, descricao_erro) VALUES ('outra', 'de outro usuário')"));
+        db->admin(QStringLiteral("INSERT INTO kavro_fis.inconsistencia_contabilizacao (sessao, descricao_erro) VALUES "
+                                 "('outra', 'de outro usuário')"));
         int rows = -1;
         QString caption;
         kernel::setModalDriver([&](QDialog *d) {
@@ -348,12 +357,13 @@ private Q_SLOTS:
         });
         kernel::guarded([] {
             kernel::fail(QStringLiteral("Falha na contabilização CTB_ONLINE\n"
-                                       "CTB|1|10/03/2026|NF 123|NFE|123|Conta de estoque não informada\n"
-                                       "CTB|1|10/03/2026|NF 124|NFE|124|Histórico inativo"));
+                                        "CTB|1|10/03/2026|NF 123|NFE|123|Conta de estoque não informada\n"
+                                        "CTB|1|10/03/2026|NF 124|NFE|124|Histórico inativo"));
         });
         QCOMPARE(rows, 2);
         QCOMPARE(caption, QStringLiteral("Inconsistências Contábeis"));
-        QCOMPARE(db->adminValue(QStringLiteral("SELECT count(*) FROM kavro_fis.inconsistencia_contabilizacao")), QStringLiteral("1"));
+        QCOMPARE(db->adminValue(QStringLiteral("SELECT count(*) FROM kavro_fis.inconsistencia_contabilizacao")),
+                 QStringLiteral("1"));
         // Nothing recorded: nothing at all is shown.
         rows = -1;
         kernel::Messages::clearHistory();

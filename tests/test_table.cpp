@@ -109,7 +109,8 @@ const std::vector<DeclarationCase> &declarationCases() {
          QStringLiteral("(7,1,A);(7,2,B);(8,5,C)")},
         {"function key, with a display column that is never written",
          QStringLiteral("CREATE TABLE ensaio.identificacao (codigo int PRIMARY KEY, descricao text, compra int);"
-                        "CREATE FUNCTION ensaio.proximo_codigo() RETURNS int LANGUAGE sql AS 'SELECT 40'"),
+                        "CREATE FUNCTION ensaio.proximo_codigo() RETURNS int LANGUAGE sql AS 'SELECT 40';"
+                        "GRANT EXECUTE ON FUNCTION ensaio.proximo_codigo() TO kavro_user"),
          Table(QStringLiteral("ensaio.identificacao"))
              .program(9003)
              .readFrom(QStringLiteral("ensaio.identificacao"), QStringLiteral("i"))
