@@ -127,7 +127,9 @@ private Q_SLOTS:
             }
             t.rollback();
         }
-        QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join(QLatin1Char('\n'))));
+        for (const QString &f : falhas)
+            qWarning("%s", qPrintable(f));
+        QVERIFY2(falhas.isEmpty(), qPrintable(QStringLiteral("%1 demo items stopped").arg(falhas.size())));
         QVERIFY(produtosGravados > 0);
     }
 };
