@@ -242,8 +242,7 @@ int main(int argc, char **argv) {
         std::vector<double> module, crude;
         qint64 statements = 0;
         for (int i = 0; i < kRuns; ++i) {
-            module.push_back(bench::elapsedMs(
-                [&] { statements = statementsOf([&] { gera(); }); }));
+            module.push_back(bench::elapsedMs([&] { statements = statementsOf([&] { gera(); }); }));
             limpar();
             crude.push_back(bench::elapsedMs([&] { bench::replay(raw, sent); }));
             limpar();

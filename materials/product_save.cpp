@@ -120,7 +120,8 @@ const QString &leituras() {
             "  FROM (SELECT 1) um\n"
             "  LEFT JOIN kavro_mat.material m ON m.codigo_material = %7\n"
             "  LEFT JOIN kavro_mat.marca ma ON ma.codigo_marca = m.codigo_marca\n"
-            "  LEFT JOIN kavro_fis.classificacao_fiscal mcf ON mcf.id_classificacao_fiscal = m.id_classificacao_fiscal\n"
+            "  LEFT JOIN kavro_fis.classificacao_fiscal mcf ON mcf.id_classificacao_fiscal = "
+            "m.id_classificacao_fiscal\n"
             "  LEFT JOIN kavro_pcp.ficha_tecnica ft ON ft.codigo_ficha_tecnica = %8\n"
             "  LEFT JOIN kavro_mat.camara cam ON cam.codigo_camara = %9\n"
             "  LEFT JOIN LATERAL (\n"
@@ -269,25 +270,24 @@ void ProductSaveRules::beforePost(Dataset &d) {
     const QVariant tipoNaJanela = naJanela ? material_->value(QStringLiteral("TIPO_MATERIAL")) : QVariant();
     const db::Result r = d.connection().execPrepared(
         leituras(), {{QStringLiteral("material"), d.value(QStringLiteral("CODIGO_MATERIAL"))},
-                     {QStringLiteral("familia"),
-                      naJanela ? valor(*material_, "CODIGO_FAMILIA") : QVariant()},
+                     {QStringLiteral("familia"), naJanela ? valor(*material_, "CODIGO_FAMILIA") : QVariant()},
                      {QStringLiteral("grupo"), naJanela ? valor(*material_, "CODIGO_GRUPO") : QVariant()},
-                    {QStringLiteral("sequencial"), d.value(QStringLiteral("SEQUENCIAL_PRODUTO"))},
-                    {QStringLiteral("codigo"), texto(d, "CODIGO_PRODUTO")},
-                    {QStringLiteral("linha"), valor(d, "CODIGO_LINHA")},
-                    {QStringLiteral("grupo_icms"), valor(d, "CODIGO_GRUPO_ICMS")},
-                    {QStringLiteral("tamanho"), valor(d, "CODIGO_TAMANHO")},
-                    {QStringLiteral("ficha"), valor(d, "CODIGO_FICHA_TECNICA")},
-                    {QStringLiteral("camara"), valor(d, "CODIGO_CAMARA")},
-                    {QStringLiteral("endereco"), valor(d, "CODIGO_ENDERECO")},
-                    {QStringLiteral("barra"), texto(d, "CODIGO_BARRA")},
-                    {QStringLiteral("padrao"), texto(d, "PADRAO_CODIGO_BARRA")},
-                    {QStringLiteral("tipo"), tipoNaJanela},
-                    {QStringLiteral("classificacao"), valor(d, "CODIGO_CLASSIFICACAO_FISCAL").toString().trimmed()},
-                    {QStringLiteral("na_janela"), naJanela ? 1 : 0},
-                    {QStringLiteral("classificacao_material"),
-                     naJanela ? material_->value(QStringLiteral("CODIGO_CLASSIFICACAO_FISCAL")).toString().trimmed()
-                              : QVariant()}});
+                     {QStringLiteral("sequencial"), d.value(QStringLiteral("SEQUENCIAL_PRODUTO"))},
+                     {QStringLiteral("codigo"), texto(d, "CODIGO_PRODUTO")},
+                     {QStringLiteral("linha"), valor(d, "CODIGO_LINHA")},
+                     {QStringLiteral("grupo_icms"), valor(d, "CODIGO_GRUPO_ICMS")},
+                     {QStringLiteral("tamanho"), valor(d, "CODIGO_TAMANHO")},
+                     {QStringLiteral("ficha"), valor(d, "CODIGO_FICHA_TECNICA")},
+                     {QStringLiteral("camara"), valor(d, "CODIGO_CAMARA")},
+                     {QStringLiteral("endereco"), valor(d, "CODIGO_ENDERECO")},
+                     {QStringLiteral("barra"), texto(d, "CODIGO_BARRA")},
+                     {QStringLiteral("padrao"), texto(d, "PADRAO_CODIGO_BARRA")},
+                     {QStringLiteral("tipo"), tipoNaJanela},
+                     {QStringLiteral("classificacao"), valor(d, "CODIGO_CLASSIFICACAO_FISCAL").toString().trimmed()},
+                     {QStringLiteral("na_janela"), naJanela ? 1 : 0},
+                     {QStringLiteral("classificacao_material"),
+                      naJanela ? material_->value(QStringLiteral("CODIGO_CLASSIFICACAO_FISCAL")).toString().trimmed()
+                               : QVariant()}});
     auto col = [&r](const char *name) { return r.value(0, QString::fromLatin1(name)); };
     // The material's values: the window's (pending ones included) when saved from there.
     auto doMaterial = [&](const char *field, const char *column) {
@@ -318,9 +318,9 @@ void ProductSaveRules::beforePost(Dataset &d) {
     }
     // 4. Brand (the material's as it stands: the window's record, a brand changed there not stored
     // yet included), and the keys of the typed codes.
-    poe(d, "MARCA", naJanela && material_->findField(QStringLiteral("DESCRICAO_MARCA"))
-                        ? valor(*material_, "DESCRICAO_MARCA")
-                        : col("descricao_marca"));
+    poe(d, "MARCA",
+        naJanela && material_->findField(QStringLiteral("DESCRICAO_MARCA")) ? valor(*material_, "DESCRICAO_MARCA")
+                                                                            : col("descricao_marca"));
     if (!col("sequencial_linha").isNull())
         poe(d, "SEQUENCIAL_LINHA", col("sequencial_linha"));
     poe(d, "SEQUENCIAL_GRUPO_ICMS", col("sequencial_grupo_icms"));
@@ -364,9 +364,8 @@ void ProductSaveRules::beforePost(Dataset &d) {
     // (the save never stops for the contract: leaving the code tells about it). Goods and services
     // take the material's bar code instead.
     const QString codigoFinal = texto(d, "CODIGO_PRODUTO");
-    bool barraExiste = !col("barra_menor_codigo").isNull() &&
-                       (col("barra_menor_codigo").toString() != codigoFinal ||
-                        col("barra_maior_codigo").toString() != codigoFinal);
+    bool barraExiste = !col("barra_menor_codigo").isNull() && (col("barra_menor_codigo").toString() != codigoFinal ||
+                                                               col("barra_maior_codigo").toString() != codigoFinal);
     bool barraGerada = false;
     if (tipo == QLatin1String("P") && col("validar_ean").toInt() == 1 && codigoMudou) {
         if (const std::optional<Ean> ean = eanDoContrato(d.connection(), codigoFinal, nullptr)) {

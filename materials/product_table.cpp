@@ -32,8 +32,9 @@ framework::Table declare() {
     // Identity and description. The insert writes the description the window shows and edits
     // (DESCRICAO_PRODUTO); afterwards it follows the material's name.
     t.columns({plain("codigo_produto"), plain("codigo_material"),
-               TableColumn("descricao").insertOnly().insertValue(
-                   QStringLiteral("coalesce(CAST(:DESCRICAO_PRODUTO AS varchar(120)), %1)")),
+               TableColumn("descricao")
+                   .insertOnly()
+                   .insertValue(QStringLiteral("coalesce(CAST(:DESCRICAO_PRODUTO AS varchar(120)), %1)")),
                plain("descricao_faturamento"), plain("descricao_exportacao"), plain("tipo"),
                constant("natureza", QStringLiteral("P"), "'P'"), plain("codigo_grupo"), plain("id_tamanho"),
                plain("codigo_almoxarifado"), plain("observacao"), plain("marca"),

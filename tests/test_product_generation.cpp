@@ -6,12 +6,12 @@
 #include "db/transaction.h"
 #include "framework/dataset.h"
 #include "kernel/context.h"
+#include "kernel/services.h"
 #include "materials/material_detail_query.h"
 #include "materials/material_save.h"
 #include "materials/product_generation.h"
 #include "materials/product_save.h"
 #include "materials/product_table.h"
-#include "kernel/services.h"
 #include "support/testdb.h"
 
 #include <QtTest>

@@ -287,8 +287,8 @@ private Q_SLOTS:
             QVERIFY2(r.field() == c.campo, c.nome);
             // Every stop is titled as a warning; the icon is the warning's unless the rule gives
             // an error.
-            QVERIFY2(r.caption() == materials::kTituloAdvertencia, qPrintable(QStringLiteral("%1: caption %2")
-                                                                                   .arg(c.nome, r.caption())));
+            QVERIFY2(r.caption() == materials::kTituloAdvertencia,
+                     qPrintable(QStringLiteral("%1: caption %2").arg(c.nome, r.caption())));
             QVERIFY2(r.icon() == c.icone, c.nome);
             p->cancel();
         }
@@ -374,8 +374,8 @@ private Q_SLOTS:
         Produtos p(faturado);
         p.novo();
         p->setValue(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("500010"));
-        p->setValue(QStringLiteral("CODIGO_BARRA"), materials::geraCodigoBarraEan(kernel::moduleConnection(),
-                                                                                   QStringLiteral("500010")));
+        p->setValue(QStringLiteral("CODIGO_BARRA"),
+                    materials::geraCodigoBarraEan(kernel::moduleConnection(), QStringLiteral("500010")));
         QCOMPARE(p.recusa().message(), QString());
         QCOMPARE(valor(QStringLiteral("SELECT codigo_barra FROM kavro_ven.produto WHERE codigo_produto = '500011'")),
                  QStringLiteral("789000111011") +
@@ -631,12 +631,13 @@ private Q_SLOTS:
         QCOMPARE(valor(retencao), QStringLiteral("3|4"));
 
         // A component without its weight share: only ticking shipping by composition is stopped.
-        db->admin(QStringLiteral("INSERT INTO kavro_ven.composicao (sequencial_produto, sequencial_produto_filho,"
-                                 " percentual_peso)"
-                                 " SELECT p.sequencial_produto, f.sequencial_produto, 0 FROM kavro_ven.produto p,"
-                                 " LATERAL (SELECT sequencial_produto FROM kavro_ven.produto WHERE codigo_material <> %1"
-                                 " ORDER BY sequencial_produto LIMIT 1) f WHERE p.codigo_material = %1")
-                      .arg(m));
+        db->admin(
+            QStringLiteral("INSERT INTO kavro_ven.composicao (sequencial_produto, sequencial_produto_filho,"
+                           " percentual_peso)"
+                           " SELECT p.sequencial_produto, f.sequencial_produto, 0 FROM kavro_ven.produto p,"
+                           " LATERAL (SELECT sequencial_produto FROM kavro_ven.produto WHERE codigo_material <> %1"
+                           " ORDER BY sequencial_produto LIMIT 1) f WHERE p.codigo_material = %1")
+                .arg(m));
         const QString filho = valor(QStringLiteral("SELECT f.descricao FROM kavro_ven.composicao c JOIN "
                                                    "kavro_ven.produto p USING (sequencial_produto) JOIN "
                                                    "kavro_ven.produto f ON f.sequencial_produto = "

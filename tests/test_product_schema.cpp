@@ -106,10 +106,10 @@ private Q_SLOTS:
     void plainLoginAddsAndRemovesQuotasOnly() {
         // A product without quotas (the demo's principal products of families that ask for quotas
         // have one).
-        const QString produto = db->adminValue(
-            QStringLiteral("SELECT min(sequencial_produto) FROM kavro_ven.produto p WHERE NOT EXISTS"
-                           " (SELECT 1 FROM kavro_ven.cota_venda_produto c WHERE c.sequencial_produto = "
-                           "p.sequencial_produto)"));
+        const QString produto =
+            db->adminValue(QStringLiteral("SELECT min(sequencial_produto) FROM kavro_ven.produto p WHERE NOT EXISTS"
+                                          " (SELECT 1 FROM kavro_ven.cota_venda_produto c WHERE c.sequencial_produto = "
+                                          "p.sequencial_produto)"));
         const db::Params p{{QStringLiteral("p"), produto}};
         ana->exec(QStringLiteral("INSERT INTO kavro_ven.cota_venda_produto (id_cota_venda, sequencial_produto)"
                                  " VALUES (1, CAST(:p AS integer))"),
