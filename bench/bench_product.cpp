@@ -223,10 +223,18 @@ int main(int argc, char **argv) {
         const QByteArray limpa =
             QStringLiteral("DELETE FROM kavro_ven.produto WHERE codigo_material = %1").arg(kTamanhos).toUtf8();
         auto limpar = [&] { PQclear(PQexec(raw, limpa.constData())); };
+        // Each product through the product save rules, stored one by one.
+        auto gera = [&] {
+            std::unique_ptr<Dataset> q(materials::productQuery(nullptr, &conn));
+            materials::ProductSaveRules rules(*q);
+            q->setParam(QStringLiteral("CODIGO_MATERIAL"), kTamanhos);
+            q->open();
+            return materials::geraProdutosDaFamilia(*q, kTamanhos);
+        };
         std::vector<db::SentStatement> sent;
         {
             bench::Recorder rec(conn);
-            if (materials::geraProdutosDaFamilia(conn, kTamanhos) != 20)
+            if (gera() != 20)
                 qFatal("the family did not make 20 products");
             sent = rec.sent;
         }
@@ -234,8 +242,7 @@ int main(int argc, char **argv) {
         std::vector<double> module, crude;
         qint64 statements = 0;
         for (int i = 0; i < kRuns; ++i) {
-            module.push_back(bench::elapsedMs(
-                [&] { statements = statementsOf([&] { materials::geraProdutosDaFamilia(conn, kTamanhos); }); }));
+            module.push_back(bench::elapsedMs([&] { statements = statementsOf([&] { gera(); }); }));
             limpar();
             crude.push_back(bench::elapsedMs([&] { bench::replay(raw, sent); }));
             limpar();

@@ -349,9 +349,9 @@ void TF_Material_Detalhe::geraProdutosFamilia() {
         return;
     gravaParaFilho(false);
     try {
-        db::Transaction t(conn, kSaveLockTimeoutMs);
-        geraProdutosDaFamilia(conn, DataSource->value(QStringLiteral("CODIGO_MATERIAL")));
-        t.commit();
+        // Each product goes through the product save rules and is stored at once; a refused one
+        // stops the generation, and those stored before it stay.
+        geraProdutosDaFamilia(*Q_Produto, DataSource->value(QStringLiteral("CODIGO_MATERIAL")));
     } catch (const Refusal &refusal) {
         abreProdutos();
         showRefusal(refusal);

@@ -91,8 +91,12 @@ TF_Material_Detalhe_Produto::TF_Material_Detalhe_Produto(QWidget *parent, Datase
                                             QStringLiteral("SomentePDF (*.pdf)"));
     };
     abreDocumento = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
-    if (Rules)
+    if (Rules) {
         Rules->validaIdiomasGtin = [this](Dataset &) { verificaIdiomasGtin(); };
+        Rules->barraDigitada = [this](const Dataset &d) {
+            return isVisible() && d.value(QStringLiteral("CODIGO_BARRA")).toString().trimmed() != CodigoBarraAbertura;
+        };
+    }
     FirstTabField = DBEdit1;
 }
 

@@ -39,6 +39,8 @@ public:
     // --- window state
     // The product code shown when the window opened (a rejected duplicate gets it back).
     QVariant CodigoProdutoAbertura;
+    // The bar code shown when the window opened: a different one at the save was typed here.
+    QString CodigoBarraAbertura;
     // Whether the login may change the packing and tare weights (its employee row), read at opening.
     int V_PERMITE_ALTERAR_TARA_PRODUTO = 0;
     // Whether the save checks the product's language and GTIN rows (1) or not yet (0): a new product

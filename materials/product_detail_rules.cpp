@@ -76,6 +76,7 @@ void TF_Material_Detalhe_Produto::FormShow() {
     const bool inserindo = novo();
     // 1.
     CodigoProdutoAbertura = DataSource->value(QStringLiteral("CODIGO_PRODUTO"));
+    CodigoBarraAbertura = texto(DataSource, "CODIGO_BARRA");
     aplicaVisibilidadeAbas();
     FirstTabField = DBEdit1;
     // 2.
@@ -247,7 +248,8 @@ void TF_Material_Detalhe_Produto::saiUnidadeVenda() {
         return;
     const QString unidade = unidadeCadastrada(DataSource->connection(), texto(DataSource, "CODIGO_UNIDADE_MEDIDA"));
     poe(DataSource, "CODIGO_UNIDADE_MEDIDA", unidade.isEmpty() ? QVariant() : QVariant(unidade));
-    if (!novo() || unidade.isEmpty() || unidade == texto(DataSource, "CODIGO_UNIDADE_PESO"))
+    // Asked whenever the two differ, an unregistered (emptied) sales unit included.
+    if (!novo() || unidade == texto(DataSource, "CODIGO_UNIDADE_PESO"))
         return;
     if (kernel::Messages::question(QStringLiteral("Igualar \"Unidade Venda\" e \"Unidade Impressão Nota\" ?"),
                                    kernel::MB_Ok | kernel::MB_Cancel) == kernel::MB_Ok)
@@ -310,7 +312,7 @@ void TF_Material_Detalhe_Produto::verificaIdiomasGtin() {
     auto exige = [&](QWidget *tab, const std::function<int()> &conta, const QString &mensagem) {
         if (!conta || !PageControl2->isTabVisible(PageControl2->indexOf(tab)) || conta() > 0)
             return;
-        kernel::Messages::warning(mensagem);
+        kernel::Messages::warning(mensagem, kTituloAdvertencia);
         if (isVisible())
             PageControl2->setCurrentWidget(tab);
         falta = true;
@@ -330,7 +332,8 @@ void TF_Material_Detalhe_Produto::verificaIdiomasGtin() {
 void TF_Material_Detalhe_Produto::Grava() {
     const Field *descricao = MainTable ? MainTable->findField(QStringLiteral("DESCRICAO_PRODUTO")) : nullptr;
     const QVariant nova = descricao ? descricao->value() : QVariant();
-    const bool mudou = descricao && !novo() && nova != descricao->oldValue();
+    // A new product's description is new as well: one typed over the material's name reaches it too.
+    const bool mudou = descricao && nova != descricao->oldValue();
     TF_DetailGrid2::Grava();
     if (mudou && isVisible() && Material && Material->isEditing() &&
         Material->value(QStringLiteral("NOME")).toString() != nova.toString())

@@ -1,7 +1,9 @@
 #include "materials/product_generation.h"
 
 #include "db/connection.h"
+#include "db/transaction.h"
 #include "framework/dataset.h"
+#include "framework/detail_grid.h"
 #include "materials/product_save.h"
 #include "materials/product_table.h"
 
@@ -31,55 +33,25 @@ const QString kItens = QStringLiteral(
     "   WHERE m.codigo_material = CAST(:material AS integer)\n"
     "     AND NOT EXISTS (SELECT 1 FROM kavro_ven.produto p WHERE p.codigo_material = m.codigo_material))\n");
 
-// (Built on first use: they include the product defaults of another file.)
-// What the checks of the generation read: the items, the line, the smallest ICMS group, the
-// classification, the first code or bar code another product has.
-const QString &verificacao() {
+// What each product of the family takes besides the product's defaults, one row per size or unit
+// in the order they come: its code and size or unit, the family's line, the smallest tax
+// situation and ICMS group.
+const QString &itensAGerar() {
     static const QString sql =
         QStringLiteral("WITH ") + kItens +
-        QStringLiteral("SELECT (SELECT count(*) FROM itens) AS itens,\n"
-                       "       d.sequencial_linha, d.codigo_classificacao_fiscal,\n"
-                       "       (SELECT min(sequencial_grupo_icms) FROM kavro_ven.grupo_icms) AS grupo_icms,\n"
-                       "       (SELECT min(i.codigo_produto) FROM itens i\n"
-                       "         WHERE EXISTS (SELECT 1 FROM kavro_ven.produto p\n"
-                       "                        WHERE p.codigo_produto = i.codigo_produto)) AS codigo_existe,\n"
-                       "       (SELECT min(i.codigo_produto) FROM itens i\n"
-                       "         WHERE EXISTS (SELECT 1 FROM kavro_ven.produto p\n"
-                       "                        WHERE p.codigo_barra = i.codigo_produto)) AS barra_existe,\n"
-                       "       (SELECT count(DISTINCT codigo_produto) < count(*) FROM itens) AS repetido\n"
-                       "  FROM (") +
-        kPadroesDoMaterial + QStringLiteral(") d");
-    return sql;
-}
-
-// One product per item.
-const QString &geracao() {
-    static const QString sql =
-        QStringLiteral("WITH ") + kItens + QStringLiteral(", d AS (") + kPadroesDoMaterial +
-        QStringLiteral(
-            ")\n"
-            "INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, descricao, descricao_faturamento, tipo,\n"
-            "       codigo_grupo, id_tamanho, codigo_almoxarifado, marca, codigo_unidade_medida, peso_bruto, "
-            "peso_liquido,\n"
-            "       especie_volume, codigo_barra, padrao_codigo_barra, classificacao_fiscal, id_classificacao_fiscal,\n"
-            "       destaca_ipi_base_calculo_icms, sequencial_grupo_icms, codigo_situacao_tributaria,\n"
-            "       substituicao_pis_cofins, sequencial_linha, situacao, usuario_aprovacao)\n"
-            "SELECT i.codigo_produto, d.codigo_material, d.descricao, d.descricao_faturamento,\n"
-            "       CASE WHEN i.unidade IS NULL THEN 'T' ELSE 'U' END, d.codigo_grupo, i.id_tamanho, "
-            "d.codigo_almoxarifado,\n"
-            "       d.marca, coalesce(i.unidade, d.codigo_unidade_medida), 1, 1, ' ', i.codigo_produto,\n"
-            "       d.padrao_codigo_barra, coalesce(cf.codigo_ncm, ' '), cf.id_classificacao_fiscal,\n"
-            "       CASE WHEN cf.codigo_tipo_tributacao <> 1 THEN 0 ELSE d.destaca_ipi_base_calculo_icms END,\n"
-            "       (SELECT min(sequencial_grupo_icms) FROM kavro_ven.grupo_icms),\n"
-            "       (SELECT min(codigo_situacao_tributaria) FROM kavro_fis.situacao_tributaria), 0, "
-            "d.sequencial_linha, 0, "
-            "0\n"
-            "  FROM itens i CROSS JOIN d\n"
-            "  LEFT JOIN LATERAL (SELECT c.id_classificacao_fiscal, c.codigo_ncm, c.codigo_tipo_tributacao\n"
-            "                       FROM kavro_fis.classificacao_fiscal c\n"
-            "                      WHERE c.codigo_classificacao = d.codigo_classificacao_fiscal\n"
-            "                      ORDER BY c.id_classificacao_fiscal LIMIT 1) cf ON true\n"
-            " ORDER BY i.ordem");
+        QStringLiteral("SELECT i.codigo_produto, t.codigo_tamanho, t.sigla, i.unidade, m.nome,\n"
+                       "       l.codigo_linha, l.descricao AS descricao_linha, l.sequencial_linha,\n"
+                       "       (SELECT min(codigo_situacao_tributaria) FROM kavro_fis.situacao_tributaria) AS cst,\n"
+                       "       g.sequencial_grupo_icms, g.codigo_grupo_icms, g.descricao AS descricao_grupo_icms\n"
+                       "  FROM itens i\n"
+                       "  JOIN kavro_mat.material m ON m.codigo_material = CAST(:material AS integer)\n"
+                       "  JOIN kavro_mat.familia f ON f.codigo_familia = m.codigo_familia\n"
+                       "  LEFT JOIN kavro_ven.tamanho t ON t.id_tamanho = i.id_tamanho\n"
+                       "  LEFT JOIN kavro_ven.linha l ON l.sequencial_linha = f.sequencial_linha\n"
+                       "  LEFT JOIN LATERAL (SELECT sequencial_grupo_icms, codigo_grupo_icms, descricao\n"
+                       "                       FROM kavro_ven.grupo_icms ORDER BY sequencial_grupo_icms LIMIT 1) g ON "
+                       "true\n"
+                       " ORDER BY i.ordem");
     return sql;
 }
 
@@ -90,10 +62,6 @@ const QString kFaturamento = QStringLiteral(
     "  FROM (SELECT 1) um\n"
     "  LEFT JOIN LATERAL (SELECT sequencial_grupo_icms, codigo_grupo_icms, descricao\n"
     "                       FROM kavro_ven.grupo_icms ORDER BY sequencial_grupo_icms LIMIT 1) g ON true");
-
-[[noreturn]] void recusa(const QString &message, const char *field, kernel::MsgIcon icon = kernel::MsgIcon::Warning) {
-    throw ProductRefusal(message, icon, QString::fromLatin1(field));
-}
 
 void poeSeHouver(framework::Dataset &d, const char *field, const QVariant &v) {
     if (framework::Field *f = d.findField(QString::fromLatin1(field)))
@@ -110,31 +78,57 @@ int produtosAGerar(db::Connection &connection, const QVariant &codigoMaterial) {
         .toInt();
 }
 
-int geraProdutosDaFamilia(db::Connection &connection, const QVariant &codigoMaterial) {
-    const db::Params p{{QStringLiteral("material"), codigoMaterial}};
-    const db::Result r = connection.exec(verificacao(), p);
-    if (r.rows() == 0 || r.value(0, QStringLiteral("itens")).toInt() == 0)
-        return 0;
-    auto col = [&r](const char *name) { return r.value(0, QString::fromLatin1(name)); };
-    // The product save's checks, in its order, on what every generated product would carry.
-    if (!col("codigo_existe").isNull() || col("repetido").toBool())
-        recusa(kCodigoDuplicado + QStringLiteral(" (") +
-                   (col("codigo_existe").isNull() ? QStringLiteral("códigos repetidos na família")
-                                                  : col("codigo_existe").toString()) +
-                   u')',
-               "CODIGO_PRODUTO", kernel::MsgIcon::Error);
-    if (col("codigo_classificacao_fiscal").toString().trimmed().isEmpty())
-        recusa(QStringLiteral("ATENÇÃO: O campo Classificação Fiscal deve ser preenchido. Por favor verifique!"),
-               "CODIGO_CLASSIFICACAO_FISCAL", kernel::MsgIcon::Error);
-    if (col("grupo_icms").isNull())
-        recusa(QStringLiteral("É obrigatório informar o campo \"Grupo ICMS\"!"), "CODIGO_GRUPO_ICMS");
-    if (col("sequencial_linha").isNull())
-        recusa(QStringLiteral("É obrigatório informar a Linha do Produto!"), "CODIGO_LINHA");
-    if (!col("barra_existe").isNull())
-        recusa(QStringLiteral("ATENÇÃO: O Código de Barras informado já foi cadastrado e não pode ser duplicado! Por "
-                              "favor Verifique "),
-               "CODIGO_BARRA");
-    return connection.exec(geracao(), p).affectedRows();
+int geraProdutosDaFamilia(framework::Dataset &produtos, const QVariant &codigoMaterial) {
+    const db::Result itens = produtos.connection().exec(itensAGerar(), {{QStringLiteral("material"), codigoMaterial}});
+    db::Connection &conn = produtos.connection();
+    for (int i = 0; i < itens.rows(); ++i) {
+        auto item = [&](const char *column) { return itens.value(i, QString::fromLatin1(column)); };
+        // Each product is stored by itself: a refusal stops the generation there, and the
+        // products already stored stay.
+        db::Transaction t(conn, framework::kSaveLockTimeoutMs);
+        try {
+            produtos.append();
+            iniciaProduto(produtos, codigoMaterial);
+            const bool porUnidade = !item("unidade").isNull();
+            produtos.setValue(QStringLiteral("CODIGO_PRODUTO"), item("codigo_produto"));
+            produtos.setValue(QStringLiteral("DESCRICAO_FATURAMENTO"), item("nome").toString().left(90));
+            produtos.setValue(QStringLiteral("TIPO"), porUnidade ? QStringLiteral("U") : QStringLiteral("T"));
+            if (porUnidade) {
+                produtos.setValue(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), item("unidade"));
+            } else {
+                poeSeHouver(produtos, "CODIGO_TAMANHO", item("codigo_tamanho"));
+                poeSeHouver(produtos, "SIGLA_TAMANHO", item("sigla"));
+            }
+            produtos.setValue(QStringLiteral("CODIGO_BARRA"), item("codigo_produto"));
+            produtos.setValue(QStringLiteral("ESPECIE_VOLUME"), QStringLiteral(" "));
+            produtos.setValue(QStringLiteral("CLASSIFICACAO_FISCAL"), QStringLiteral(" "));
+            produtos.setValue(QStringLiteral("PESO_BRUTO"), 1);
+            produtos.setValue(QStringLiteral("PESO_LIQUIDO"), 1);
+            poeSeHouver(produtos, "CODIGO_LINHA", item("codigo_linha"));
+            poeSeHouver(produtos, "DESCRICAO_LINHA", item("descricao_linha"));
+            produtos.setValue(QStringLiteral("SEQUENCIAL_LINHA"), item("sequencial_linha"));
+            produtos.setValue(QStringLiteral("SUBSTITUICAO_PIS_COFINS"), 0);
+            if (!item("cst").isNull())
+                produtos.setValue(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA"), item("cst"));
+            if (!item("sequencial_grupo_icms").isNull()) {
+                produtos.setValue(QStringLiteral("SEQUENCIAL_GRUPO_ICMS"), item("sequencial_grupo_icms"));
+                // The save derives the group's key from its code.
+                poeSeHouver(produtos, "CODIGO_GRUPO_ICMS", item("codigo_grupo_icms"));
+                poeSeHouver(produtos, "DESCRICAO_GRUPO_ICMS", item("descricao_grupo_icms"));
+            }
+            produtos.post();
+            produtos.applyUpdates();
+            t.commit();
+        } catch (...) {
+            t.rollback();
+            if (produtos.isEditing())
+                produtos.cancel();
+            produtos.cancelUpdates();
+            throw;
+        }
+        produtos.commitUpdates();
+    }
+    return itens.rows();
 }
 
 void novoProdutoFaturamento(framework::Dataset &produtos, const QVariant &codigoMaterial) {

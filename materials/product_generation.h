@@ -23,13 +23,14 @@ namespace materials {
 int produtosAGerar(db::Connection &connection, const QVariant &codigoMaterial);
 
 // Stores one product per size ("T") or unit ("U") of the material's family, in the order the
-// sizes (by code) or units (by code) come: code prefix + material code, or material code +
-// suffix (the suffix wins), the size's key or the unit, bar code = code, weights 1, the family's
-// line, the smallest tax situation and ICMS group, and everything else the product's defaults.
-// Two statements whatever the number of sizes: the checks' reading and one insert. A check that
-// fails refuses with the product save's message (ProductRefusal) and stores nothing. Returns
-// the number of products stored.
-int geraProdutosDaFamilia(db::Connection &connection, const QVariant &codigoMaterial);
+// sizes (by code) or units (by code) come, each through `produtos` (open on the material's
+// products, with the product save rules installed) and written at once in a transaction of its
+// own: code prefix + material code, or material code + suffix (the suffix wins), the size or the
+// unit, bar code = code, weights 1, the family's line, the smallest tax situation and ICMS group,
+// and everything else the product's defaults. A product the save rules refuse stops the
+// generation with their refusal (ProductRefusal); the products stored before it stay. Returns the
+// number of products stored.
+int geraProdutosDaFamilia(framework::Dataset &produtos, const QVariant &codigoMaterial);
 
 // "Habilita para o Faturamento" ticked on a material without a product: a new row of `produtos`
 // (open on the material's products) with the product's defaults, kind of package " ", the

@@ -4,6 +4,8 @@
 #include "db/error.h"
 #include "framework/dataset.h"
 
+#include <optional>
+
 namespace materials {
 
 using framework::Dataset;
@@ -12,11 +14,14 @@ using kernel::MsgIcon;
 
 const QString kCodigoDuplicado = QStringLiteral("ATENÇÃO: Já existe um produto cadastrado com este código!");
 const QString kContratoEanNaoEncontrado = QStringLiteral("Contrato EAN não encontrado para o código do produto!");
+const QString kTituloAdvertencia = QStringLiteral(".:: Advertência ::.");
 
 namespace {
 
+// Every stop of the save: its box is titled as a warning; the icon is the warning's unless the
+// rule gives an error.
 [[noreturn]] void recusa(const QString &message, const char *field, MsgIcon icon = MsgIcon::Warning) {
-    throw ProductRefusal(message, icon, QString::fromLatin1(field));
+    throw ProductRefusal(message, icon, QString::fromLatin1(field), kTituloAdvertencia);
 }
 
 bool vazio(const QVariant &v) {
@@ -47,182 +52,97 @@ bool mudou(const Dataset &d, const char *field) {
 }
 
 // An integer code typed as text, or Null when it is not one (letters, blanks, too long).
-#define INTEIRO(p) "CASE WHEN CAST(" p " AS text) ~ '^[0-9]{1,9}$' THEN CAST(CAST(" p " AS text) AS integer) END"
+QString inteiro(const char *parametro) {
+    const QString p = QString::fromLatin1(parametro);
+    return QStringLiteral("CASE WHEN CAST(%1 AS text) ~ '^[0-9]{1,9}$' THEN CAST(CAST(%1 AS text) AS integer) END")
+        .arg(p);
+}
 
-// What the checks before a save read, in one statement: the material (its type, billing, brand,
-// main unit, weights, bar code and classification), the group's point-of-sale export, the EAN
-// setting, the first free code from the typed one, the keys of the typed codes (line, ICMS
-// group, size, technical sheet, cold room, storage address), the classification the product
-// takes (its own for type "P", the material's otherwise), whether the bar code is another
-// product's or has a wrong check digit, and a composition row without a weight share.
-const QString kLeituras = QStringLiteral(
-    "SELECT m.tipo_material, m.habilita_faturamento, ma.descricao AS descricao_marca,\n"
-    "       m.codigo_unidade_medida AS unidade_material, m.peso_bruto AS peso_bruto_material,\n"
-    "       m.peso_liquido AS peso_liquido_material, m.codigo_barra AS barra_material,\n"
-    "       m.padrao_codigo_barra AS padrao_material, m.destaca_ipi_base_calculo_icms AS destaca_material,\n"
-    "       m.id_classificacao_fiscal AS id_classificacao_material, mcf.codigo_classificacao AS "
-    "classificacao_material,\n"
-    "       g.exportar_modulo_pdv,\n"
-    "       (SELECT validar_ean_produto FROM kavro.config_kavro LIMIT 1) AS validar_ean,\n"
-    "       EXISTS (SELECT 1 FROM kavro_ven.produto p WHERE p.codigo_produto = CAST(:codigo AS varchar)\n"
-    "                  AND p.sequencial_produto <> coalesce(" INTEIRO(
-        ":sequencial") ", -1)) AS codigo_existe,\n"
-                       "       CASE WHEN CAST(:codigo AS varchar) ~ '^[0-9]{1,17}$' THEN\n"
-                       "         (WITH RECURSIVE c(n) AS (\n"
-                       "            SELECT CAST(CAST(:codigo AS varchar) AS numeric) + 1\n"
-                       "            UNION ALL\n"
-                       "            SELECT c.n + 1 FROM c WHERE EXISTS (SELECT 1 FROM kavro_ven.produto p\n"
-                       "                                                  WHERE p.codigo_produto = CAST(c.n AS "
-                       "varchar)))\n"
-                       "          SELECT CAST(max(n) AS varchar) FROM c)\n"
-                       "       END AS proximo_codigo,\n"
-                       "       (SELECT sequencial_linha FROM kavro_ven.linha WHERE codigo_linha = CAST(:linha AS "
-                       "varchar)\n"
-                       "         ORDER BY sequencial_linha LIMIT 1) AS sequencial_linha,\n"
-                       "       (SELECT sequencial_grupo_icms FROM kavro_ven.grupo_icms WHERE codigo_grupo_icms "
-                       "= " INTEIRO(
-                           ":grupo_icms") "\n"
-                                          "         ORDER BY sequencial_grupo_icms LIMIT 1) AS sequencial_grupo_icms,\n"
-                                          "       (SELECT id_tamanho FROM kavro_ven.tamanho WHERE codigo_tamanho "
-                                          "= " INTEIRO(
-                                              ":tamanho") ") AS id_tamanho,\n"
-                                                          "       ft.id_ficha_tecnica, ft.tipo AS tipo_ficha_tecnica,\n"
-                                                          "       cam.id_camara,\n"
-                                                          "       (SELECT ea.id_endereco_almoxarifado FROM "
-                                                          "kavro_mat.endereco_almoxarifado ea\n"
-                                                          "         WHERE ea.busca = " INTEIRO(
-                                                              ":endereco") " AND ea.id_camara = cam.id_camara\n"
-                                                                           "           AND EXISTS (SELECT 1 FROM "
-                                                                           "kavro_mat.estoque e WHERE "
-                                                                           "e.codigo_almoxarifado = "
-                                                                           "ea.codigo_almoxarifado\n"
-                                                                           "                          AND "
-                                                                           "e.codigo_material = m.codigo_material)\n"
-                                                                           "         ORDER BY "
-                                                                           "ea.id_endereco_almoxarifado LIMIT 1) AS "
-                                                                           "id_endereco_almoxarifado,\n"
-                                                                           "       cf.id_classificacao_fiscal, "
-                                                                           "cf.codigo_ncm, cf.codigo_tipo_tributacao,\n"
-                                                                           "       EXISTS (SELECT 1 FROM "
-                                                                           "kavro_ven.produto p WHERE p.codigo_barra = "
-                                                                           "CAST(:barra AS varchar)\n"
-                                                                           "                  AND p.codigo_produto <> "
-                                                                           "CAST(:codigo AS varchar)) AS "
-                                                                           "barra_existe,\n"
-                                                                           "       CASE WHEN CAST(:padrao AS varchar) "
-                                                                           "IN ('8', '12', '13', '14') THEN\n"
-                                                                           "         CASE WHEN CAST(:barra AS varchar) "
-                                                                           "~ '^[0-9]+$'\n"
-                                                                           "                   AND length(CAST(:barra "
-                                                                           "AS varchar)) = CAST(CAST(:padrao AS "
-                                                                           "varchar) AS integer)\n"
-                                                                           "              THEN "
-                                                                           "kavro.gera_digito_barcode(CAST(CAST(:"
-                                                                           "padrao AS varchar) AS integer),\n"
-                                                                           "                                           "
-                                                                           "  left(CAST(:barra AS varchar), -1))\n"
-                                                                           "                   = "
-                                                                           "CAST(right(CAST(:barra AS varchar), 1) AS "
-                                                                           "integer)\n"
-                                                                           "              ELSE false END\n"
-                                                                           "       END AS barra_valida,\n"
-                                                                           "       (SELECT pf.descricao FROM "
-                                                                           "kavro_ven.composicao co\n"
-                                                                           "          JOIN kavro_ven.produto pf ON "
-                                                                           "pf.sequencial_produto = "
-                                                                           "co.sequencial_produto_filho\n"
-                                                                           "         WHERE co.sequencial_produto "
-                                                                           "= " INTEIRO(
-                                                                               ":sequencial") " AND "
-                                                                                              "coalesce(co.percentual_"
-                                                                                              "peso, 0) = 0\n"
-                                                                                              "         ORDER BY "
-                                                                                              "co.sequencial_"
-                                                                                              "composicao LIMIT 1) AS "
-                                                                                              "composicao_sem_peso\n"
-                                                                                              "  FROM (SELECT 1) um\n"
-                                                                                              "  LEFT JOIN "
-                                                                                              "kavro_mat.material m ON "
-                                                                                              "m.codigo_material "
-                                                                                              "= " INTEIRO(
-                                                                                                  ":material") "\n"
-                                                                                                               "  LEFT "
-                                                                                                               "JOIN "
-                                                                                                               "kavro_"
-                                                                                                               "mat."
-                                                                                                               "marca "
-                                                                                                               "ma ON "
-                                                                                                               "ma."
-                                                                                                               "codigo_"
-                                                                                                               "marca "
-                                                                                                               "= "
-                                                                                                               "m."
-                                                                                                               "codigo_"
-                                                                                                               "marca\n"
-                                                                                                               "  LEFT "
-                                                                                                               "JOIN "
-                                                                                                               "kavro_"
-                                                                                                               "mat."
-                                                                                                               "grupo "
-                                                                                                               "g ON "
-                                                                                                               "g."
-                                                                                                               "codigo_"
-                                                                                                               "familia"
-                                                                                                               " = "
-                                                                                                               "m."
-                                                                                                               "codigo_"
-                                                                                                               "familia"
-                                                                                                               " AND "
-                                                                                                               "g."
-                                                                                                               "codigo_"
-                                                                                                               "grupo "
-                                                                                                               "= "
-                                                                                                               "m."
-                                                                                                               "codigo_"
-                                                                                                               "grupo\n"
-                                                                                                               "  LEFT "
-                                                                                                               "JOIN "
-                                                                                                               "kavro_"
-                                                                                                               "fis."
-                                                                                                               "classif"
-                                                                                                               "icacao_"
-                                                                                                               "fiscal "
-                                                                                                               "mcf ON "
-                                                                                                               "mcf.id_"
-                                                                                                               "classif"
-                                                                                                               "icacao_"
-                                                                                                               "fiscal "
-                                                                                                               "= "
-                                                                                                               "m.id_"
-                                                                                                               "classif"
-                                                                                                               "icacao_"
-                                                                                                               "fiscal"
-                                                                                                               "\n"
-                                                                                                               "  LEFT "
-                                                                                                               "JOIN "
-                                                                                                               "kavro_"
-                                                                                                               "pcp."
-                                                                                                               "ficha_"
-                                                                                                               "tecnica"
-                                                                                                               " ft ON "
-                                                                                                               "ft."
-                                                                                                               "codigo_"
-                                                                                                               "ficha_"
-                                                                                                               "tecnica"
-                                                                                                               " ="
-                                                                                                               " " INTEIRO(
-                                                                                                                   ":fi"
-                                                                                                                   "ch"
-                                                                                                                   "a") "\n"
-                                                                                                                        "  LEFT JOIN kavro_mat.camara cam ON cam.codigo_camara = " INTEIRO(
-                                                                                                                            ":camara") "\n"
-                                                                                                                                       "  LEFT JOIN LATERAL (\n"
-                                                                                                                                       "    SELECT c.id_classificacao_fiscal, c.codigo_ncm, c.codigo_tipo_tributacao FROM kavro_fis.classificacao_fiscal c\n"
-                                                                                                                                       "     WHERE c.codigo_classificacao = CASE\n"
-                                                                                                                                       "             WHEN coalesce(CAST(:tipo AS varchar), m.tipo_material) = 'P' THEN CAST(:classificacao AS varchar)\n"
-                                                                                                                                       "             WHEN CAST(:na_janela AS integer) = 1 THEN CAST(:classificacao_material AS varchar)\n"
-                                                                                                                                       "             ELSE mcf.codigo_classificacao END\n"
-                                                                                                                                       "     ORDER BY c.id_classificacao_fiscal LIMIT 1) cf ON true");
+// What the checks before a save read, in one statement: the stored material (its type, billing,
+// brand, main unit, weights, bar code and classification: what counts when the product is saved
+// without the material's window), the point-of-sale export of the group (the window's family and
+// group when given), the EAN setting, the first free code from the typed one, the keys of the
+// typed codes (line, ICMS group, size, technical sheet, cold room, storage address), the
+// classification the product takes (its own for type "P", the material's otherwise), the least
+// and greatest code of the other products that have the bar code (whether one of them is another
+// product depends on the code the save ends with), whether the check digit of the bar code
+// matches its standard, and a composition row without a weight share.
+const QString &leituras() {
+    static const QString sql =
+        QStringLiteral(
+            "SELECT m.tipo_material, m.habilita_faturamento, ma.descricao AS descricao_marca,\n"
+            "       m.codigo_unidade_medida AS unidade_material, m.peso_bruto AS peso_bruto_material,\n"
+            "       m.peso_liquido AS peso_liquido_material, m.codigo_barra AS barra_material,\n"
+            "       m.padrao_codigo_barra AS padrao_material, m.destaca_ipi_base_calculo_icms AS destaca_material,\n"
+            "       m.id_classificacao_fiscal AS id_classificacao_material,\n"
+            "       mcf.codigo_classificacao AS classificacao_material,\n"
+            "       (SELECT g.exportar_modulo_pdv FROM kavro_mat.grupo g\n"
+            "         WHERE g.codigo_familia = coalesce(%1, m.codigo_familia)\n"
+            "           AND g.codigo_grupo = coalesce(%2, m.codigo_grupo)) AS exportar_modulo_pdv,\n"
+            "       (SELECT validar_ean_produto FROM kavro.config_kavro LIMIT 1) AS validar_ean,\n"
+            "       EXISTS (SELECT 1 FROM kavro_ven.produto p WHERE p.codigo_produto = CAST(:codigo AS varchar)\n"
+            "                  AND p.sequencial_produto <> coalesce(%3, -1)) AS codigo_existe,\n"
+            "       CASE WHEN CAST(:codigo AS varchar) ~ '^[0-9]{1,17}$' THEN\n"
+            "         (WITH RECURSIVE c(n) AS (\n"
+            "            SELECT CAST(CAST(:codigo AS varchar) AS numeric) + 1\n"
+            "            UNION ALL\n"
+            "            SELECT c.n + 1 FROM c WHERE EXISTS (SELECT 1 FROM kavro_ven.produto p\n"
+            "                                                  WHERE p.codigo_produto = CAST(c.n AS varchar)))\n"
+            "          SELECT CAST(max(n) AS varchar) FROM c)\n"
+            "       END AS proximo_codigo,\n"
+            "       (SELECT sequencial_linha FROM kavro_ven.linha WHERE codigo_linha = CAST(:linha AS varchar)\n"
+            "         ORDER BY sequencial_linha LIMIT 1) AS sequencial_linha,\n"
+            "       (SELECT sequencial_grupo_icms FROM kavro_ven.grupo_icms WHERE codigo_grupo_icms = %4\n"
+            "         ORDER BY sequencial_grupo_icms LIMIT 1) AS sequencial_grupo_icms,\n"
+            "       (SELECT id_tamanho FROM kavro_ven.tamanho WHERE codigo_tamanho = %5) AS id_tamanho,\n"
+            "       ft.id_ficha_tecnica, ft.tipo AS tipo_ficha_tecnica,\n"
+            "       cam.id_camara,\n"
+            "       (SELECT ea.id_endereco_almoxarifado FROM kavro_mat.endereco_almoxarifado ea\n"
+            "         WHERE ea.busca = %6 AND ea.id_camara = cam.id_camara\n"
+            "           AND EXISTS (SELECT 1 FROM kavro_mat.estoque e WHERE e.codigo_almoxarifado = "
+            "ea.codigo_almoxarifado\n"
+            "                          AND e.codigo_material = m.codigo_material)\n"
+            "         ORDER BY ea.id_endereco_almoxarifado LIMIT 1) AS id_endereco_almoxarifado,\n"
+            "       cf.id_classificacao_fiscal, cf.codigo_ncm, cf.codigo_tipo_tributacao,\n"
+            "       b.barra_menor_codigo, b.barra_maior_codigo,\n"
+            "       CASE WHEN CAST(:padrao AS varchar) IN ('8', '12', '13', '14') THEN\n"
+            "         CASE WHEN CAST(:barra AS varchar) ~ '^[0-9]+$'\n"
+            "                   AND length(CAST(:barra AS varchar)) = CAST(CAST(:padrao AS varchar) AS integer)\n"
+            "              THEN kavro.gera_digito_barcode(CAST(CAST(:padrao AS varchar) AS integer),\n"
+            "                                             left(CAST(:barra AS varchar), -1))\n"
+            "                   = CAST(right(CAST(:barra AS varchar), 1) AS integer)\n"
+            "              ELSE false END\n"
+            "       END AS barra_valida,\n"
+            "       (SELECT pf.descricao FROM kavro_ven.composicao co\n"
+            "          JOIN kavro_ven.produto pf ON pf.sequencial_produto = co.sequencial_produto_filho\n"
+            "         WHERE co.sequencial_produto = %3 AND coalesce(co.percentual_peso, 0) = 0\n"
+            "         ORDER BY co.sequencial_composicao LIMIT 1) AS composicao_sem_peso\n"
+            "  FROM (SELECT 1) um\n"
+            "  LEFT JOIN kavro_mat.material m ON m.codigo_material = %7\n"
+            "  LEFT JOIN kavro_mat.marca ma ON ma.codigo_marca = m.codigo_marca\n"
+            "  LEFT JOIN kavro_fis.classificacao_fiscal mcf ON mcf.id_classificacao_fiscal = "
+            "m.id_classificacao_fiscal\n"
+            "  LEFT JOIN kavro_pcp.ficha_tecnica ft ON ft.codigo_ficha_tecnica = %8\n"
+            "  LEFT JOIN kavro_mat.camara cam ON cam.codigo_camara = %9\n"
+            "  LEFT JOIN LATERAL (\n"
+            "    SELECT min(p.codigo_produto) AS barra_menor_codigo, max(p.codigo_produto) AS barra_maior_codigo\n"
+            "      FROM kavro_ven.produto p\n"
+            "     WHERE p.codigo_barra = CAST(:barra AS varchar) AND p.sequencial_produto <> coalesce(%3, -1)) b ON "
+            "true\n"
+            "  LEFT JOIN LATERAL (\n"
+            "    SELECT c.id_classificacao_fiscal, c.codigo_ncm, c.codigo_tipo_tributacao\n"
+            "      FROM kavro_fis.classificacao_fiscal c\n"
+            "     WHERE c.codigo_classificacao = CASE\n"
+            "             WHEN coalesce(CAST(:tipo AS varchar), m.tipo_material) = 'P' THEN CAST(:classificacao AS "
+            "varchar)\n"
+            "             WHEN CAST(:na_janela AS integer) = 1 THEN CAST(:classificacao_material AS varchar)\n"
+            "             ELSE mcf.codigo_classificacao END\n"
+            "     ORDER BY c.id_classificacao_fiscal LIMIT 1) cf ON true")
+            .arg(inteiro(":familia"), inteiro(":grupo"), inteiro(":sequencial"), inteiro(":grupo_icms"),
+                 inteiro(":tamanho"), inteiro(":endereco"), inteiro(":material"), inteiro(":ficha"),
+                 inteiro(":camara"));
+    return sql;
+}
 
 // The bar code from the contract whose range holds the code (its item reference: the code with
 // at least three digits, cut to its last three), and whether another product has it.
@@ -247,15 +167,27 @@ struct Ean {
     bool existe = false;
 };
 
-Ean codigoEan(db::Connection &connection, const QString &codigoProduto) {
+// The bar code of the contract whose range holds the code; none when no contract holds it or the
+// contract does not make a GTIN-13 with it.
+std::optional<Ean> eanDoContrato(db::Connection &connection, const QString &codigoProduto, bool *semContrato) {
     const db::Result r = connection.execPrepared(kCodigoEan, {{QStringLiteral("codigo"), codigoProduto.trimmed()}});
-    if (r.rows() == 0)
-        recusa(kContratoEanNaoEncontrado, "CODIGO_PRODUTO", MsgIcon::Information);
-    if (r.value(0, 1).isNull())
-        recusa(QStringLiteral("O contrato EAN deve ter 9 dígitos para formar com o código do produto um código de 13 "
-                              "dígitos!"),
-               "CODIGO_PRODUTO", MsgIcon::Information);
-    return {r.value(0, 0).toString() + r.value(0, 1).toString(), r.value(0, 2).toBool()};
+    if (semContrato)
+        *semContrato = r.rows() == 0;
+    if (r.rows() == 0 || r.value(0, 1).isNull())
+        return std::nullopt;
+    return Ean{r.value(0, 0).toString() + r.value(0, 1).toString(), r.value(0, 2).toBool()};
+}
+
+Ean codigoEan(db::Connection &connection, const QString &codigoProduto) {
+    bool semContrato = false;
+    const std::optional<Ean> ean = eanDoContrato(connection, codigoProduto, &semContrato);
+    if (semContrato)
+        throw ProductRefusal(kContratoEanNaoEncontrado, MsgIcon::Information, QStringLiteral("CODIGO_PRODUTO"));
+    if (!ean)
+        throw ProductRefusal(QStringLiteral("O contrato EAN deve ter 9 dígitos para formar com o código do produto um "
+                                            "código de 13 dígitos!"),
+                             MsgIcon::Information, QStringLiteral("CODIGO_PRODUTO"));
+    return *ean;
 }
 
 // The principal product's fiscal and shipping data, to every other product of the material
@@ -337,23 +269,25 @@ void ProductSaveRules::beforePost(Dataset &d) {
     const bool naJanela = material_ && material_->isOpen() && material_->currentRow() >= 0;
     const QVariant tipoNaJanela = naJanela ? material_->value(QStringLiteral("TIPO_MATERIAL")) : QVariant();
     const db::Result r = d.connection().execPrepared(
-        kLeituras, {{QStringLiteral("material"), d.value(QStringLiteral("CODIGO_MATERIAL"))},
-                    {QStringLiteral("sequencial"), d.value(QStringLiteral("SEQUENCIAL_PRODUTO"))},
-                    {QStringLiteral("codigo"), texto(d, "CODIGO_PRODUTO")},
-                    {QStringLiteral("linha"), valor(d, "CODIGO_LINHA")},
-                    {QStringLiteral("grupo_icms"), valor(d, "CODIGO_GRUPO_ICMS")},
-                    {QStringLiteral("tamanho"), valor(d, "CODIGO_TAMANHO")},
-                    {QStringLiteral("ficha"), valor(d, "CODIGO_FICHA_TECNICA")},
-                    {QStringLiteral("camara"), valor(d, "CODIGO_CAMARA")},
-                    {QStringLiteral("endereco"), valor(d, "CODIGO_ENDERECO")},
-                    {QStringLiteral("barra"), texto(d, "CODIGO_BARRA")},
-                    {QStringLiteral("padrao"), texto(d, "PADRAO_CODIGO_BARRA")},
-                    {QStringLiteral("tipo"), tipoNaJanela},
-                    {QStringLiteral("classificacao"), valor(d, "CODIGO_CLASSIFICACAO_FISCAL").toString().trimmed()},
-                    {QStringLiteral("na_janela"), naJanela ? 1 : 0},
-                    {QStringLiteral("classificacao_material"),
-                     naJanela ? material_->value(QStringLiteral("CODIGO_CLASSIFICACAO_FISCAL")).toString().trimmed()
-                              : QVariant()}});
+        leituras(), {{QStringLiteral("material"), d.value(QStringLiteral("CODIGO_MATERIAL"))},
+                     {QStringLiteral("familia"), naJanela ? valor(*material_, "CODIGO_FAMILIA") : QVariant()},
+                     {QStringLiteral("grupo"), naJanela ? valor(*material_, "CODIGO_GRUPO") : QVariant()},
+                     {QStringLiteral("sequencial"), d.value(QStringLiteral("SEQUENCIAL_PRODUTO"))},
+                     {QStringLiteral("codigo"), texto(d, "CODIGO_PRODUTO")},
+                     {QStringLiteral("linha"), valor(d, "CODIGO_LINHA")},
+                     {QStringLiteral("grupo_icms"), valor(d, "CODIGO_GRUPO_ICMS")},
+                     {QStringLiteral("tamanho"), valor(d, "CODIGO_TAMANHO")},
+                     {QStringLiteral("ficha"), valor(d, "CODIGO_FICHA_TECNICA")},
+                     {QStringLiteral("camara"), valor(d, "CODIGO_CAMARA")},
+                     {QStringLiteral("endereco"), valor(d, "CODIGO_ENDERECO")},
+                     {QStringLiteral("barra"), texto(d, "CODIGO_BARRA")},
+                     {QStringLiteral("padrao"), texto(d, "PADRAO_CODIGO_BARRA")},
+                     {QStringLiteral("tipo"), tipoNaJanela},
+                     {QStringLiteral("classificacao"), valor(d, "CODIGO_CLASSIFICACAO_FISCAL").toString().trimmed()},
+                     {QStringLiteral("na_janela"), naJanela ? 1 : 0},
+                     {QStringLiteral("classificacao_material"),
+                      naJanela ? material_->value(QStringLiteral("CODIGO_CLASSIFICACAO_FISCAL")).toString().trimmed()
+                               : QVariant()}});
     auto col = [&r](const char *name) { return r.value(0, QString::fromLatin1(name)); };
     // The material's values: the window's (pending ones included) when saved from there.
     auto doMaterial = [&](const char *field, const char *column) {
@@ -376,11 +310,17 @@ void ProductSaveRules::beforePost(Dataset &d) {
     if (codigo.isEmpty())
         recusa(QStringLiteral("É obrigatório informar o Código do Produto!"), "CODIGO_PRODUTO");
     // 3. A code already taken moves on to the next free one on a material enabled for billing.
+    bool codigoMudou = false;
     if (novo && col("codigo_existe").toBool() &&
-        doMaterial("HABILITA_FATURAMENTO", "habilita_faturamento").toInt() == 1 && !col("proximo_codigo").isNull())
+        doMaterial("HABILITA_FATURAMENTO", "habilita_faturamento").toInt() == 1 && !col("proximo_codigo").isNull()) {
         poe(d, "CODIGO_PRODUTO", col("proximo_codigo"));
-    // 4. Brand, and the keys of the typed codes.
-    poe(d, "MARCA", col("descricao_marca"));
+        codigoMudou = true;
+    }
+    // 4. Brand (the material's as it stands: the window's record, a brand changed there not stored
+    // yet included), and the keys of the typed codes.
+    poe(d, "MARCA",
+        naJanela && material_->findField(QStringLiteral("DESCRICAO_MARCA")) ? valor(*material_, "DESCRICAO_MARCA")
+                                                                            : col("descricao_marca"));
     if (!col("sequencial_linha").isNull())
         poe(d, "SEQUENCIAL_LINHA", col("sequencial_linha"));
     poe(d, "SEQUENCIAL_GRUPO_ICMS", col("sequencial_grupo_icms"));
@@ -419,15 +359,20 @@ void ProductSaveRules::beforePost(Dataset &d) {
     // A classification taxed otherwise than by the IPI table does not carry IPI into the base.
     if (!col("codigo_tipo_tributacao").isNull() && col("codigo_tipo_tributacao").toInt() != 1)
         poe(d, "DESTACA_IPI_BASE_CALCULO_ICMS", 0);
-    // The bar code from the company's contract (what leaving the code does, run again here for a
-    // code step 3 may have moved). Goods and services take the material's bar code instead.
-    bool barraExiste = col("barra_existe").toBool();
+    // The bar code that leaving the code made from the company's contract belongs to the code the
+    // user left; when step 3 moved that code on, the contract gives the new code's, if it has one
+    // (the save never stops for the contract: leaving the code tells about it). Goods and services
+    // take the material's bar code instead.
+    const QString codigoFinal = texto(d, "CODIGO_PRODUTO");
+    bool barraExiste = !col("barra_menor_codigo").isNull() && (col("barra_menor_codigo").toString() != codigoFinal ||
+                                                               col("barra_maior_codigo").toString() != codigoFinal);
     bool barraGerada = false;
-    if (tipo == QLatin1String("P") && col("validar_ean").toInt() == 1 && (novo || texto(d, "CODIGO_BARRA").isEmpty())) {
-        const Ean ean = codigoEan(d.connection(), texto(d, "CODIGO_PRODUTO"));
-        poe(d, "CODIGO_BARRA", ean.barra);
-        barraExiste = ean.existe;
-        barraGerada = true;
+    if (tipo == QLatin1String("P") && col("validar_ean").toInt() == 1 && codigoMudou) {
+        if (const std::optional<Ean> ean = eanDoContrato(d.connection(), codigoFinal, nullptr)) {
+            poe(d, "CODIGO_BARRA", ean->barra);
+            barraExiste = ean->existe;
+            barraGerada = true;
+        }
     }
     // 8. Kind of package.
     if (valor(d, "ESPECIE_VOLUME").toString().isEmpty())
@@ -478,7 +423,11 @@ void ProductSaveRules::beforePost(Dataset &d) {
             recusa(QStringLiteral("ATENÇÃO: O Código de Barras informado já foi cadastrado e não pode ser duplicado! "
                                   "Por favor Verifique "),
                    "CODIGO_BARRA");
-        if (!barraGerada && !col("barra_valida").isNull() && !col("barra_valida").toBool())
+        // A check digit is checked only on a bar code typed in the product window: a stored or
+        // generated one (a size's product takes its code) never stops a save, whatever the
+        // material's standard says.
+        if (!barraGerada && barraDigitada && barraDigitada(d) && !col("barra_valida").isNull() &&
+            !col("barra_valida").toBool())
             recusa(QStringLiteral("ATENÇÃO: O dígito verificador do Código de Barras não confere com o padrão %1! Por "
                                   "favor Verifique")
                        .arg(texto(d, "PADRAO_CODIGO_BARRA")),
@@ -512,7 +461,7 @@ void ProductSaveRules::beforePost(Dataset &d) {
         d.value(QStringLiteral("PESO_LIQUIDO")).toDouble() > d.value(QStringLiteral("PESO_BRUTO")).toDouble())
         recusa(QStringLiteral("ATENÇÃO: O Peso Bruto não Pode ser Menor que o Peso Líquido, Verifique a aba "
                               "\"Geral/Expedição\"! "),
-               "PESO_BRUTO", MsgIcon::Error);
+               "PESO_BRUTO");
     // 16 is the material window's ("Adiciona" enabled while the material has no product).
     // 17. Cold room and storage address.
     if (valor(d, "CODIGO_CAMARA").toInt() != 0)

@@ -27,8 +27,8 @@ using ProductRefusal = framework::Refusal;
 // The rules of a product save, installed on a product dataset (productQuery) so they run
 // whichever window posts it, inside the transaction of that save:
 // - before the row is accepted: the checks in their fixed order and the keys derived from the
-//   codes (one statement reads everything they need; a second one only when a bar code is
-//   generated from the company's contract);
+//   codes (one statement reads everything they need; a second one only when a new product's code
+//   moved on to the next free one and the company makes bar codes from its contract);
 // - after it: the principal product hands its fiscal and shipping data to the material's other
 //   products in one statement whatever their number, and a classification that differs from
 //   the material's is carried back into the material;
@@ -51,6 +51,10 @@ public:
     std::function<void(framework::Dataset &produto)> validaIdiomasGtin;
     // The warehouse found with active labels, remembered by the window; the save clears it.
     QString almoxarifadoEtiquetasAtivas;
+    // Whether the product's bar code was typed by the user in the window now saving it (its check
+    // digit is then checked against the standard). Not set, or false: a stored or generated bar
+    // code, never checked.
+    std::function<bool(const framework::Dataset &produto)> barraDigitada;
 
     // Whether the current record is a product not stored yet (a failed first save included).
     static bool registroNovo(const framework::Dataset &produto);
@@ -73,7 +77,9 @@ private:
 // (information, at the product code).
 QString geraCodigoBarraEan(db::Connection &connection, const QString &codigoProduto);
 
-// The messages of the save, for the tests and the windows that show them elsewhere.
+// The messages of the save, for the tests and the windows that show them elsewhere; every stop of
+// the save is titled kTituloAdvertencia.
+extern const QString kTituloAdvertencia;
 extern const QString kCodigoDuplicado;
 extern const QString kContratoEanNaoEncontrado;
 

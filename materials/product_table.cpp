@@ -16,7 +16,8 @@ TableColumn plain(const char *name) {
 }
 
 // A column a new product starts with `initial`, written as `literal` when empty (the database
-// keeps these columns filled).
+// keeps these columns filled). The literal gives the parameter its type: a decimal column's is
+// written with a decimal point ("0.0"), so that its fractions are taken.
 TableColumn constant(const char *name, const QVariant &initial, const char *literal) {
     return TableColumn(name).initial(initial).nullAs(QString::fromLatin1(literal));
 }
@@ -28,8 +29,12 @@ framework::Table declare() {
         .readFrom(QStringLiteral("KAVRO_VEN.V_PRODUTO"), QStringLiteral("P"))
         .allColumns()
         .orderBy(QStringLiteral("P.CODIGO_PRODUTO, P.SEQUENCIAL_PRODUTO"));
-    // Identity and description. The description follows the material's name after the insert.
-    t.columns({plain("codigo_produto"), plain("codigo_material"), TableColumn("descricao").insertOnly(),
+    // Identity and description. The insert writes the description the window shows and edits
+    // (DESCRICAO_PRODUTO); afterwards it follows the material's name.
+    t.columns({plain("codigo_produto"), plain("codigo_material"),
+               TableColumn("descricao")
+                   .insertOnly()
+                   .insertValue(QStringLiteral("coalesce(CAST(:DESCRICAO_PRODUTO AS varchar(120)), %1)")),
                plain("descricao_faturamento"), plain("descricao_exportacao"), plain("tipo"),
                constant("natureza", QStringLiteral("P"), "'P'"), plain("codigo_grupo"), plain("id_tamanho"),
                plain("codigo_almoxarifado"), plain("observacao"), plain("marca"),
@@ -38,18 +43,18 @@ framework::Table declare() {
     // Units, packing and weights.
     t.columns({plain("codigo_unidade_medida"),
                plain("codigo_unidade_peso"),
-               constant("quantidade_caixa", 1, "1"),
+               constant("quantidade_caixa", 1, "1.0"),
                plain("quantidade_caixa_pallet"),
                plain("embalagem"),
                plain("id_embalagem"),
                plain("peso_bruto"),
                plain("peso_liquido"),
                plain("especie_volume"),
-               constant("volume", 0, "0"),
+               constant("volume", 0, "0.0"),
                constant("romaneio_composicao", 0, "0"),
                plain("quantidade_embalagem"),
                constant("tipo_unidade_expedicao", QStringLiteral("U"), "'U'"),
-               constant("percentual_limite_peso", 0, "0"),
+               constant("percentual_limite_peso", 0, "0.0"),
                constant("forma_expedicao_padrao", QStringLiteral("L"), "'L'"),
                constant("emitir_etiqueta", 0, "0"),
                constant("permite_pedido_sem_leitor", 1, "1"),
@@ -66,7 +71,7 @@ framework::Table declare() {
     t.columns({plain("codigo_barra"), plain("padrao_codigo_barra"), plain("classificacao_fiscal"),
                plain("id_classificacao_fiscal"), constant("destaca_ipi_base_calculo_icms", 0, "0"),
                plain("sequencial_grupo_icms"), plain("codigo_situacao_tributaria"),
-               TableColumn("aliquota_icms").nullAs(QStringLiteral("0")), constant("substituicao_pis_cofins", 0, "0"),
+               TableColumn("aliquota_icms").nullAs(QStringLiteral("0.0")), constant("substituicao_pis_cofins", 0, "0"),
                constant("substituicao_retencao", 0, "0"), plain("valor_unitario_retencao"), plain("aliquota_retencao"),
                constant("desconta_diferenca_icms", 0, "0"),
                constant("metodo_conversao_unidade", QStringLiteral("E"), "'E'"),

@@ -518,8 +518,9 @@ private Q_SLOTS:
             QStringLiteral("2"));
     }
 
-    // A billed material's products take its bar code and classification inside its save: a
-    // save that fails (its publication refused) leaves them as they were.
+    // A billed material's products take its bar code and classification inside its save, and its
+    // brand as it stands in the window (the material row is written after them): a save that
+    // fails (its publication refused) leaves them as they were.
     void billedProductsFollowTheMaterialsSave() {
         ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
         const int m = material(QStringLiteral("M"), 5, 1);
@@ -543,6 +544,7 @@ private Q_SLOTS:
             // The name makes a publication due.
             digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("FATURADO RENOMEADO"));
             digita(d, QStringLiteral("DBEditCodigoBarra"), QStringLiteral("BARRA%1").arg(m));
+            digita(d, QStringLiteral("DBEdit15"), QStringLiteral("7"));
             clica(d, QStringLiteral("B_Grava"));
             aposFalha = valor(barra);
             receiver->answerWith(WebhookReceiver::ok());
@@ -553,7 +555,7 @@ private Q_SLOTS:
         QCOMPARE(mensagens(), QStringList());
         QCOMPARE(valor(barra), QStringLiteral("BARRA%1").arg(m));
         QCOMPARE(valor(QStringLiteral("SELECT p.id_classificacao_fiscal = m.id_classificacao_fiscal"
-                                      "   AND p.descricao = 'FATURADO RENOMEADO'"
+                                      "   AND p.descricao = 'FATURADO RENOMEADO' AND p.marca = 'SKF'"
                                       "  FROM kavro_ven.produto p JOIN kavro_mat.material m USING (codigo_material)"
                                       " WHERE m.codigo_material = %1")
                            .arg(m)),
@@ -608,6 +610,64 @@ private Q_SLOTS:
         QVERIFY(aberta);
         QCOMPARE(mensagens(), QStringList{kUnidadePrincipal});
         QCOMPARE(existe(m), 1);
+    }
+
+    // A product saved from the material window with a classification other than the material's
+    // hands it to the material's record: the material is posted with its own save rules (which
+    // derive the classification's key and NCM) and put back in edit; its next save stores it.
+    void productClassificationGoesBackIntoTheMaterial() {
+        ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
+        const int m = material(QStringLiteral("P"), 8);
+        db->admin(QStringLiteral("INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, descricao,"
+                                 " codigo_unidade_medida, sequencial_linha, sequencial_grupo_icms, especie_volume,"
+                                 " peso_bruto, peso_liquido, codigo_barra, id_classificacao_fiscal)"
+                                 " SELECT codigo_material, codigo_material, nome, codigo_unidade_medida, 6,"
+                                 " (SELECT min(sequencial_grupo_icms) FROM kavro_ven.grupo_icms), 'CX', 3, 2.5,"
+                                 " 'CLS' || codigo_material, id_classificacao_fiscal"
+                                 " FROM kavro_mat.material WHERE codigo_material = %1")
+                      .arg(m));
+        const QString outra = valor(
+            QStringLiteral("SELECT concat_ws('|', codigo_classificacao, id_classificacao_fiscal, codigo_ncm)"
+                           " FROM kavro_fis.classificacao_fiscal WHERE codigo_classificacao IS NOT NULL"
+                           " AND id_classificacao_fiscal <> (SELECT id_classificacao_fiscal FROM kavro_mat.material"
+                           " WHERE codigo_material = %1) ORDER BY id_classificacao_fiscal DESC LIMIT 1")
+                .arg(m));
+        const QString codigoOutra = outra.section(u'|', 0, 0);
+        const QString daMaterial = QStringLiteral("SELECT concat_ws('|', cf.codigo_classificacao,"
+                                                  " m.id_classificacao_fiscal, m.classificacao_fiscal)"
+                                                  " FROM kavro_mat.material m JOIN kavro_fis.classificacao_fiscal cf"
+                                                  " USING (id_classificacao_fiscal) WHERE m.codigo_material = %1")
+                                       .arg(m);
+        const QString antes = valor(daMaterial);
+        Tela t;
+        t.w->abreJanelaProduto = [&](bool) {
+            framework::Dataset &p = *t.w->Q_Produto;
+            p.edit();
+            p.setValue(QStringLiteral("CODIGO_CLASSIFICACAO_FISCAL"), codigoOutra);
+            db::Transaction tr(p.connection());
+            p.post();
+            p.applyUpdates();
+            tr.commit();
+            p.commitUpdates();
+        };
+        bool emEdicao = false;
+        QString naJanela, gravadaAntesDoMaterial;
+        t.altera(m, [&](QDialog *d) {
+            t.w->PageControl1->setCurrentWidget(t.w->TabSheet4);
+            clica(d, QStringLiteral("b_modifica_produto"));
+            emEdicao = t.q->isEditing();
+            naJanela = QStringLiteral("%1|%2|%3")
+                           .arg(t.q->value(QStringLiteral("CODIGO_CLASSIFICACAO_FISCAL")).toString(),
+                                t.q->value(QStringLiteral("ID_CLASSIFICACAO_FISCAL")).toString(),
+                                t.q->value(QStringLiteral("CLASSIFICACAO_FISCAL")).toString());
+            gravadaAntesDoMaterial = valor(daMaterial);
+            clica(d, QStringLiteral("B_Grava"));
+        });
+        QCOMPARE(mensagens(), QStringList());
+        QVERIFY(emEdicao);
+        QCOMPARE(naJanela, outra);
+        QCOMPARE(gravadaAntesDoMaterial, antes);
+        QCOMPARE(valor(daMaterial), outra);
     }
 };
 

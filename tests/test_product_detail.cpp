@@ -242,6 +242,8 @@ private Q_SLOTS:
             fechou = !w->isVisible();
         });
         QCOMPARE(mensagens(), QStringList{QStringLiteral("É obrigatório informar o campo \"Espécie\"!")});
+        QCOMPARE(kernel::Messages::history().first().caption, materials::kTituloAdvertencia);
+        QCOMPARE(kernel::Messages::history().first().icon, kernel::MsgIcon::Warning);
         QCOMPARE(aba, t.w->TabSheet1);
         QCOMPARE(subAba, t.w->TabSheetExpedicao);
         QCOMPARE(foco, t.w->DBEditEspecie);
@@ -253,7 +255,7 @@ private Q_SLOTS:
     }
 
     // While inserting, a sales unit other than the invoice unit asks whether to match them; the
-    // code is the registry's spelling, and an unknown unit is emptied without a question.
+    // code is the registry's spelling, and an unknown unit is emptied.
     void salesUnitAsksToMatchTheInvoiceUnit() {
         struct Caso {
             const char *nome;
@@ -265,7 +267,10 @@ private Q_SLOTS:
         const QList<Caso> casos{
             {"matched", QStringLiteral("cx"), kernel::MB_Ok, QStringLiteral("CX"), QStringLiteral("CX"), 1},
             {"kept apart", QStringLiteral("cx"), kernel::MB_Cancel, QStringLiteral("CX"), QStringLiteral("KG"), 1},
-            {"unknown unit", QStringLiteral("ZZ"), kernel::MB_Ok, QString(), QStringLiteral("KG"), 0},
+            // Not registered: emptied, and as it differs from the invoice unit the question comes all
+            // the same.
+            {"unknown unit matched", QStringLiteral("ZZ"), kernel::MB_Ok, QString(), QString(), 1},
+            {"unknown unit kept apart", QStringLiteral("ZZ"), kernel::MB_Cancel, QString(), QStringLiteral("KG"), 1},
         };
         const int m = material();
         for (const Caso &c : casos) {
@@ -523,6 +528,95 @@ private Q_SLOTS:
                                .arg(m)),
                      c.gravado);
         }
+    }
+
+    // A description typed on a new product is the one stored, and it reaches the material's
+    // description (the material's next save carries it to every product).
+    void descriptionTypedOnANewProduct() {
+        const int m = material();
+        Tela t(m);
+        t.novo([](TF_Material_Detalhe_Produto *w) {
+            completa(w);
+            digita(w, QStringLiteral("DBEdit8"), QStringLiteral("DESCRICAO DIGITADA"));
+            child<QToolButton>(w, QStringLiteral("B_Grava"))->click();
+        });
+        QCOMPARE(mensagens(), QStringList());
+        QCOMPARE(valor(QStringLiteral("SELECT descricao FROM kavro_ven.produto WHERE codigo_material = %1").arg(m)),
+                 QStringLiteral("DESCRICAO DIGITADA"));
+        QCOMPARE(t.material->value(QStringLiteral("NOME")).toString(), QStringLiteral("DESCRICAO DIGITADA"));
+        QVERIFY(t.material->isEditing());
+    }
+
+    // A product other than the principal one takes its shipping and fiscal data from the
+    // principal's save: both boxes are disabled.
+    void otherProductsHaveTheirBoxesGreyed() {
+        const int m = materialComProduto();
+        db->admin(
+            QStringLiteral("UPDATE kavro_ven.produto SET quantidade_caixa = 12 WHERE codigo_material = %1").arg(m));
+        Tela t(m);
+        bool expedicao = true, fiscal = true;
+        t.altera([&](TF_Material_Detalhe_Produto *w) {
+            expedicao = w->GroupBoxExpedicao->isEnabled();
+            fiscal = w->GroupBoxFiscal->isEnabled();
+        });
+        QVERIFY(!expedicao);
+        QVERIFY(!fiscal);
+    }
+
+    // "Forma Padrão" follows "Permite Pedido Manual"; on a stored product only for KAVRO_ADMIN
+    // (ana is one, bruno is not), and unticking "Permite Pedido Manual" puts it back to "Leitor"
+    // only for them. The packing and tares are editable for a login whose employee row allows it.
+    void defaultShippingModeAndTares() {
+        const int m = materialComProduto();
+        db->admin(QStringLiteral("UPDATE kavro_ven.produto SET forma_expedicao_padrao = 'B' WHERE codigo_material = "
+                                 "%1;"
+                                 "INSERT INTO kavro_rh.funcionario (nome, username, permite_alterar_tara_produto)"
+                                 " VALUES ('ANA', 'ana', 1) ON CONFLICT (username) DO UPDATE"
+                                 " SET permite_alterar_tara_produto = 1")
+                      .arg(m));
+        struct Caso {
+            QString login;
+            bool forma, formaAposDesmarcar, tara;
+            QString valorAposDesmarcar;
+            bool novaForma;
+        };
+        const QList<Caso> casos{
+            {QStringLiteral("ana"), true, false, true, QStringLiteral("L"), true},
+            {QStringLiteral("bruno"), false, false, false, QStringLiteral("B"), true},
+        };
+        for (const Caso &c : casos) {
+            session.reset();
+            session = std::make_unique<ModuleSession>(*db, c.login);
+            responde({});
+            bool forma = !c.forma, formaAposDesmarcar = true, tara = !c.tara, novaForma = false;
+            QString valorAposDesmarcar;
+            {
+                Tela t(m);
+                t.altera([&](TF_Material_Detalhe_Produto *w) {
+                    forma = w->DBRadioGroupFormaPadrao->isEnabled();
+                    tara = w->DBEdit7->isEnabled();
+                    w->DBCheckBoxPedidoManual->click();
+                    formaAposDesmarcar = w->DBRadioGroupFormaPadrao->isEnabled();
+                    valorAposDesmarcar = w->DataSource->value(QStringLiteral("FORMA_EXPEDICAO_PADRAO")).toString();
+                    responde({kernel::MB_No});
+                });
+            }
+            {
+                // A new product: "Forma Padrão" follows the box for everyone.
+                Tela t(m);
+                t.novo([&](TF_Material_Detalhe_Produto *w) {
+                    novaForma = w->DBRadioGroupFormaPadrao->isEnabled();
+                    responde({kernel::MB_No});
+                });
+            }
+            QVERIFY2(forma == c.forma, qPrintable(c.login));
+            QVERIFY2(formaAposDesmarcar == c.formaAposDesmarcar, qPrintable(c.login));
+            QVERIFY2(valorAposDesmarcar == c.valorAposDesmarcar, qPrintable(c.login));
+            QVERIFY2(tara == c.tara, qPrintable(c.login));
+            QVERIFY2(novaForma == c.novaForma, qPrintable(c.login));
+        }
+        session.reset();
+        session = std::make_unique<ModuleSession>(*db);
     }
 };
 

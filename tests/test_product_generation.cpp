@@ -1,16 +1,17 @@
-// Products made for a material: one per size or unit of its family in a fixed number of
-// statements, refused as a whole when a code is taken; the billing product of goods and
-// services, created with its defaults and deleted with the material's save only.
+// Products made for a material: one per size or unit of its family, each through the product
+// save rules and stored by itself, so a refused one stops the generation and those before it
+// stay; the billing product of goods and services, created with its defaults and deleted with
+// the material's save only.
 #include "db/connection.h"
 #include "db/transaction.h"
 #include "framework/dataset.h"
 #include "kernel/context.h"
+#include "kernel/services.h"
 #include "materials/material_detail_query.h"
 #include "materials/material_save.h"
 #include "materials/product_generation.h"
 #include "materials/product_save.h"
 #include "materials/product_table.h"
-#include "kernel/services.h"
 #include "support/testdb.h"
 
 #include <QtTest>
@@ -48,6 +49,14 @@ class TestProductGeneration : public QObject {
             qFatal("material: %s", qPrintable(v));
         return c;
     }
+    // The family's products of material `m`, made through a product dataset with the save rules.
+    int gera(int m) {
+        std::unique_ptr<framework::Dataset> q(materials::productQuery(nullptr, &kernel::moduleConnection()));
+        materials::ProductSaveRules rules(*q);
+        q->setParam(QStringLiteral("CODIGO_MATERIAL"), m);
+        q->open();
+        return materials::geraProdutosDaFamilia(*q, m);
+    }
     QString produtos(int m, const QString &colunas) {
         return valor(QStringLiteral("SELECT string_agg(concat_ws('|', %2), ',' ORDER BY sequencial_produto)"
                                     " FROM kavro_ven.produto WHERE codigo_material = %1")
@@ -66,15 +75,14 @@ private Q_SLOTS:
     }
 
     // Family of kind "T": prefix A on the first size, suffix X on the second, neither on the third.
-    void sizesGiveOneProductEachInTwoStatements() {
+    // The save rules derive what the codes point to (the size's and the ICMS group's keys).
+    void sizesGiveOneProductEach() {
         db->admin(QStringLiteral("UPDATE kavro_mat.familia_tamanho SET prefixo = CASE id_tamanho WHEN 1 THEN 'A' END,"
                                  " sufixo = CASE id_tamanho WHEN 2 THEN 'X' END WHERE codigo_familia = 13"));
         const int m = material(QStringLiteral("P"), 13, 0, 500);
         db::Connection &c = kernel::moduleConnection();
         QCOMPARE(materials::produtosAGerar(c, m), 3);
-        const qint64 antes = c.statementCount();
-        QCOMPARE(materials::geraProdutosDaFamilia(c, m), 3);
-        QCOMPARE(c.statementCount() - antes, 2);
+        QCOMPARE(gera(m), 3);
         QCOMPARE(produtos(m, QStringLiteral("codigo_produto, tipo, id_tamanho, codigo_barra, peso_bruto, peso_liquido,"
                                             " quote_literal(especie_volume), sequencial_linha, sequencial_grupo_icms,"
                                             " codigo_situacao_tributaria, natureza, principal")),
@@ -83,12 +91,12 @@ private Q_SLOTS:
                                 "500|T|3|500|1.000|1.000|' '|4|1|000|P|1"));
         // Done once: the material has products now.
         QCOMPARE(materials::produtosAGerar(c, m), 0);
-        QCOMPARE(materials::geraProdutosDaFamilia(c, m), 0);
+        QCOMPARE(gera(m), 0);
     }
 
     void unitsGiveOneProductEach() {
         const int m = material(QStringLiteral("P"), 6);
-        QCOMPARE(materials::geraProdutosDaFamilia(kernel::moduleConnection(), m), 2);
+        QCOMPARE(gera(m), 2);
         const QString codigo = QString::number(m);
         QCOMPARE(produtos(m, QStringLiteral("codigo_produto, tipo, codigo_unidade_medida, id_tamanho IS NULL")),
                  codigo + QStringLiteral("1|U|CX|t,") + codigo + QStringLiteral("|U|KG|t"));
@@ -97,7 +105,7 @@ private Q_SLOTS:
     void familyWithoutSizesOrUnitsGivesNothing() {
         const int m = material(QStringLiteral("M"), 1);
         QCOMPARE(materials::produtosAGerar(kernel::moduleConnection(), m), 0);
-        QCOMPARE(materials::geraProdutosDaFamilia(kernel::moduleConnection(), m), 0);
+        QCOMPARE(gera(m), 0);
     }
 
     // Closing a type "P" material: products, one in the main unit, the principal's quota when
@@ -128,22 +136,24 @@ private Q_SLOTS:
         QCOMPARE(estado(), QStringLiteral("110"));
     }
 
-    // A code another product has stops the whole generation with the duplicate message.
-    void takenCodeStoresNothing() {
+    // Family 6 makes the box product (code + "1", unit CX) first, then the one in KG (the
+    // material's code). Another material's product holding the second code stops the generation
+    // there with the product save's own duplicate message; the box product stays.
+    void takenCodeStopsTheGenerationThere() {
         const int m = material(QStringLiteral("P"), 6);
         db->admin(QStringLiteral("INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, sequencial_linha)"
-                                 " SELECT '%1' || '1', codigo_material, 1 FROM kavro_mat.material"
+                                 " SELECT '%1', codigo_material, 1 FROM kavro_mat.material"
                                  " WHERE codigo_material <> %1 ORDER BY 1 LIMIT 1")
                       .arg(m));
         try {
-            materials::geraProdutosDaFamilia(kernel::moduleConnection(), m);
+            gera(m);
             QFAIL("generated over a taken code");
         } catch (const ProductRefusal &r) {
-            QVERIFY2(r.message().startsWith(materials::kCodigoDuplicado), qPrintable(r.message()));
+            QCOMPARE(r.message(), materials::kCodigoDuplicado);
             QCOMPARE(r.field(), QStringLiteral("CODIGO_PRODUTO"));
         }
-        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM kavro_ven.produto WHERE codigo_material = %1").arg(m)),
-                 QStringLiteral("0"));
+        QCOMPARE(produtos(m, QStringLiteral("codigo_produto, codigo_unidade_medida")),
+                 QString::number(m) + QStringLiteral("1|CX"));
     }
 
     // Ticking billing on a service: the new product's defaults; "Gerar Produto" stores it with the

@@ -6,9 +6,10 @@
 #include "db/transaction.h"
 #include "framework/dataset.h"
 #include "kernel/context.h"
+#include "kernel/services.h"
+#include "materials/material_detail_query.h"
 #include "materials/product_save.h"
 #include "materials/product_table.h"
-#include "kernel/services.h"
 #include "support/testdb.h"
 
 #include <QtTest>
@@ -24,11 +25,13 @@ using materials::ProductRefusal;
 
 namespace {
 
-// The products of one material with the save rules, saved as the detail window saves.
+// The products of one material with the save rules, saved as the detail window saves; with the
+// material's record, as the material window holds it.
 class Produtos {
 public:
-    explicit Produtos(int material)
-        : material_(material), q_(materials::productQuery(nullptr, &kernel::moduleConnection())), rules_(*q_) {
+    explicit Produtos(int material, Dataset *registroMaterial = nullptr)
+        : material_(material), q_(materials::productQuery(nullptr, &kernel::moduleConnection())),
+          rules_(*q_, registroMaterial) {
         q_->setParam(QStringLiteral("CODIGO_MATERIAL"), material);
         q_->open();
     }
@@ -165,6 +168,7 @@ private Q_SLOTS:
             std::function<void(Dataset &, materials::ProductSaveRules &)> muda;
             QString mensagem;
             QString campo;
+            kernel::MsgIcon icone = kernel::MsgIcon::Warning;
         };
         auto poe = [](std::initializer_list<std::pair<const char *, QVariant>> valores) {
             return [valores = std::vector<std::pair<const char *, QVariant>>(valores)](Dataset &d,
@@ -178,13 +182,14 @@ private Q_SLOTS:
             {"code empty", P, poe({{"CODIGO_PRODUTO", QStringLiteral("  ")}}),
              QStringLiteral("É obrigatório informar o Código do Produto!"), QStringLiteral("CODIGO_PRODUTO")},
             {"technical sheet missing", P, poe({{"CODIGO_FICHA_TECNICA", 987654}}),
-             QStringLiteral("Ficha técnica inexistente !"), QStringLiteral("CODIGO_FICHA_TECNICA")},
+             QStringLiteral("Ficha técnica inexistente !"), QStringLiteral("CODIGO_FICHA_TECNICA"),
+             kernel::MsgIcon::Error},
             {"technical sheet of another kind", P, poe({{"CODIGO_FICHA_TECNICA", 9001}}),
              QStringLiteral("A ficha técnica deve ser do tipo 'Produto Acabado' !"),
-             QStringLiteral("CODIGO_FICHA_TECNICA")},
+             QStringLiteral("CODIGO_FICHA_TECNICA"), kernel::MsgIcon::Error},
             {"product without classification", P, poe({{"CODIGO_CLASSIFICACAO_FISCAL", QVariant()}}),
              QStringLiteral("ATENÇÃO: O campo Classificação Fiscal deve ser preenchido. Por favor verifique!"),
-             QStringLiteral("CODIGO_CLASSIFICACAO_FISCAL")},
+             QStringLiteral("CODIGO_CLASSIFICACAO_FISCAL"), kernel::MsgIcon::Error},
             {"kind of package empty", P, poe({{"ESPECIE_VOLUME", QString()}}),
              QStringLiteral("É obrigatório informar o campo \"Espécie\"!"), QStringLiteral("ESPECIE_VOLUME")},
             {"ICMS group unknown", P, poe({{"CODIGO_GRUPO_ICMS", 999}}),
@@ -211,13 +216,22 @@ private Q_SLOTS:
              QStringLiteral("ATENÇÃO: O Código de Barras informado já foi cadastrado e não pode ser duplicado! Por "
                             "favor Verifique "),
              QStringLiteral("CODIGO_BARRA")},
-            {"GTIN-13 with a wrong check digit", P,
-             poe({{"PADRAO_CODIGO_BARRA", QStringLiteral("13")}, {"CODIGO_BARRA", QStringLiteral("7891234567890")}}),
+            // A bar code typed in the product window has its check digit checked.
+            {"typed GTIN-13 with a wrong check digit", P,
+             [](Dataset &d, materials::ProductSaveRules &r) {
+                 r.barraDigitada = [](const Dataset &) { return true; };
+                 d.setValue(QStringLiteral("PADRAO_CODIGO_BARRA"), QStringLiteral("13"));
+                 d.setValue(QStringLiteral("CODIGO_BARRA"), QStringLiteral("7891234567890"));
+             },
              QStringLiteral("ATENÇÃO: O dígito verificador do Código de Barras não confere com o padrão 13! Por favor "
                             "Verifique"),
              QStringLiteral("CODIGO_BARRA")},
-            {"GTIN-8 of the wrong length", P,
-             poe({{"PADRAO_CODIGO_BARRA", QStringLiteral("8")}, {"CODIGO_BARRA", QStringLiteral("963850745")}}),
+            {"typed GTIN-8 of the wrong length", P,
+             [](Dataset &d, materials::ProductSaveRules &r) {
+                 r.barraDigitada = [](const Dataset &) { return true; };
+                 d.setValue(QStringLiteral("PADRAO_CODIGO_BARRA"), QStringLiteral("8"));
+                 d.setValue(QStringLiteral("CODIGO_BARRA"), QStringLiteral("963850745"));
+             },
              QStringLiteral("ATENÇÃO: O dígito verificador do Código de Barras não confere com o padrão 8! Por favor "
                             "Verifique"),
              QStringLiteral("CODIGO_BARRA")},
@@ -243,7 +257,7 @@ private Q_SLOTS:
             {"weight range without minimum", P, poe({{"VALIDAR_LIMITE_PESO", 1}, {"PESO_EXPED_MAXIMO", 30}}),
              QStringLiteral("Atenção! Foi marcada a opção Validar Faixa Peso, porém não foi informado Peso Mínimo. Por "
                             "favor, verifique!"),
-             QStringLiteral("PESO_EXPED_MINIMO")},
+             QStringLiteral("PESO_EXPED_MINIMO"), kernel::MsgIcon::Error},
             {"label update with lot labels", P,
              poe({{"UTILIZA_ATUALIZACAO_ETQ_RECP", 1}, {"FORMA_MOVIMENTACAO", QStringLiteral("L")}}),
              QStringLiteral("Só é permitido realizar Processo de Atualização Etiqueta nos Produtos com Movimentação "
@@ -271,6 +285,11 @@ private Q_SLOTS:
             const ProductRefusal r = p.recusa();
             QVERIFY2(r.message() == c.mensagem, qPrintable(QStringLiteral("%1: %2").arg(c.nome, r.message())));
             QVERIFY2(r.field() == c.campo, c.nome);
+            // Every stop is titled as a warning; the icon is the warning's unless the rule gives
+            // an error.
+            QVERIFY2(r.caption() == materials::kTituloAdvertencia,
+                     qPrintable(QStringLiteral("%1: caption %2").arg(c.nome, r.caption())));
+            QVERIFY2(r.icon() == c.icone, c.nome);
             p->cancel();
         }
         // A code typed with letters is refused at the field already.
@@ -326,28 +345,41 @@ private Q_SLOTS:
         }
     }
 
-    // With the setting on, a new product's bar code comes from the contract; without a contract
-    // for its code the save stops with the information message.
-    void eanGeneratedOnSaveWhenTheSettingIsOn() {
-        db->admin(QStringLiteral("UPDATE kavro.config_kavro SET validar_ean_produto = 1"));
+    // With the setting on, the bar code comes from the contract when the code is left (the
+    // window's part); the save never stops for the contract: a code no contract covers, or a
+    // contract that does not make a GTIN-13, keeps the bar code it has. A code the save moves on
+    // to the next free one takes the new code's bar code.
+    void eanContractNeverStopsASave() {
+        db->admin(QStringLiteral("UPDATE kavro.config_kavro SET validar_ean_produto = 1;"
+                                 "INSERT INTO kavro_mat.ean_homologado (contrato, faixa_produto_inicial,"
+                                 " faixa_produto_final) VALUES ('7890001112', 700000, 700999)"));
         const int m = material(QStringLiteral("P"), 13);
-        Produtos p(m);
-        p.novo();
-        p->setValue(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("500007"));
-        p->setValue(QStringLiteral("CODIGO_BARRA"), QString());
-        p.grava();
-        QCOMPARE(valor(QStringLiteral("SELECT codigo_barra FROM kavro_ven.produto WHERE codigo_produto = '500007'")),
-                 QStringLiteral("789000111007") +
-                     valor(QStringLiteral("SELECT kavro.gera_digito_barcode(13, '789000111007')")));
+        const QString barraMaterial =
+            valor(QStringLiteral("SELECT codigo_barra FROM kavro_mat.material WHERE codigo_material = %1").arg(m));
+        for (const QString &codigo : {QStringLiteral("610000"), QStringLiteral("700001")}) {
+            Produtos p(m);
+            p.novo();
+            p->setValue(QStringLiteral("CODIGO_PRODUTO"), codigo);
+            QCOMPARE(p.recusa().message(), QString());
+            QCOMPARE(valor(QStringLiteral("SELECT codigo_barra FROM kavro_ven.produto WHERE codigo_produto = '%1'")
+                               .arg(codigo)),
+                     barraMaterial);
+            db->admin(QStringLiteral("DELETE FROM kavro_ven.produto WHERE codigo_produto = '%1'").arg(codigo));
+        }
 
-        Produtos semContrato(m);
-        semContrato.novo();
-        semContrato->setValue(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("610000"));
-        const ProductRefusal r = semContrato.recusa();
-        QCOMPARE(r.message(), QStringLiteral("Contrato EAN não encontrado para o código do produto!"));
-        QCOMPARE(r.icon(), kernel::MsgIcon::Information);
-        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM kavro_ven.produto WHERE codigo_produto = '610000'")),
-                 QStringLiteral("0"));
+        const int faturado = material(QStringLiteral("P"), 13, 1);
+        db->admin(QStringLiteral("INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, sequencial_linha)"
+                                 " VALUES ('500010', %1, 1)")
+                      .arg(faturado));
+        Produtos p(faturado);
+        p.novo();
+        p->setValue(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("500010"));
+        p->setValue(QStringLiteral("CODIGO_BARRA"),
+                    materials::geraCodigoBarraEan(kernel::moduleConnection(), QStringLiteral("500010")));
+        QCOMPARE(p.recusa().message(), QString());
+        QCOMPARE(valor(QStringLiteral("SELECT codigo_barra FROM kavro_ven.produto WHERE codigo_produto = '500011'")),
+                 QStringLiteral("789000111011") +
+                     valor(QStringLiteral("SELECT kavro.gera_digito_barcode(13, '789000111011')")));
     }
 
     // On a material enabled for billing a code already taken moves on to the next free one;
@@ -443,6 +475,208 @@ private Q_SLOTS:
         }
         QCOMPARE(enviados[1], enviados[0]);
         QVERIFY2(enviados[1] <= 6, qPrintable(QString::number(enviados[1])));
+    }
+
+    // A product that breaks two rules is told the first one's message.
+    void firstBrokenRuleIsTheOneTold() {
+        struct Caso {
+            const char *nome;
+            std::vector<std::pair<const char *, QVariant>> valores;
+            QString mensagem;
+        };
+        const std::vector<Caso> casos = {
+            {"code (2) before technical sheet (6)",
+             {{"CODIGO_PRODUTO", QString()}, {"CODIGO_FICHA_TECNICA", 987654}},
+             QStringLiteral("É obrigatório informar o Código do Produto!")},
+            {"classification (7) before kind of package (8)",
+             {{"CODIGO_CLASSIFICACAO_FISCAL", QVariant()}, {"ESPECIE_VOLUME", QString()}},
+             QStringLiteral("ATENÇÃO: O campo Classificação Fiscal deve ser preenchido. Por favor verifique!")},
+            {"kind of package (8) before ICMS group (9)",
+             {{"ESPECIE_VOLUME", QString()}, {"CODIGO_GRUPO_ICMS", 999}},
+             QStringLiteral("É obrigatório informar o campo \"Espécie\"!")},
+            {"line (11) before bar code (12)",
+             {{"CODIGO_LINHA", QStringLiteral("ZZ")}, {"SEQUENCIAL_LINHA", QVariant()}, {"CODIGO_BARRA", QString()}},
+             QStringLiteral("É obrigatório informar a Linha do Produto!")},
+            {"net above gross (15) before weight range (18)",
+             {{"PESO_LIQUIDO", 10}, {"PESO_BRUTO", 9}, {"VALIDAR_LIMITE_PESO", 1}},
+             QStringLiteral("ATENÇÃO: O Peso Bruto não Pode ser Menor que o Peso Líquido, Verifique a aba "
+                            "\"Geral/Expedição\"! ")},
+        };
+        const int m = material(QStringLiteral("P"), 13);
+        for (const Caso &c : casos) {
+            Produtos p(m);
+            p.novo();
+            for (const auto &[campo, v] : c.valores)
+                p->setValue(QString::fromLatin1(campo), v);
+            const QString mensagem = p.recusa().message();
+            QVERIFY2(mensagem == c.mensagem, qPrintable(QStringLiteral("%1: %2").arg(c.nome, mensagem)));
+            p->cancel();
+        }
+    }
+
+    // Saved from the material window, the product takes the material as it stands there: a brand
+    // changed and not stored yet, and the point-of-sale export of the group chosen there.
+    void materialAsTheWindowHoldsIt() {
+        const int m = material(QStringLiteral("P"), 13);
+        // Stored in the group whose products need days of validity (no point-of-sale export).
+        db->admin(QStringLiteral("UPDATE kavro_mat.material SET codigo_grupo = 3, codigo_marca = 1"
+                                 " WHERE codigo_material = %1")
+                      .arg(m));
+        std::unique_ptr<Dataset> registro(materials::materialRecordQuery(nullptr));
+        registro->setParam(QStringLiteral("codigo"), m);
+        registro->open();
+        registro->edit();
+        registro->setValue(QStringLiteral("CODIGO_MARCA"), 7);
+        registro->setValue(QStringLiteral("DESCRICAO_MARCA"), QStringLiteral("SKF"));
+        registro->setValue(QStringLiteral("CODIGO_GRUPO"), 1);
+        Produtos p(m, registro.get());
+        p.rules().complementaresVisivel = true;
+        p.novo();
+        p->setValue(QStringLiteral("ID_TIPO_CONSERVACAO"), 1);
+        p->setValue(QStringLiteral("DIAS_VALIDADE"), 0);
+        QCOMPARE(p.recusa().message(), QString());
+        QCOMPARE(valor(QStringLiteral("SELECT marca FROM kavro_ven.produto WHERE codigo_material = %1").arg(m)),
+                 QStringLiteral("SKF"));
+    }
+
+    // A bar code the product carries (stored, or made from its code as the family's sizes make
+    // it, with the material's standard) never stops a save for its check digit; one typed in the
+    // product window does.
+    void storedBarCodeNeverStopsASaveForItsCheckDigit() {
+        const int m = material(QStringLiteral("P"), 13);
+        Produtos p(m);
+        p.novo();
+        p->setValue(QStringLiteral("PADRAO_CODIGO_BARRA"), QStringLiteral("13"));
+        p->setValue(QStringLiteral("CODIGO_BARRA"), QStringLiteral("P%1").arg(m));
+        QCOMPARE(p.recusa().message(), QString());
+        p->edit();
+        p->setValue(QStringLiteral("EMBALAGEM"), QStringLiteral("FILME"));
+        QCOMPARE(p.recusa().message(), QString());
+        p->edit();
+        p.rules().barraDigitada = [](const Dataset &) { return true; };
+        p->setValue(QStringLiteral("CODIGO_BARRA"), QStringLiteral("7891234567890"));
+        QCOMPARE(p.recusa().field(), QStringLiteral("CODIGO_BARRA"));
+        QCOMPARE(valor(QStringLiteral("SELECT concat_ws('|', embalagem, codigo_barra) FROM kavro_ven.produto"
+                                      " WHERE codigo_material = %1")
+                           .arg(m)),
+                 QStringLiteral("FILME|P%1").arg(m));
+    }
+
+    // The bar code is another product's when that product's code differs from the code the save
+    // ends with: on a material enabled for billing a taken code moves on, and the product whose
+    // code it was is then another product.
+    void barCodeOfTheProductWhoseCodeWasTaken() {
+        const int m = material(QStringLiteral("P"), 13, 1);
+        db->admin(QStringLiteral("INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, sequencial_linha,"
+                                 " codigo_barra) VALUES ('600100', %1, 1, 'B600100')")
+                      .arg(m));
+        Produtos p(m);
+        p.novo();
+        p->setValue(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("600100"));
+        p->setValue(QStringLiteral("CODIGO_BARRA"), QStringLiteral("B600100"));
+        const ProductRefusal r = p.recusa();
+        QCOMPARE(r.message(), QStringLiteral("ATENÇÃO: O Código de Barras informado já foi cadastrado e não pode ser "
+                                             "duplicado! Por favor Verifique "));
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM kavro_ven.produto WHERE codigo_material = %1").arg(m)),
+                 QStringLiteral("1"));
+    }
+
+    // Net weight 10 over gross 9: a stored product keeps saving until a weight changes.
+    void netOverGrossOfAStoredProductOnlyWhenAWeightChanges() {
+        const int m = material(QStringLiteral("P"), 13);
+        {
+            Produtos p(m);
+            p.novo();
+            p.grava();
+        }
+        db->admin(QStringLiteral("UPDATE kavro_ven.produto SET peso_liquido = 10, peso_bruto = 9"
+                                 " WHERE codigo_material = %1")
+                      .arg(m));
+        Produtos p(m);
+        p->edit();
+        p->setValue(QStringLiteral("EMBALAGEM"), QStringLiteral("BANDEJA"));
+        QCOMPARE(p.recusa().message(), QString());
+        p->edit();
+        p->setValue(QStringLiteral("PESO_BRUTO"), 9.5);
+        const ProductRefusal r = p.recusa();
+        QCOMPARE(r.message(), QStringLiteral("ATENÇÃO: O Peso Bruto não Pode ser Menor que o Peso Líquido, Verifique "
+                                             "a aba \"Geral/Expedição\"! "));
+        QCOMPARE(r.icon(), kernel::MsgIcon::Warning);
+        QCOMPARE(valor(QStringLiteral("SELECT concat_ws('|', embalagem, peso_bruto) FROM kavro_ven.produto"
+                                      " WHERE codigo_material = %1")
+                           .arg(m)),
+                 QStringLiteral("BANDEJA|9.000"));
+    }
+
+    // Step 5: retention values only with retention. Step 14: a composition row without its weight
+    // share stops a save that ticks shipping by composition. Step 17: the cold room's key, and
+    // the storage address of that room in a warehouse the material is stocked in.
+    void retentionCompositionAndStorageAddress() {
+        const int m = material(QStringLiteral("P"), 13);
+        Produtos p(m);
+        p.novo();
+        p->setValue(QStringLiteral("VALOR_UNITARIO_RETENCAO"), 3);
+        p->setValue(QStringLiteral("ALIQUOTA_RETENCAO"), 4);
+        p.grava();
+        const QString retencao =
+            QStringLiteral("SELECT concat_ws('|', CAST(valor_unitario_retencao AS float8), CAST(aliquota_retencao AS"
+                           " float8)) FROM kavro_ven.produto WHERE codigo_material = %1")
+                .arg(m);
+        QCOMPARE(valor(retencao), QStringLiteral("0|0"));
+        p->edit();
+        p->setValue(QStringLiteral("SUBSTITUICAO_RETENCAO"), 1);
+        p->setValue(QStringLiteral("VALOR_UNITARIO_RETENCAO"), 3);
+        p->setValue(QStringLiteral("ALIQUOTA_RETENCAO"), 4);
+        QCOMPARE(p.recusa().message(), QString());
+        QCOMPARE(valor(retencao), QStringLiteral("3|4"));
+
+        // A component without its weight share: only ticking shipping by composition is stopped.
+        db->admin(
+            QStringLiteral("INSERT INTO kavro_ven.composicao (sequencial_produto, sequencial_produto_filho,"
+                           " percentual_peso)"
+                           " SELECT p.sequencial_produto, f.sequencial_produto, 0 FROM kavro_ven.produto p,"
+                           " LATERAL (SELECT sequencial_produto FROM kavro_ven.produto WHERE codigo_material <> %1"
+                           " ORDER BY sequencial_produto LIMIT 1) f WHERE p.codigo_material = %1")
+                .arg(m));
+        const QString filho = valor(QStringLiteral("SELECT f.descricao FROM kavro_ven.composicao c JOIN "
+                                                   "kavro_ven.produto p USING (sequencial_produto) JOIN "
+                                                   "kavro_ven.produto f ON f.sequencial_produto = "
+                                                   "c.sequencial_produto_filho WHERE p.codigo_material = %1")
+                                        .arg(m));
+        p->edit();
+        p->setValue(QStringLiteral("EMBALAGEM"), QStringLiteral("CAIXA"));
+        QCOMPARE(p.recusa().message(), QString());
+        p->edit();
+        p->setValue(QStringLiteral("ROMANEIO_COMPOSICAO"), 1);
+        ProductRefusal r = p.recusa();
+        QCOMPARE(r.message(),
+                 QStringLiteral("ATENÇÃO: É Necessário informar o Percentual de Peso para a Composição, Produto: ") +
+                     filho);
+        QCOMPARE(r.field(), QStringLiteral("ROMANEIO_COMPOSICAO"));
+        p->setValue(QStringLiteral("ROMANEIO_COMPOSICAO"), 0);
+
+        // Cold room 1 holds the addresses of warehouse 3 (search codes 1 to 8).
+        p->setValue(QStringLiteral("CODIGO_CAMARA"), 1);
+        p->setValue(QStringLiteral("CODIGO_ENDERECO"), 3);
+        r = p.recusa();
+        QCOMPARE(r.message(), QStringLiteral("Endereço Almoxarifado não localizado para a Câmara informada!"));
+        QCOMPARE(r.field(), QStringLiteral("CODIGO_ENDERECO"));
+        db->admin(QStringLiteral("INSERT INTO kavro_mat.estoque (codigo_almoxarifado, codigo_material) VALUES (3, %1)")
+                      .arg(m));
+        QCOMPARE(p.recusa().message(), QString());
+        QCOMPARE(valor(QStringLiteral("SELECT concat_ws('|', p.id_camara, e.codigo_almoxarifado, e.busca)"
+                                      " FROM kavro_ven.produto p JOIN kavro_mat.endereco_almoxarifado e"
+                                      " USING (id_endereco_almoxarifado) WHERE p.codigo_material = %1")
+                           .arg(m)),
+                 QStringLiteral("1|3|3"));
+        p->edit();
+        p->setValue(QStringLiteral("CODIGO_CAMARA"), 0);
+        p->setValue(QStringLiteral("CODIGO_ENDERECO"), 0);
+        QCOMPARE(p.recusa().message(), QString());
+        QCOMPARE(valor(QStringLiteral("SELECT concat_ws('|', id_camara, id_endereco_almoxarifado, 'vazios')"
+                                      " FROM kavro_ven.produto WHERE codigo_material = %1")
+                           .arg(m)),
+                 QStringLiteral("vazios"));
     }
 };
 

@@ -104,12 +104,22 @@ private Q_SLOTS:
 
     // Quotas of a product are added and removed, never rewritten; contracts and quotas are read.
     void plainLoginAddsAndRemovesQuotasOnly() {
-        const QString produto = db->adminValue(QStringLiteral("SELECT min(sequencial_produto) FROM kavro_ven.produto"));
+        // A product without quotas (the demo's principal products of families that ask for quotas
+        // have one).
+        const QString produto =
+            db->adminValue(QStringLiteral("SELECT min(sequencial_produto) FROM kavro_ven.produto p WHERE NOT EXISTS"
+                                          " (SELECT 1 FROM kavro_ven.cota_venda_produto c WHERE c.sequencial_produto = "
+                                          "p.sequencial_produto)"));
         const db::Params p{{QStringLiteral("p"), produto}};
         ana->exec(QStringLiteral("INSERT INTO kavro_ven.cota_venda_produto (id_cota_venda, sequencial_produto)"
                                  " VALUES (1, CAST(:p AS integer))"),
                   p);
-        QCOMPARE(ana->exec(QStringLiteral("SELECT count(*) FROM kavro_ven.cota_venda_produto")).value(0, 0).toInt(), 1);
+        QCOMPARE(ana->exec(QStringLiteral("SELECT count(*) FROM kavro_ven.cota_venda_produto"
+                                          " WHERE sequencial_produto = CAST(:p AS integer)"),
+                           p)
+                     .value(0, 0)
+                     .toInt(),
+                 1);
         for (const QString &sql :
              {QStringLiteral("UPDATE kavro_ven.cota_venda_produto SET id_cota_venda = 2"),
               QStringLiteral("UPDATE kavro_mat.ean_homologado SET contrato = '1'"),
