@@ -1,5 +1,9 @@
 #include "db/connection.h"
 
+#include <QElapsedTimer>
+#include <cerrno>
+#include <poll.h>
+
 #include "db/error.h"
 #include "db/statement.h"
 
@@ -208,11 +212,61 @@ Result Connection::run(const QString &text, const QVariantList &values, bool pre
 
 PGresult *Connection::sendOne(const Outgoing &o) {
     const int n = o.count;
+    if (waiter_ && o.name.isEmpty())
+        return sendWatched(o);
     if (!o.name.isEmpty())
         return PQexecPrepared(conn_, o.name.constData(), n, n ? o.values : nullptr, n ? o.lengths : nullptr,
                               n ? o.formats : nullptr, 0);
     return PQexecParams(conn_, o.sql.constData(), n, n ? o.types : nullptr, n ? o.values : nullptr,
                         n ? o.lengths : nullptr, n ? o.formats : nullptr, 0);
+}
+
+// The statement sent without waiting for it; while it runs the waiter is asked, between waits on
+// the socket, whether to cancel it. The results are read as PQexecParams reads them: the last one.
+PGresult *Connection::sendWatched(const Outgoing &o) {
+    const int n = o.count;
+    if (PQsendQueryParams(conn_, o.sql.constData(), n, n ? o.types : nullptr, n ? o.values : nullptr,
+                          n ? o.lengths : nullptr, n ? o.formats : nullptr, 0) != 1)
+        return nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    bool cancelled = false;
+    const Waiter waiter = waiter_; // the waiter may change it
+    while (PQisBusy(conn_)) {
+        pollfd p{PQsocket(conn_), POLLIN, 0};
+        const int ready = ::poll(&p, 1, 50);
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready > 0 && PQconsumeInput(conn_) != 1)
+            break; // the connection went: PQgetResult tells
+        if (!cancelled && waiter && waiter(clock.elapsed())) {
+            cancelled = true;
+            if (PGcancel *cancel = PQgetCancel(conn_)) {
+                char message[256];
+                PQcancel(cancel, message, int(sizeof message));
+                PQfreeCancel(cancel);
+            }
+        }
+    }
+    PGresult *last = nullptr;
+    while (PGresult *r = PQgetResult(conn_)) {
+        if (last) {
+            // An error wins over what came before it, as with PQexec.
+            if (PQresultStatus(r) == PGRES_FATAL_ERROR || PQresultStatus(last) != PGRES_FATAL_ERROR) {
+                PQclear(last);
+                last = r;
+            } else {
+                PQclear(r);
+            }
+        } else {
+            last = r;
+        }
+    }
+    return last;
+}
+
+bool isCancelled(const Error &e) {
+    return e.sqlState() == QLatin1String("57014");
 }
 
 // What waits to be sent before the statement (the transaction's BEGIN with its lock bound, the
