@@ -17,8 +17,6 @@ struct pg_result;
 
 namespace db {
 
-class Error;
-
 // A statement as it left for the server: its text and, when it was sent with parameters, each
 // parameter as libpq was given it (no value for Null).
 struct SentStatement {
@@ -81,14 +79,6 @@ public:
     // window sent as plain libpq calls. Nothing watches in the module.
     void setObserver(std::function<void(const SentStatement &)> observer) { observer_ = std::move(observer); }
 
-    // Called again and again (about every 50 ms) while a statement sent with exec runs, with the
-    // milliseconds since it was sent; returning true asks the server to cancel it (libpq's cancel
-    // request), and the statement then fails with SQLSTATE 57014 (query_canceled). Without a waiter
-    // a statement is waited for without a break. The waiter must not use this connection.
-    using Waiter = std::function<bool(qint64 elapsedMs)>;
-    void setWaiter(Waiter waiter) { waiter_ = std::move(waiter); }
-    bool hasWaiter() const { return bool(waiter_); }
-
 private:
     Connection(pg_conn *conn, bool owned) : conn_(conn), owned_(owned) {}
     Result run(const QString &text, const QVariantList &values, bool prepared = false);
@@ -121,12 +111,7 @@ private:
     bool pendingBegin_ = false;
     int pendingLockTimeoutMs_ = 0;
     std::function<void(const SentStatement &)> observer_;
-    Waiter waiter_;
-    pg_result *sendWatched(const Outgoing &o);
 };
-
-// True for the error of a statement cancelled at the user's request (SQLSTATE 57014).
-bool isCancelled(const Error &e);
 
 // Text form of a value as the server reads it (numbers without exponent noise, ISO dates).
 QByteArray toServerText(const QVariant &value);

@@ -1,4 +1,5 @@
 #include "framework/dataset.h"
+#include "framework/page_statement.h"
 
 #include "db/connection.h"
 #include "db/error.h"

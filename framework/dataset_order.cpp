@@ -1,5 +1,6 @@
 // The ordering of a list read from its statement, and the condition that seeks the next page.
 #include "framework/dataset_order.h"
+#include "framework/page_statement.h"
 
 #include <QHash>
 #include <vector>
@@ -314,8 +315,11 @@ QString withoutOuterOrdering(const QString &sql) {
     static const QString marker = QStringLiteral("/* Clausula ORDER BY */");
     while (!cut.isEmpty() && cut.back().isSpace())
         cut.chop(1);
-    if (cut.endsWith(marker))
+    if (cut.endsWith(marker)) {
         cut.chop(marker.size());
+        while (!cut.isEmpty() && cut.back().isSpace())
+            cut.chop(1);
+    }
     return cut;
 }
 

@@ -1,6 +1,7 @@
 #include "framework/long_statement.h"
 
 #include "db/connection.h"
+#include "db/waiter.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -11,15 +12,15 @@ namespace framework {
 
 LongStatementWatch::LongStatementWatch(db::Connection &connection, QWidget *indicator)
     : connection_(connection), indicator_(indicator) {
-    previous_ = connection_.hasWaiter();
+    previous_ = db::hasWaiter(connection_.handle());
     // An outer watch (a search inside a search) keeps the one already there.
     if (!previous_)
-        connection_.setWaiter([this](qint64 elapsedMs) { return wait(elapsedMs); });
+        db::setWaiter(connection_.handle(), [this](qint64 elapsedMs) { return wait(elapsedMs); });
 }
 
 LongStatementWatch::~LongStatementWatch() {
     if (!previous_)
-        connection_.setWaiter({});
+        db::setWaiter(connection_.handle(), {});
     if (filtering_)
         qApp->removeEventFilter(this);
     if (indicator_ && shown_)

@@ -2,6 +2,7 @@
 
 #include "db/error.h"
 #include "db/result.h"
+#include "db/waiter.h"
 #include "framework/dataset.h"
 #include "framework/detail_grid.h"
 #include "framework/forms.h"

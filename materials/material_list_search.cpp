@@ -112,24 +112,26 @@ struct Lookup {
 #define PRODUCT_SELF "\"codigo_produto\"", "SELECT s.codigo_produto FROM kavro_ven.produto s"
 
 const Lookup kLookups[] = {
-    {"familia", "\"codigo_familia\"", "SELECT f.codigo_familia FROM kavro_mat.familia f", "f.nome", false, true},
+    {"familia", "\"codigo_familia\"", "SELECT f.codigo_familia FROM kavro_mat.familia f", "f.nome", false, true,
+     nullptr, nullptr},
     {"grupo", "(\"codigo_familia\", \"codigo_grupo\")",
-     "SELECT g.codigo_familia, g.codigo_grupo FROM kavro_mat.grupo g", "g.nome", false, true},
+     "SELECT g.codigo_familia, g.codigo_grupo FROM kavro_mat.grupo g", "g.nome", false, true, nullptr, nullptr},
     {"codigo_familia", "\"codigo_familia\"", "SELECT f.codigo_familia FROM kavro_mat.familia f", "f.codigo_familia",
-     true, true},
+     true, true, nullptr, nullptr},
     {"codigo_grupo", "(\"codigo_familia\", \"codigo_grupo\")",
-     "SELECT g.codigo_familia, g.codigo_grupo FROM kavro_mat.grupo g", "g.codigo_grupo", true, true},
+     "SELECT g.codigo_familia, g.codigo_grupo FROM kavro_mat.grupo g", "g.codigo_grupo", true, true, nullptr, nullptr},
     {"descricao_marca", "\"codigo_marca\"", "SELECT ma.codigo_marca FROM kavro_mat.marca ma", "ma.descricao", false,
-     true},
+     true, nullptr, nullptr},
     {"unidade_medida", "\"codigo_unidade_medida\"", "SELECT u.codigo_unidade_medida FROM kavro_mat.unidade_medida u",
-     "u.descricao", false, true},
+     "u.descricao", false, true, nullptr, nullptr},
     {"nome_almoxarifado", "\"codigo_almoxarifado\"", "SELECT a.codigo_almoxarifado FROM kavro_mat.almoxarifado a",
-     "a.nome", false, true},
+     "a.nome", false, true, nullptr, nullptr},
     {"codigo_ncm", "\"id_classificacao_fiscal\"",
-     "SELECT cf.id_classificacao_fiscal FROM kavro_fis.classificacao_fiscal cf", "cf.codigo_ncm", false, true},
+     "SELECT cf.id_classificacao_fiscal FROM kavro_fis.classificacao_fiscal cf", "cf.codigo_ncm", false, true, nullptr,
+     nullptr},
     {"codigo_classificacao_fiscal", "\"id_classificacao_fiscal\"",
-     "SELECT cf.id_classificacao_fiscal FROM kavro_fis.classificacao_fiscal cf", "cf.codigo_classificacao", false,
-     true},
+     "SELECT cf.id_classificacao_fiscal FROM kavro_fis.classificacao_fiscal cf", "cf.codigo_classificacao", false, true,
+     nullptr, nullptr},
     // The product's classification: the product code is unique, so the products found by their
     // classification name the list's rows.
     {"classificacao_fiscal_produto", "\"codigo_produto\"",
@@ -138,24 +140,31 @@ const Lookup kLookups[] = {
      "cf.codigo_classificacao", false, true, "SELECT cf.id_classificacao_fiscal FROM kavro_fis.classificacao_fiscal cf",
      "\"codigo_produto\" IN (SELECT p.codigo_produto FROM kavro_ven.produto p WHERE p.id_classificacao_fiscal IN "
      "(%1))"},
-    {"nome", MATERIAL_SELF, "s.nome", true, false},
-    {"codigo_material", MATERIAL_SELF, "s.codigo_material", true, false},
-    {"usuario_criacao", MATERIAL_SELF, "s.usuario_criacao", true, false},
-    {"usuario_alteracao", MATERIAL_SELF, "s.usuario_alteracao", true, false},
-    {"xyz", MATERIAL_SELF, "s.xyz", true, false},
-    {"data_criacao", MATERIAL_SELF, "s.data_criacao", true, false},
-    {"data_alteracao", MATERIAL_SELF, "s.data_alteracao", true, false},
-    {"codigo_produto", PRODUCT_SELF, "s.codigo_produto", true, false},
-    {"descricao_produto", PRODUCT_SELF, "s.descricao", true, false},
-    {"codigo_barra_produto", PRODUCT_SELF, "s.codigo_barra", true, false},
-    {"usuario_criacao_produto", PRODUCT_SELF, "s.usuario_criacao_produto", true, false},
-    {"usuario_alteracao_produto", PRODUCT_SELF, "s.usuario_alteracao_produto", true, false},
-    {"data_criacao_produto", PRODUCT_SELF, "s.data_criacao_produto", true, false},
-    {"data_alteracao_produto", PRODUCT_SELF, "s.data_alteracao_produto", true, false},
+    {"nome", MATERIAL_SELF, "s.nome", true, false, nullptr, nullptr},
+    {"codigo_material", MATERIAL_SELF, "s.codigo_material", true, false, nullptr, nullptr},
+    {"usuario_criacao", MATERIAL_SELF, "s.usuario_criacao", true, false, nullptr, nullptr},
+    {"usuario_alteracao", MATERIAL_SELF, "s.usuario_alteracao", true, false, nullptr, nullptr},
+    {"xyz", MATERIAL_SELF, "s.xyz", true, false, nullptr, nullptr},
+    {"data_criacao", MATERIAL_SELF, "s.data_criacao", true, false, nullptr, nullptr},
+    {"data_alteracao", MATERIAL_SELF, "s.data_alteracao", true, false, nullptr, nullptr},
+    {"codigo_produto", PRODUCT_SELF, "s.codigo_produto", true, false, nullptr, nullptr},
+    {"descricao_produto", PRODUCT_SELF, "s.descricao", true, false, nullptr, nullptr},
+    {"codigo_barra_produto", PRODUCT_SELF, "s.codigo_barra", true, false, nullptr, nullptr},
+    {"usuario_criacao_produto", PRODUCT_SELF, "s.usuario_criacao_produto", true, false, nullptr, nullptr},
+    {"usuario_alteracao_produto", PRODUCT_SELF, "s.usuario_alteracao_produto", true, false, nullptr, nullptr},
+    {"data_criacao_produto", PRODUCT_SELF, "s.data_criacao_produto", true, false, nullptr, nullptr},
+    {"data_alteracao_produto", PRODUCT_SELF, "s.data_alteracao_produto", true, false, nullptr, nullptr},
 };
 
 #undef MATERIAL_SELF
 #undef PRODUCT_SELF
+
+Condition plain(const QString &text, const QString &value) {
+    Condition c;
+    c.text = text;
+    c.value = value;
+    return c;
+}
 
 const Lookup *lookupOf(const QString &column) {
     const QString lower = column.toLower();
@@ -255,9 +264,10 @@ Condition condition(const QString &column, ColumnType type, const QString &op, c
         test = QStringLiteral("%1 %2 %3").arg(subject, comparison, operand);
     }
     if (!lookup)
-        return {test, value};
+        return plain(test, value);
     const QString keys = QString::fromLatin1(lookup->keys);
-    Condition c{QStringLiteral("%1 IN (%2 WHERE %3)").arg(keys, QString::fromLatin1(lookup->select), test), value};
+    Condition c =
+        plain(QStringLiteral("%1 IN (%2 WHERE %3)").arg(keys, QString::fromLatin1(lookup->select), test), value);
     if (!lookup->resolve)
         return c;
     c.keysSql =

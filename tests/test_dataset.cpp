@@ -6,6 +6,7 @@
 #include "framework/dataset_grid.h"
 #include "framework/dataset_model.h"
 #include "framework/dataset_order.h"
+#include "framework/page_statement.h"
 #include "kernel/context.h"
 #include "kernel/errors.h"
 #include "kernel/services.h"

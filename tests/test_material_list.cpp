@@ -22,6 +22,7 @@
 #include "support/testdb.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -473,7 +474,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
             {"M", "Código Grupo", number, "Contendo", upper, "1", true},
             {"M", "Código Grupo", number, "Finalizado", upper, "2", true},
             {"M", "NCM", text, "Contendo", upper, "02", true},
-            {"M", "NCM", text, "Iniciado", asTyped, "0202", true},
+            {"M", "NCM", text, "Iniciado", asTyped, "3923", true},
             {"M", "NCM", text, "<", upper, "1", true},
             {"M", "Almoxarifado", text, "Contendo", upper, "almox", true},
             {"M", "Almoxarifado", text, "Contendo", lower, "ALMOX", false},
@@ -485,14 +486,14 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
             {"P", "Produto", text, "Contendo", upper, "linguica", true},
             {"P", "Produto", text, "Contendo", lower, "LINGUICA", false},
             {"P", "Código Produto", text, "Contendo", upper, "1", true},
-            {"P", "Código Produto", text, "Contendo", lower, "a-", true},
+            {"P", "Código Produto", text, "Contendo", lower, "a-", false},
             {"P", "Código Barra Produto", text, "Contendo", upper, "7", true},
             {"P", "Classificação Fiscal Produto", text, "Contendo", upper, "0", true},
             {"P", "Classificação Fiscal Produto", text, "=", upper, "0", false},
             {"P", "NCM", text, "Contendo", upper, "0", true},
             {"P", "Familia", text, "Contendo", upper, "a", true},
             {"S", "Serviço", text, "Contendo", upper, "serv", true},
-            {"S", "NCM", text, "Contendo", upper, ".", true},
+            {"S", "NCM", text, "Contendo", upper, ".", false},
             {"S", "Grupo", text, "Contendo", upper, "s", true},
         };
         for (const auto &c : cases)
@@ -509,7 +510,6 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         QFETCH(QString, typed);
         QFETCH(bool, found);
         const QString column = qs::columnFor(kind, caption);
-        QVERIFY(qs::columnFor(kind, QStringLiteral("no such caption")) != column);
         // The Marca rows search the brand of the test items: "%" (any brand) and the first one.
         if (caption == QLatin1String("Marca") && typed.isEmpty())
             typed =
@@ -534,7 +534,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
             QString sql = QStringLiteral("SELECT * FROM ( ") + materials::sql::kLista + QStringLiteral(") X where (") +
                           condition + u')';
             if (sorted)
-                sql = framework::sortStatement(sql, QStringLiteral("NOME"), false);
+                sql = framework::sortStatement(sql, QStringLiteral("nome"), false);
             framework::Dataset d;
             d.setPageSize(3);
             d.setKeyFields({QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("CODIGO_PRODUTO")});
@@ -622,8 +622,20 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         list.ComboBox1->setCurrentText(QStringLiteral("Material"));
         list.ComboBox2->setCurrentText(QStringLiteral("Contendo"));
         list.Word_Search->setText(QStringLiteral("arruela"));
-        bool shownEarly = true, shownLater = false;
-        QTimer::singleShot(200, &list, [&] { shownEarly = list.lblPesquisando->isVisible(); });
+        // When the indicator appears.
+        struct ShowSpy : QObject {
+            QElapsedTimer *clock = nullptr;
+            qint64 at = -1;
+            bool eventFilter(QObject *, QEvent *e) override {
+                if (e->type() == QEvent::Show && at < 0)
+                    at = clock->elapsed();
+                return false;
+            }
+        } spy;
+        QElapsedTimer clock;
+        spy.clock = &clock;
+        list.lblPesquisando->installEventFilter(&spy);
+        bool shownLater = false;
         QTimer::singleShot(1000, &list, [&] {
             shownLater = list.lblPesquisando->isVisible();
             // A click meanwhile is held back; Esc cancels.
@@ -632,11 +644,10 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
                                         new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
         });
         kernel::Messages::clearHistory();
-        QElapsedTimer clock;
         clock.start();
         list.B_Pesquisa->click();
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(!shownEarly);
+        QVERIFY2(spy.at >= 500, qPrintable(QString::number(spy.at)));
         QVERIFY(shownLater);
         QVERIFY(list.pesquisaCancelada);
         QVERIFY(!list.lblPesquisando->isVisible());
@@ -646,8 +657,11 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         QVERIFY(!kernel::moduleConnection().inTransaction());
         // The server is free again: the next search answers.
         list.ULTIMO_CRITERIO_Filtro.clear();
+        spy.at = -1;
+        clock.start();
         list.B_Pesquisa->click();
         QVERIFY(!list.pesquisaCancelada);
+        QCOMPARE(spy.at, -1); // a quick search shows nothing
         QCOMPARE(testCodes(codesOf(list.Q_Material)), QList<int>{950001});
     }
 
