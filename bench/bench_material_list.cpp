@@ -3,7 +3,11 @@
 // query of the list's first screen: opening the list, switching kind, a quick search "Contendo" on
 // "Material", a block with its re-read, and a title sort; and the rows and memory the window holds,
 // first on the demo registry and then on the large one.
-// Prints "name median_ms ratio_to_raw" lines and a memory line per registry size.
+// Prints "name median_ms ratio_to_raw" lines and a memory line per registry size. Then, on the
+// large registry, the table of cases ("table ..." lines): every quick-search field of each kind in
+// the three case modes with a common, a rare, a one-item and an absent word, and every column a
+// title click sorts by, alone and with a common and a rare word, each beside the page statements
+// it sent, sent raw; then the V720 indexes' build time and size and a single-row update's cost.
 #include "bench_support.h"
 #include "db/connection.h"
 #include "framework/dataset.h"
