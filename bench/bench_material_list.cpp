@@ -3,14 +3,20 @@
 // query of the list's first screen: opening the list, switching kind, a quick search "Contendo" on
 // "Material", a block with its re-read, and a title sort; and the rows and memory the window holds,
 // first on the demo registry and then on the large one.
-// Prints "name median_ms ratio_to_raw" lines and a memory line per registry size.
+// Prints "name median_ms ratio_to_raw" lines and a memory line per registry size. Then, on the
+// large registry, the table of cases ("table ..." lines): every quick-search field of each kind in
+// the three case modes with a common, a rare, a one-item and an absent word, and every column a
+// title click sorts by, alone and with a common and a rare word, each beside the page statements
+// it sent, sent raw; then the V720 indexes' build time and size and a single-row update's cost.
 #include "bench_support.h"
 #include "db/connection.h"
 #include "framework/dataset.h"
+#include "framework/dataset_model.h"
 #include "kernel/context.h"
 #include "kernel/modal.h"
 #include "kernel/services.h"
 #include "materials/material_list.h"
+#include "materials/material_list_search.h"
 #include "materials/material_list_sql.h"
 #include "materials/motivo_bloqueio.h"
 #include "shell/module.h"
@@ -189,19 +195,34 @@ void print(const char *label, const Figures &f) {
                     label);
 }
 
+// Items that the quick-search table finds once: one per kind (material, product, service), and a
+// hundred per kind that it finds rarely.
+const char *const kOne = "n IN (424242, 424246, 424249)";
+const char *const kRare = "n % 10000 IN (5, 7, 9)";
+
+QList<QPair<QString, double>> indexBuildSeconds; // the V720 indexes, built after the load
+
 void generate(const testing::TestDatabase &db) {
     // The indexes are built once after the load rather than row by row.
     auto indexes = bench::plainIndexes(db, QStringLiteral("kavro_mat"), QStringLiteral("material"));
     indexes << bench::plainIndexes(db, QStringLiteral("kavro_ven"), QStringLiteral("produto"));
     for (const auto &index : indexes)
         db.admin(index.first);
-    // Stamps and audit triggers and foreign-key checks are left out of the bulk load.
+    // Stamps and audit triggers and foreign-key checks are left out of the bulk load. Every
+    // quick-search field gets a common value, a rare one (100 items of each kind), one found once
+    // per kind, and the registries' rows for them.
     db.admin(QStringLiteral(R"SQL(
 SET session_replication_role = replica;
 CREATE TEMP TABLE grupos AS SELECT row_number() OVER (ORDER BY codigo_familia, codigo_grupo) - 1 AS i, codigo_familia, codigo_grupo
   FROM kavro_mat.grupo WHERE ativo = 1;
+INSERT INTO kavro_mat.familia (codigo_familia, nome) VALUES (990, 'FAMILIA RARA ZETA'), (991, 'FAMILIA UNICA SIGMA');
+INSERT INTO kavro_mat.grupo (codigo_familia, codigo_grupo, nome) VALUES (990, 901, 'GRUPO RARO ZETA'), (991, 902, 'GRUPO UNICO SIGMA');
+INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requisitar, manutencao)
+  SELECT f, g, u.usuario, 1, 1 FROM (VALUES (990, 901), (991, 902)) v(f, g),
+       (SELECT DISTINCT usuario FROM kavro_mat.grupo_usuario WHERE manutencao = 1) u;
 INSERT INTO kavro_mat.material (codigo_material, nome, tipo_material, codigo_familia, codigo_grupo, codigo_unidade_medida,
-                                codigo_almoxarifado, situacao, data_criacao, usuario_criacao, id_tipo_item_efd)
+                                codigo_almoxarifado, situacao, data_criacao, usuario_criacao, id_tipo_item_efd,
+                                id_classificacao_fiscal, codigo_marca)
 SELECT 10000000 + n,
        (ARRAY['PARAFUSO', 'ROLAMENTO', 'LUVA', 'CAIXA', 'FILME', 'ETIQUETA', 'DETERGENTE', 'CORREIA', 'VALVULA', 'SENSOR',
               'CABO', 'BOTINA', 'MANGUEIRA', 'FILTRO', 'LAMPADA', 'TINTA', 'SACO', 'FITA', 'BANDEJA', 'ANEL'])
@@ -211,23 +232,324 @@ SELECT 10000000 + n,
                 [1 + abs(hashint4(n + 7)) % 17]
        || ' ' || upper(substr(md5(n::text), 1, 10)),
        CASE WHEN n % 10 < 6 THEN 'M' WHEN n % 10 < 9 THEN 'P' ELSE 'S' END,
-       g.codigo_familia, g.codigo_grupo, 'UN', 1,
+       CASE WHEN %2 THEN 991 WHEN %3 THEN 990 ELSE g.codigo_familia END,
+       CASE WHEN %2 THEN 902 WHEN %3 THEN 901 ELSE g.codigo_grupo END,
+       CASE WHEN %2 THEN 'GL' WHEN %3 THEN 'RL' ELSE (ARRAY['UN', 'KG', 'CX', 'LT'])[1 + n % 4] END,
+       CASE WHEN %2 THEN 10 WHEN %3 THEN 9 ELSE 1 + n % 8 END,
        CASE WHEN n % 40 = 0 THEN 'B' ELSE 'D' END,
-       localtimestamp(0) - make_interval(mins => n % 500000), 'carga', 2
+       localtimestamp(0) - make_interval(mins => n % 500000),
+       CASE WHEN %2 THEN 'ANA.UNICA' WHEN %3 THEN 'BRUNO.RARO' ELSE 'CARGA' END, 2,
+       CASE WHEN %2 THEN 45 WHEN %3 THEN 44 ELSE 1 + n % 43 END,
+       CASE WHEN %2 THEN 10 WHEN %3 THEN 9 ELSE 1 + n % 8 END
   FROM generate_series(1, %1) n
   JOIN grupos g ON g.i = n % (SELECT count(*) FROM grupos);
 INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, descricao, codigo_unidade_medida, sequencial_linha,
-                               codigo_barra, data_criacao_produto, usuario_criacao_produto)
+                               codigo_barra, data_criacao_produto, usuario_criacao_produto, id_classificacao_fiscal)
 SELECT CASE WHEN m.codigo_material % 3 = 0 THEN 'P-' ELSE '' END || m.codigo_material::text,
        m.codigo_material, m.nome, 'UN', 1, '789' || lpad((m.codigo_material - 10000000)::text, 10, '0'),
-       m.data_criacao, 'carga'
+       m.data_criacao, m.usuario_criacao, m.id_classificacao_fiscal
   FROM kavro_mat.material m WHERE m.codigo_material > 10000000 AND m.tipo_material = 'P';
 )SQL")
-                 .arg(kItems));
-    for (const auto &index : indexes)
+                 .arg(kItems)
+                 .arg(QString::fromLatin1(kOne), QString::fromLatin1(kRare)));
+    for (const auto &index : indexes) {
+        QElapsedTimer t;
+        t.start();
         db.admin(index.second);
+        if (index.second.contains(QLatin1String("_trgm_ix")))
+            indexBuildSeconds.append({index.second, double(t.elapsed()) / 1000});
+    }
     db.admin(QStringLiteral("VACUUM ANALYZE kavro_mat.material"));
     db.admin(QStringLiteral("VACUUM ANALYZE kavro_ven.produto"));
+    db.admin(QStringLiteral("ANALYZE kavro_mat.familia; ANALYZE kavro_mat.grupo; ANALYZE kavro_mat.grupo_usuario"));
+}
+
+// ---------------------------------------------------------------- the table of cases
+
+constexpr int kTableRuns = 5;
+constexpr double kTargetMs = 50;
+constexpr double kTargetRatio = 1.5;
+
+struct Word {
+    const char *label;
+    QString text;
+};
+
+// The words of a field for the generated data: common, rare, one item, absent.
+QList<Word> wordsFor(const testing::TestDatabase &db, const QString &kind, const QString &column) {
+    const int one = kind == QLatin1String("P") ? 424246 : kind == QLatin1String("S") ? 424249 : 424242;
+    const QString c = column.toLower();
+    auto md5Word = [&db, one] {
+        return db.adminValue(QStringLiteral("SELECT substr(upper(md5('%1')), 3, 6)").arg(one));
+    };
+    if (c == QLatin1String("nome") || c == QLatin1String("descricao_produto"))
+        return {{"common", QStringLiteral("ROLAMENTO")},
+                {"rare", QStringLiteral("BA12")},
+                {"one", md5Word()},
+                {"absent", QStringLiteral("XYZW")}};
+    if (c == QLatin1String("codigo_material"))
+        return {{"common", QStringLiteral("100")},
+                {"rare", QStringLiteral("42424")},
+                {"one", QString::number(10000000 + one)},
+                {"absent", QStringLiteral("00000000")}};
+    if (c == QLatin1String("codigo_produto"))
+        return {{"common", QStringLiteral("P-1")},
+                {"rare", QStringLiteral("42424")},
+                {"one", QString::number(10000000 + one)},
+                {"absent", QStringLiteral("ZZZ")}};
+    if (c == QLatin1String("codigo_barra_produto"))
+        return {{"common", QStringLiteral("789")},
+                {"rare", QStringLiteral("042424")},
+                {"one", QStringLiteral("%1").arg(one, 10, 10, QLatin1Char('0'))},
+                {"absent", QStringLiteral("ABC")}};
+    if (c == QLatin1String("familia"))
+        return {{"common", QStringLiteral("EMBALAGENS")},
+                {"rare", QStringLiteral("RARA")},
+                {"one", QStringLiteral("UNICA")},
+                {"absent", QStringLiteral("XYZW")}};
+    if (c == QLatin1String("grupo"))
+        return {{"common", QStringLiteral("CORTES")},
+                {"rare", QStringLiteral("RARO")},
+                {"one", QStringLiteral("UNICO")},
+                {"absent", QStringLiteral("XYZW")}};
+    if (c == QLatin1String("codigo_familia"))
+        return {{"common", QStringLiteral("1")},
+                {"rare", QStringLiteral("990")},
+                {"one", QStringLiteral("991")},
+                {"absent", QStringLiteral("777")}};
+    if (c == QLatin1String("codigo_grupo"))
+        return {{"common", QStringLiteral("1")},
+                {"rare", QStringLiteral("901")},
+                {"one", QStringLiteral("902")},
+                {"absent", QStringLiteral("777")}};
+    if (c == QLatin1String("codigo_ncm"))
+        return {{"common", QStringLiteral("0202")},
+                {"rare", QStringLiteral("8544")},
+                {"one", QStringLiteral("2710")},
+                {"absent", QStringLiteral("9999")}};
+    if (c == QLatin1String("codigo_classificacao_fiscal") || c == QLatin1String("classificacao_fiscal_produto"))
+        return {{"common", QStringLiteral("0202")},
+                {"rare", QStringLiteral("8544")},
+                {"one", QStringLiteral("2710")},
+                {"absent", QStringLiteral("9999")}};
+    if (c == QLatin1String("nome_almoxarifado"))
+        return {{"common", QStringLiteral("CENTRAL")},
+                {"rare", QStringLiteral("GUARAPUAVA")},
+                {"one", QStringLiteral("PLANALTO")},
+                {"absent", QStringLiteral("XYZW")}};
+    if (c == QLatin1String("descricao_marca"))
+        return {{"common", QStringLiteral("GERDAU")},
+                {"rare", QStringLiteral("BETTANIN")},
+                {"one", QStringLiteral("PRÓPRIA")},
+                {"absent", QStringLiteral("XYZW")}};
+    if (c == QLatin1String("unidade_medida"))
+        return {{"common", QStringLiteral("CAIXA")},
+                {"rare", QStringLiteral("ROLO")},
+                {"one", QStringLiteral("GALAO")},
+                {"absent", QStringLiteral("XYZW")}};
+    if (c.startsWith(QLatin1String("usuario_")))
+        return {{"common", QStringLiteral("CARGA")},
+                {"rare", QStringLiteral("RARO")},
+                {"one", QStringLiteral("UNICA")},
+                {"absent", QStringLiteral("XYZW")}};
+    if (c.startsWith(QLatin1String("data_"))) {
+        const QString oneDate =
+            db.adminValue(QStringLiteral("SELECT to_char(data_criacao, 'DD/MM/YYYY HH24:MI') FROM kavro_mat.material"
+                                         " WHERE codigo_material = %1")
+                              .arg(10000000 + one));
+        return {{"common", QStringLiteral("/20")},
+                {"rare", oneDate.left(13)},
+                {"one", oneDate},
+                {"absent", QStringLiteral("31/02")}};
+    }
+    // XYZ: one letter.
+    return {{"common", QStringLiteral("XYZ")},
+            {"rare", QStringLiteral("XYZ")},
+            {"one", QStringLiteral("XYZ")},
+            {"absent", QStringLiteral("XYZW")}};
+}
+
+struct Timed {
+    double module = 0, raw = 0;
+    int rows = 0;
+    QList<QByteArray> plan;
+};
+
+void clickSearch(TF_Material &list, const QString &caption, int mode, const QString &word) {
+    list.ComboBox1->setCurrentText(caption);
+    list.ComboBox2->setCurrentText(QStringLiteral("Contendo"));
+    (mode == 1 ? list.RadioMinuscula : mode == 2 ? list.RadioIdentico : list.RadioMaiuscula)->setChecked(true);
+    list.Word_Search->setText(word);
+    list.B_Pesquisa->click();
+}
+
+// Times `action` in the window (after `prepare`, untimed) and the page statements it sent, sent
+// raw: medians of kTableRuns (one run each when the first takes over 2 s).
+Timed timeCase(PGconn *conn, TF_Material &list, const std::function<void()> &prepare,
+               const std::function<void()> &action) {
+    Timed t;
+    std::vector<db::SentStatement> pages;
+    std::vector<double> module, raw;
+    for (int i = 0; i < kTableRuns; ++i) {
+        if (prepare)
+            prepare();
+        if (i == 0) {
+            bench::Recorder rec(kernel::moduleConnection());
+            module.push_back(bench::elapsedMs(action));
+            for (const db::SentStatement &s : rec.sent)
+                if (s.text.contains("kavro_page"))
+                    pages.push_back(s);
+        } else {
+            module.push_back(bench::elapsedMs(action));
+        }
+        if (module.front() > 2000)
+            break;
+    }
+    t.rows = list.Q_Material->recordCount();
+    for (size_t i = 0; i < module.size(); ++i)
+        raw.push_back(bench::elapsedMs([&] { bench::replay(conn, pages); }));
+    t.module = bench::median(module);
+    t.raw = bench::median(raw);
+    if (t.module > kTargetMs && !pages.empty())
+        t.plan = bench::plan(conn, pages.back());
+    return t;
+}
+
+struct Tally {
+    int cases = 0, slow = 0;
+};
+
+void printCase(Tally &tally, const char *what, const QString &label, const Timed &t, bool target) {
+    const double ratio = t.raw > 0 ? t.module / t.raw : 0;
+    const bool met = !target || (t.module < kTargetMs && ratio <= kTargetRatio);
+    ++tally.cases;
+    if (!met)
+        ++tally.slow;
+    std::printf("table %-6s %-70s %9.1f ms  raw %9.1f ms  %5.2fx  rows %4d  %s\n", what, qPrintable(label), t.module,
+                t.raw, ratio, t.rows,
+                !target ? "(short word)"
+                : met   ? "ok"
+                        : "MISSED");
+    if (!met)
+        for (const QByteArray &line : t.plan.mid(0, 40))
+            std::printf("table   plan %s\n", line.constData());
+    std::fflush(stdout);
+}
+
+void caseTable(const testing::TestDatabase &db, testing::ModuleSession &session) {
+    PGconn *conn = session.connection();
+    TF_Material list;
+    list.show();
+    Tally tally;
+    const char *modes[] = {"Maiusculas", "Minusculas", "Identico"};
+    const struct {
+        const char *kind;
+        QRadioButton *TF_Material::*button;
+    } kinds[] = {
+        {"M", &TF_Material::RadioButton1}, {"P", &TF_Material::RadioButton2}, {"S", &TF_Material::RadioButton3}};
+    for (const auto &k : kinds) {
+        const QString kind = QString::fromLatin1(k.kind);
+        (list.*(k.button))->click();
+        list.ULTIMO_ORDER_BY_Filtro.clear();
+        auto unfilter = [&] {
+            list.Word_Search->clear();
+            list.B_Pesquisa->click();
+        };
+        unfilter();
+        // Every quick-search field, in the three case modes (text fields; numbers and dates have no
+        // letter case), with the four words.
+        for (const auto &field : materials::quicksearch::fieldsOf(kind)) {
+            const framework::Field *f = list.Q_Material->findField(field.column);
+            const bool text = f && !f->isNumeric() && !f->isDate();
+            for (const Word &w : wordsFor(db, kind, field.column)) {
+                for (int mode = 0; mode < (text ? 3 : 1); ++mode) {
+                    const QString word = mode == 1 ? w.text.toLower() : w.text;
+                    const Timed t =
+                        timeCase(conn, list, unfilter, [&] { clickSearch(list, field.caption, mode, word); });
+                    const QString label = QStringLiteral("%1 \"%2\" %3 %4 \"%5\"")
+                                              .arg(kind, field.caption, QString::fromLatin1(text ? modes[mode] : "-"),
+                                                   QString::fromLatin1(w.label), word);
+                    printCase(tally, "search", label, t, w.text.size() >= 3);
+                }
+            }
+        }
+        unfilter();
+        // Every column a title click sorts by, alone and with a common and a rare word of the name.
+        auto *model = qobject_cast<framework::DatasetModel *>(list.DBGrid1->model());
+        const QList<Word> nameWords = wordsFor(db, kind, QStringLiteral("nome"));
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (list.DBGrid1->isColumnHidden(column))
+                continue;
+            const QString field = model->fieldNameOfColumn(column);
+            for (const QString &word : {QString(), nameWords[0].text, nameWords[1].text}) {
+                clickSearch(list,
+                            kind == QLatin1String("P")   ? QStringLiteral("Produto")
+                            : kind == QLatin1String("S") ? QStringLiteral("Serviço")
+                                                         : QStringLiteral("Material"),
+                            0, word);
+                const Timed t =
+                    timeCase(conn, list, {}, [&] { Q_EMIT list.DBGrid1->horizontalHeader()->sectionClicked(column); });
+                const QString label =
+                    QStringLiteral("%1 sort %2%3")
+                        .arg(kind, field, word.isEmpty() ? QString() : QStringLiteral(" + \"%1\"").arg(word));
+                printCase(tally, "sort", label, t, true);
+            }
+            list.ULTIMO_ORDER_BY_Filtro.clear();
+            unfilter();
+        }
+        list.ULTIMO_ORDER_BY_Filtro.clear();
+        unfilter();
+    }
+    std::printf("table %d cases, %d missed the target (%.0f ms, %.1fx raw)\n", tally.cases, tally.slow, kTargetMs,
+                kTargetRatio);
+}
+
+// What the V720 indexes cost: their build after the load, their size, and a single-row update
+// that changes every column they cover, with and without them.
+void indexCosts(const testing::TestDatabase &db) {
+    for (const auto &[definition, seconds] : indexBuildSeconds) {
+        const QString name = definition.section(QLatin1Char(' '), 2, 2);
+        const QString schema = definition.section(QLatin1String(" ON "), 1).section(QLatin1Char('.'), 0, 0);
+        const QString size =
+            db.adminValue(QStringLiteral("SELECT pg_size_pretty(pg_relation_size('%1.%2'))").arg(schema, name));
+        std::printf("index %-40s built in %6.1f s, %s\n", qPrintable(name), seconds, qPrintable(size));
+    }
+    PGconn *c = db.connect();
+    auto updateMs = [c] {
+        std::vector<double> times;
+        for (int i = 0; i < 41; ++i) {
+            const QByteArray sql =
+                QStringLiteral("UPDATE kavro_mat.material SET usuario_criacao = 'BENCH%1', usuario_alteracao = "
+                               "'BENCH%1', xyz = '%2'"
+                               " WHERE codigo_material = 10500000;"
+                               "UPDATE kavro_ven.produto SET codigo_barra = '7%1', usuario_criacao_produto = 'BENCH%1',"
+                               " usuario_alteracao_produto = 'BENCH%1' WHERE codigo_material = 10500006")
+                    .arg(i)
+                    .arg(i % 2 ? QLatin1String("Y") : QLatin1String("Z"))
+                    .toUtf8();
+            times.push_back(bench::elapsedMs([&] { PQclear(PQexec(c, sql.constData())); }));
+        }
+        return bench::median(times);
+    };
+    const double with = updateMs();
+    QStringList dropped;
+    for (const auto &[definition, seconds] : indexBuildSeconds) {
+        Q_UNUSED(seconds);
+        if (definition.contains(QLatin1String("material_nome_trgm_ix")) ||
+            definition.contains(QLatin1String("produto_descricao_trgm_ix")))
+            continue;
+        const QString name = definition.section(QLatin1Char(' '), 2, 2);
+        const QString schema = definition.section(QLatin1String(" ON "), 1).section(QLatin1Char('.'), 0, 0);
+        db.admin(QStringLiteral("DROP INDEX %1.%2").arg(schema, name));
+        dropped << definition;
+    }
+    const double without = updateMs();
+    for (const QString &definition : dropped)
+        db.admin(definition);
+    std::printf("index single-row update of a material and its product (the V720 columns): %.2f ms with the"
+                " indexes, %.2f ms without (+%.2f ms)\n",
+                with, without, with - without);
+    PQfinish(c);
 }
 
 } // namespace
@@ -269,5 +591,12 @@ int main(int argc, char **argv) {
                     rare.rawSearch > 0 ? rare.search / rare.rawSearch : 0.0);
         printFirstPagePlan(session.connection());
     }
+    std::printf("load average: %s\n", qPrintable(bench::loadAverage()));
+    {
+        testing::ModuleSession session(db);
+        caseTable(db, session);
+    }
+    std::printf("load average: %s\n", qPrintable(bench::loadAverage()));
+    indexCosts(db);
     return 0;
 }

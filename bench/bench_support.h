@@ -28,6 +28,14 @@ inline long rssKb() {
     return 0;
 }
 
+// The machine's load average (1, 5 and 15 minutes), as /proc tells it.
+inline QString loadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
 inline double median(std::vector<double> v) {
     if (v.empty())
         return 0;

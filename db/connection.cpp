@@ -1,5 +1,12 @@
 #include "db/connection.h"
 
+#include "db/waiter.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <cerrno>
+#include <poll.h>
+
 #include "db/error.h"
 #include "db/statement.h"
 
@@ -57,7 +64,68 @@ QByteArray preparedKey(const QByteArray &text, const std::vector<unsigned> &type
     return key;
 }
 
+// The waiters of the connections that have one (db/waiter.h).
+QHash<PGconn *, Waiter> &waiters() {
+    static QHash<PGconn *, Waiter> map;
+    return map;
+}
+
+// The statement sent without waiting for it; while it runs the waiter is asked, between waits on
+// the socket, whether to cancel it. The results are read as PQexecParams reads them: the last one,
+// an error winning over what came before it.
+PGresult *sendWatched(PGconn *conn, const QByteArray &sql, int n, const unsigned *types, const char *const *values,
+                      const int *lengths, const int *formats, const Waiter &waiter) {
+    if (PQsendQueryParams(conn, sql.constData(), n, n ? types : nullptr, n ? values : nullptr, n ? lengths : nullptr,
+                          n ? formats : nullptr, 0) != 1)
+        return nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    bool cancelled = false;
+    while (PQisBusy(conn)) {
+        pollfd p{PQsocket(conn), POLLIN, 0};
+        const int ready = ::poll(&p, 1, 50);
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready > 0 && PQconsumeInput(conn) != 1)
+            break; // the connection went: PQgetResult tells
+        if (!cancelled && waiter(clock.elapsed())) {
+            cancelled = true;
+            if (PGcancel *cancel = PQgetCancel(conn)) {
+                char message[256];
+                PQcancel(cancel, message, int(sizeof message));
+                PQfreeCancel(cancel);
+            }
+        }
+    }
+    PGresult *last = nullptr;
+    while (PGresult *r = PQgetResult(conn)) {
+        if (!last || PQresultStatus(r) == PGRES_FATAL_ERROR || PQresultStatus(last) != PGRES_FATAL_ERROR) {
+            if (last)
+                PQclear(last);
+            last = r;
+        } else {
+            PQclear(r);
+        }
+    }
+    return last;
+}
+
 } // namespace
+
+void setWaiter(pg_conn *connection, Waiter waiter) {
+    if (waiter)
+        waiters().insert(connection, std::move(waiter));
+    else
+        waiters().remove(connection);
+}
+
+bool hasWaiter(pg_conn *connection) {
+    return waiters().contains(connection);
+}
+
+bool isCancelled(const Error &e) {
+    return e.sqlState() == QLatin1String("57014");
+}
 
 QByteArray toServerText(const QVariant &value) {
     switch (value.typeId()) {
@@ -208,6 +276,10 @@ Result Connection::run(const QString &text, const QVariantList &values, bool pre
 
 PGresult *Connection::sendOne(const Outgoing &o) {
     const int n = o.count;
+    if (o.name.isEmpty()) {
+        if (const Waiter waiter = waiters().value(conn_))
+            return sendWatched(conn_, o.sql, n, o.types, o.values, o.lengths, o.formats, waiter);
+    }
     if (!o.name.isEmpty())
         return PQexecPrepared(conn_, o.name.constData(), n, n ? o.values : nullptr, n ? o.lengths : nullptr,
                               n ? o.formats : nullptr, 0);

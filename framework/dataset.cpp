@@ -1,4 +1,5 @@
 #include "framework/dataset.h"
+#include "framework/page_statement.h"
 
 #include "db/connection.h"
 #include "db/error.h"
@@ -322,7 +323,11 @@ void Dataset::planPages(db::Connection &conn) {
 }
 
 QString Dataset::pageStatement(bool seek, int limit) const {
-    QString s = QStringLiteral("SELECT * FROM (\n") + sql_ + QStringLiteral("\n) kavro_page");
+    // The page's ordering begins with the statement's own (planPages read it, then added the key):
+    // the statement's ORDER BY is left out, so that the server merges the statement into the page
+    // and computes its columns for the page's rows alone.
+    QString s =
+        QStringLiteral("SELECT * FROM (\n") + paging::withoutOuterOrdering(sql_) + QStringLiteral("\n) kavro_page");
     if (seek)
         s += QStringLiteral("\nWHERE ") + paging::seekCondition(order_, columns_, lastTuple_, kSeek);
     return s + QStringLiteral("\nORDER BY ") + orderBy_ + QStringLiteral("\nLIMIT ") + QString::number(limit);

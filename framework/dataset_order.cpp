@@ -1,5 +1,6 @@
 // The ordering of a list read from its statement, and the condition that seeks the next page.
 #include "framework/dataset_order.h"
+#include "framework/page_statement.h"
 
 #include <QHash>
 #include <vector>
@@ -14,7 +15,7 @@ struct Token {
     Kind kind;
     QString text; // a quoted identifier without its quotes (inner quotes undoubled)
     int depth;    // parentheses open before it
-    int pos = -1; // where it starts in the statement (parentheses only)
+    int pos = -1; // where it starts in the statement
 };
 
 bool wordChar(QChar c) {
@@ -29,6 +30,7 @@ std::vector<Token> tokenize(const QString &s) {
     int i = 0;
     while (i < n) {
         const QChar c = s[i];
+        const int start = i;
         if (c.isSpace()) {
             ++i;
         } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
@@ -65,7 +67,7 @@ std::vector<Token> tokenize(const QString &s) {
                     ++i;
                 }
             }
-            out.push_back({Kind::Punct, QStringLiteral("'"), depth}); // a literal: never a column
+            out.push_back({Kind::Punct, QStringLiteral("'"), depth, start}); // a literal: never a column
         } else if (c == u'"') {
             QString name;
             ++i;
@@ -82,7 +84,7 @@ std::vector<Token> tokenize(const QString &s) {
                     name += s[i++];
                 }
             }
-            out.push_back({Kind::Quoted, name, depth});
+            out.push_back({Kind::Quoted, name, depth, start});
         } else if (c == u'$' && (i + 1 < n) && !s[i + 1].isDigit()) {
             // A dollar-quoted literal: $tag$ ... $tag$.
             int j = i + 1;
@@ -92,22 +94,22 @@ std::vector<Token> tokenize(const QString &s) {
                 const QString tag = s.mid(i, j - i + 1);
                 const int end = int(s.indexOf(tag, j + 1));
                 i = end < 0 ? n : end + int(tag.size());
-                out.push_back({Kind::Punct, QStringLiteral("'"), depth});
+                out.push_back({Kind::Punct, QStringLiteral("'"), depth, start});
             } else {
-                out.push_back({Kind::Punct, QString(c), depth});
+                out.push_back({Kind::Punct, QString(c), depth, start});
                 ++i;
             }
         } else if (c.isDigit()) {
             int j = i;
             while (j < n && (s[j].isLetterOrNumber() || s[j] == u'.' || s[j] == u'_'))
                 ++j;
-            out.push_back({Kind::Number, s.mid(i, j - i), depth});
+            out.push_back({Kind::Number, s.mid(i, j - i), depth, start});
             i = j;
         } else if (wordChar(c)) {
             int j = i;
             while (j < n && wordChar(s[j]))
                 ++j;
-            out.push_back({Kind::Word, s.mid(i, j - i), depth});
+            out.push_back({Kind::Word, s.mid(i, j - i), depth, start});
             i = j;
         } else {
             if (c == u'(')
@@ -115,7 +117,7 @@ std::vector<Token> tokenize(const QString &s) {
             else if (c == u')')
                 out.push_back({Kind::Punct, QString(c), depth = std::max(0, depth - 1), i});
             else
-                out.push_back({Kind::Punct, QString(c), depth});
+                out.push_back({Kind::Punct, QString(c), depth, i});
             ++i;
         }
     }
@@ -292,6 +294,33 @@ Ordering readOrdering(const QString &sql, const QStringList &columns) {
             ordering.items << o;
     }
     return ordering;
+}
+
+QString withoutOuterOrdering(const QString &sql) {
+    const std::vector<Token> tokens = tokenize(sql);
+    int orderAt = -1;
+    for (int i = 0; i + 1 < int(tokens.size()); ++i)
+        if (tokens[size_t(i)].depth == 0 && isWord(tokens[size_t(i)], "ORDER") && isWord(tokens[size_t(i) + 1], "BY"))
+            orderAt = i;
+    if (orderAt < 0)
+        return sql;
+    for (size_t i = size_t(orderAt) + 2; i < tokens.size(); ++i) {
+        const Token &t = tokens[i];
+        if (t.depth == 0 && (isWord(t, "LIMIT") || isWord(t, "OFFSET") || isWord(t, "FETCH") || isWord(t, "FOR") ||
+                             (t.kind == Kind::Punct && t.text == QLatin1String(";"))))
+            return sql; // the ordering chooses the rows, not only their order
+    }
+    // Everything before the ORDER BY, without the sort's marker comment when it stands just before.
+    QString cut = sql.left(tokens[size_t(orderAt)].pos);
+    static const QString marker = QStringLiteral("/* Clausula ORDER BY */");
+    while (!cut.isEmpty() && cut.back().isSpace())
+        cut.chop(1);
+    if (cut.endsWith(marker)) {
+        cut.chop(marker.size());
+        while (!cut.isEmpty() && cut.back().isSpace())
+            cut.chop(1);
+    }
+    return cut;
 }
 
 QString columnReference(const QString &column) {

@@ -2,17 +2,19 @@
 
 #include "db/error.h"
 #include "db/result.h"
+#include "db/waiter.h"
 #include "framework/dataset.h"
 #include "framework/detail_grid.h"
 #include "framework/forms.h"
+#include "framework/long_statement.h"
 #include "kernel/context.h"
-#include "materials/material_list_search.h"
-#include "materials/material_list_sql.h"
-#include "materials/motivo_bloqueio.h"
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "kernel/modal.h"
 #include "kernel/services.h"
+#include "materials/material_list_search.h"
+#include "materials/material_list_sql.h"
+#include "materials/motivo_bloqueio.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -241,6 +243,11 @@ void TF_Material::buildControls() {
     // Clicking it leaves the focus in the search text, so that leaving the text does not search twice.
     B_Pesquisa->setFocusPolicy(Qt::NoFocus);
     search->addWidget(B_Pesquisa, 2, 2, Qt::AlignRight);
+    // Shown while a search runs longer than half a second; Esc cancels it then.
+    lblPesquisando = new QLabel(QStringLiteral("Pesquisando... (Esc cancela)"), gbPesquisa);
+    lblPesquisando->setObjectName(QStringLiteral("lblPesquisando"));
+    lblPesquisando->hide();
+    search->addWidget(lblPesquisando, 2, 2, Qt::AlignLeft);
     row->addWidget(gbPesquisa, 1);
 
     rgAtivosBloqueados = new QGroupBox(top);
@@ -477,7 +484,7 @@ void TF_Material::B_PesquisaClick() {
                                          : RadioIdentico->isChecked() ? quicksearch::Case::AsTyped
                                                                       : quicksearch::Case::Upper;
     const quicksearch::ColumnType type = columnType(Q_Material->isOpen() ? Q_Material->findField(column) : nullptr);
-    const quicksearch::Condition condicao =
+    quicksearch::Condition condicao =
         quicksearch::condition(column, type, ComboBox2->currentText(), Word_Search->text(), letterCase);
     if (condicao.text.isEmpty()) {
         AplicaFiltro({});
@@ -499,22 +506,37 @@ void TF_Material::B_PesquisaClick() {
             kernel::abortSilently();
         }
     }
+    // A registry's description: its matching keys are read first and written into the condition.
+    condicao = quicksearch::resolveKeys(Q_Material->connection(), condicao);
     // The value travels as a parameter of the list's statement, which keeps it for re-reads, sorts
     // and the filter dialog; a refused search leaves the list with its former value.
     const QVariant anterior = Q_Material->params().value(quicksearch::kParametro);
     const QString antes = Q_Material->sql();
     Q_Material->setParam(quicksearch::kParametro, condicao.value);
+    // A search that reads the whole registry (a word of one or two letters, say) shows that it is
+    // searching after half a second and can be cancelled with Esc; a cancelled search leaves the
+    // list as it was.
+    framework::LongStatementWatch watch(Q_Material->connection(), lblPesquisando);
     try {
         AplicaFiltro(condicao.text);
+        // The same condition with another value leaves the statement as it was: read it again.
+        if (Q_Material->sql() == antes && anterior != QVariant(condicao.value)) {
+            Q_Material->setSql(antes); // the rows shown stay at hand should the reading fail
+            Q_Material->open();
+        }
+    } catch (const db::Error &e) {
+        Q_Material->setParam(quicksearch::kParametro, anterior);
+        if (!db::isCancelled(e))
+            throw;
+        if (!Q_Material->isOpen())
+            Q_Material->open();
+        pesquisaCancelada = true;
+        return;
     } catch (...) {
         Q_Material->setParam(quicksearch::kParametro, anterior);
         throw;
     }
-    // The same condition with another value leaves the statement as it was: read it again.
-    if (Q_Material->sql() == antes && anterior != QVariant(condicao.value)) {
-        Q_Material->close();
-        Q_Material->open();
-    }
+    pesquisaCancelada = false;
 }
 
 bool TF_Material::workflowProdutosAtivo() const {

@@ -10,6 +10,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -61,6 +62,8 @@ public:
     QLineEdit *Word_Search = nullptr;
     QRadioButton *RadioMaiuscula = nullptr, *RadioMinuscula = nullptr, *RadioIdentico = nullptr;
     QPushButton *B_Pesquisa = nullptr;
+    QLabel *lblPesquisando = nullptr; // "Pesquisando... (Esc cancela)", shown while a long search runs
+    bool pesquisaCancelada = false;   // the last search was cancelled with Esc (the list kept its rows)
     QGroupBox *rgAtivosBloqueados = nullptr;
     QRadioButton *rbAtivos = nullptr, *rbBloqueados = nullptr;
     QToolButton *b_bloquear = nullptr, *SpeedButton1 = nullptr;

@@ -5,6 +5,10 @@
 
 // The quick search of the supplies list: the fields offered for each kind of item and the
 // condition a search adds to the list's statement.
+namespace db {
+class Connection;
+}
+
 namespace materials::quicksearch {
 
 // A field of the "&Campo" list and the column of the list's query it searches.
@@ -32,6 +36,11 @@ inline const QString kParametro = QStringLiteral("PESQUISA_RAPIDA");
 struct Condition {
     QString text;  // empty for an empty (or blank) search
     QString value; // the value or pattern bound to :PESQUISA_RAPIDA
+    // A search on a small registry's description (family, group, brand, unit, warehouse,
+    // classification, NCM): the registry's matching keys, to be read before the list (see
+    // resolveKeys); empty otherwise.
+    QString keysSql;
+    QString keysCondition; // the condition on the list for the keys found ("%1": their list)
 };
 
 // The condition for a typed value. "Contendo", "Iniciado" and "Finalizado" compare with LIKE and
@@ -41,6 +50,18 @@ struct Condition {
 // stored. Numbers and dates are compared by their text form under LIKE and as values of their type
 // otherwise (see valueCast). NUL characters, which no text column can hold, are dropped.
 Condition condition(const QString &column, ColumnType type, const QString &op, const QString &typed, Case letterCase);
+
+// Reads the keys of the registry rows a search on a registry's description matches (one small
+// statement, when the user searches) and makes the condition the item's key among those keys,
+// written as constants: the server then knows how many items each key has (a rare NCM, a common
+// family) and reads the list by the item's key index or in the list's order accordingly; a test
+// of the registry beside it would hide that from the server's estimate. The registry is read
+// once per search, as the user's word is: pages and re-reads of that search list the items of the
+// registry rows that matched then. No key found gives a condition that is false at once (still
+// naming the value). More than kMaxKeys keys leave the condition as it was (the registry test,
+// joined by key).
+inline constexpr int kMaxKeys = 1000;
+Condition resolveKeys(db::Connection &connection, const Condition &condition);
 
 // The SQL type a value compared with a column of that type is read as ("numeric", "date",
 // "timestamp"); empty when it is compared as text. A value the type cannot read is refused by the

@@ -6,6 +6,7 @@
 #include "framework/dataset_grid.h"
 #include "framework/dataset_model.h"
 #include "framework/dataset_order.h"
+#include "framework/page_statement.h"
 #include "kernel/context.h"
 #include "kernel/errors.h"
 #include "kernel/services.h"
@@ -385,6 +386,55 @@ private Q_SLOTS:
                        .arg(item.descending ? QStringLiteral("D") : QStringLiteral("A"))
                        .arg(item.nullsFirst ? QStringLiteral("F") : QStringLiteral("L"));
         QCOMPARE(got.join(u' '), expected);
+    }
+
+    // The page statement orders the rows itself: the statement's own last ordering is left out
+    // (the server then merges the statement into the page), unless it chooses the rows.
+    void outerOrderingIsLeftOutOfThePage_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "SELECT a, b FROM t ORDER BY a"
+                               << "SELECT a, b FROM t";
+        QTest::newRow("title sort, with its marker")
+            << "SELECT * FROM (SELECT * FROM ( SELECT a FROM t ORDER BY b) X where (a > 1)) X\n"
+               "/* Clausula ORDER BY */\nORDER BY \"a\" ASC /* ORDER ASC */"
+            << "SELECT * FROM (SELECT * FROM ( SELECT a FROM t ORDER BY b) X where (a > 1)) X";
+        QTest::newRow("filter's ordering") << "SELECT * FROM ( SELECT a FROM t) X where (a > 1)/* Clausula ORDER BY */"
+                                              " order by a,\"b\" desc"
+                                           << "SELECT * FROM ( SELECT a FROM t) X where (a > 1)";
+        QTest::newRow("no ordering") << "SELECT a FROM t WHERE b = 'ORDER BY a' -- ORDER BY a"
+                                     << "SELECT a FROM t WHERE b = 'ORDER BY a' -- ORDER BY a";
+        QTest::newRow("inner ordering only") << "SELECT * FROM (SELECT a FROM t ORDER BY a) X"
+                                             << "SELECT * FROM (SELECT a FROM t ORDER BY a) X";
+        QTest::newRow("limit") << "SELECT a FROM t ORDER BY a LIMIT 5"
+                               << "SELECT a FROM t ORDER BY a LIMIT 5";
+        QTest::newRow("offset") << "SELECT a FROM t ORDER BY a OFFSET 5"
+                                << "SELECT a FROM t ORDER BY a OFFSET 5";
+        QTest::newRow("for update") << "SELECT a FROM t ORDER BY a FOR UPDATE"
+                                    << "SELECT a FROM t ORDER BY a FOR UPDATE";
+    }
+    void outerOrderingIsLeftOutOfThePage() {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QCOMPARE(framework::paging::withoutOuterOrdering(sql), expected);
+    }
+
+    // The rows of an ordered statement read by pages come in the statement's order, ties broken by
+    // the key, although the page statement leaves the statement's own ordering out.
+    void pagesKeepTheStatementsOrder() {
+        const QString sql = QStringLiteral("SELECT * FROM (SELECT id, grupo, nome FROM paging.t) X\n"
+                                           "/* Clausula ORDER BY */\nORDER BY \"nome\" ASC /* ORDER ASC */");
+        Dataset q;
+        q.setPageSize(7);
+        q.setKeyFields({QStringLiteral("id")});
+        q.setSql(sql);
+        q.open();
+        q.fetchAll();
+        const db::Result all =
+            kernel::moduleConnection().exec(QStringLiteral("SELECT id FROM paging.t ORDER BY nome, id"));
+        QCOMPARE(q.recordCount(), all.rows());
+        for (int r = 0; r < all.rows(); ++r)
+            QCOMPARE(q.rowValue(r, 0).toInt(), all.value(r, 0).toInt());
     }
 };
 

@@ -10,18 +10,19 @@
 #include "framework/preview.h"
 #include "framework/report.h"
 #include "kernel/context.h"
+#include "kernel/messages.h"
+#include "kernel/modal.h"
+#include "kernel/services.h"
 #include "materials/material_list.h"
 #include "materials/material_list_search.h"
 #include "materials/material_list_sql.h"
 #include "materials/motivo_bloqueio.h"
 #include "shell/erro.h"
-#include "kernel/messages.h"
-#include "kernel/modal.h"
 #include "shell/module.h"
-#include "kernel/services.h"
 #include "support/testdb.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -152,6 +154,8 @@ INSERT INTO kavro_mat.material (codigo_material, nome, tipo_material, codigo_fam
 INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, descricao, codigo_unidade_medida, sequencial_linha) VALUES
  ('100', 950011, 'LINGUICA CEM', 'KG', 1), ('9', 950012, 'LINGUICA NOVE', 'KG', 1),
  ('A-20', 950013, 'LINGUICA VINTE', 'KG', 1), ('10', 950014, 'LINGUICA DEZ', 'KG', 1);
+UPDATE kavro_mat.material SET codigo_marca = (SELECT min(codigo_marca) FROM kavro_mat.marca)
+ WHERE codigo_material IN (950001, 950002, 950011);
 INSERT INTO kavro_mat.motivo_bloqueio_material (id_motivo_bloqueio_material, descricao, tipo, ativo) VALUES
  (950, 'BLOQUEIO DE TESTE', 'B', 1), (951, 'DESBLOQUEIO DE TESTE', 'D', 1), (952, 'BLOQUEIO INATIVO', 'B', 0);
 INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requisitar, manutencao) VALUES
@@ -311,7 +315,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         ModuleSession session(*db, kErica);
         // The host's connection carries the company.
         kernel::moduleConnection().exec(QStringLiteral("SELECT kavro.pkg_kavro__set_empresa(:e)"),
-                                       {{QStringLiteral("e"), company}});
+                                        {{QStringLiteral("e"), company}});
         TF_Material list;
         list.show();
         list.RadioButton2->click();
@@ -415,15 +419,144 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         const QString before = db->adminValue(QStringLiteral("SELECT count(*) FROM kavro_mat.material"));
         const db::Result r =
             kernel::moduleConnection().exec(QStringLiteral("SELECT codigo_material FROM ( ") + materials::sql::kLista +
-                                               QStringLiteral(") X where (") + condition.text + u')',
-                                           {{QStringLiteral("tipo_material"), QStringLiteral("M")},
-                                            {QStringLiteral("SITUACAO"), QStringLiteral("D")},
-                                            {qs::kParametro, condition.value}});
+                                                QStringLiteral(") X where (") + condition.text + u')',
+                                            {{QStringLiteral("tipo_material"), QStringLiteral("M")},
+                                             {QStringLiteral("SITUACAO"), QStringLiteral("D")},
+                                             {qs::kParametro, condition.value}});
         QList<int> codes;
         for (int i = 0; i < r.rows(); ++i)
             codes << r.value(i, 0).toInt();
         QCOMPARE(testCodes(codes), found);
         QCOMPARE(db->adminValue(QStringLiteral("SELECT count(*) FROM kavro_mat.material")), before);
+    }
+
+    // Each search the list rewrites for speed (the registries' descriptions searched in the
+    // registry, the upper-case test beside the exact one, codes as text) returns the rows the plain
+    // statement of the Part returns: the column compared as the list shows it. Read by pages of
+    // three rows, in the list's own order and sorted by a title click.
+    void rewrittenSearchesReturnThePlainStatementsRows_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("letterCase");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("found");
+        const int text = int(qs::ColumnType::Text), number = int(qs::ColumnType::Number);
+        const int upper = int(qs::Case::Upper), lower = int(qs::Case::Lower), asTyped = int(qs::Case::AsTyped);
+        const struct {
+            const char *kind, *caption;
+            int type;
+            const char *op;
+            int letterCase;
+            const char *typed;
+            bool found;
+        } cases[] = {
+            {"M", "Material", text, "Contendo", upper, "ar", true},
+            {"M", "Material", text, "Contendo", lower, "AR", false},
+            {"M", "Material", text, "Contendo", asTyped, "AR", true},
+            {"M", "Material", text, "Contendo", asTyped, "AÇÃO", true},
+            {"M", "Material", text, "Iniciado", lower, "ARRUELA", false},
+            {"M", "Usuário Criação", text, "Contendo", upper, "an", false},
+            {"M", "Usuário Criação", text, "Contendo", lower, "AN", true},
+            {"M", "Usuário Criação", text, "Contendo", asTyped, "an", true},
+            {"M", "Código Material", number, "Contendo", upper, "00", true},
+            {"M", "Código Material", number, "Finalizado", upper, "1", true},
+            {"M", "Familia", text, "Contendo", upper, "a", true},
+            {"M", "Familia", text, "Contendo", lower, "A", false},
+            {"M", "Familia", text, "=", asTyped, "FAMILIA DA LISTA", true},
+            {"M", "Familia", text, "<>", asTyped, "FAMILIA DA LISTA", true},
+            {"M", "Familia", text, ">=", upper, "m", true},
+            {"M", "Grupo", text, "Contendo", upper, "o", true},
+            {"M", "Grupo", text, "Contendo", asTyped, "ITENS", true},
+            {"M", "Código Familia", number, "Contendo", upper, "5", true},
+            {"M", "Código Familia", number, "Iniciado", upper, "95", true},
+            {"M", "Código Grupo", number, "Contendo", upper, "1", true},
+            {"M", "Código Grupo", number, "Finalizado", upper, "2", true},
+            {"M", "NCM", text, "Contendo", upper, "02", true},
+            {"M", "NCM", text, "Iniciado", asTyped, "3923", true},
+            {"M", "NCM", text, "<", upper, "1", true},
+            {"M", "Almoxarifado", text, "Contendo", upper, "almox", true},
+            {"M", "Almoxarifado", text, "Contendo", lower, "ALMOX", false},
+            {"M", "Marca", text, "Contendo", upper, "", true},
+            {"M", "Marca", text, "Contendo", asTyped, "%", true},
+            {"M", "Unidade Medida", text, "Contendo", upper, "a", true},
+            {"M", "Classificacao Fiscal", text, "Contendo", upper, "02", true},
+            {"M", "XYZ", text, "Contendo", upper, "x", true},
+            {"P", "Produto", text, "Contendo", upper, "linguica", true},
+            {"P", "Produto", text, "Contendo", lower, "LINGUICA", false},
+            {"P", "Código Produto", text, "Contendo", upper, "1", true},
+            {"P", "Código Produto", text, "Contendo", lower, "a-", false},
+            {"P", "Código Barra Produto", text, "Contendo", upper, "7", true},
+            {"P", "Classificação Fiscal Produto", text, "Contendo", upper, "0", true},
+            {"P", "Classificação Fiscal Produto", text, "=", upper, "0", false},
+            {"P", "NCM", text, "Contendo", upper, "0", true},
+            {"P", "Familia", text, "Contendo", upper, "a", true},
+            {"S", "Serviço", text, "Contendo", upper, "serv", true},
+            {"S", "NCM", text, "Contendo", upper, ".", false},
+            {"S", "Grupo", text, "Contendo", upper, "s", true},
+        };
+        for (const auto &c : cases)
+            QTest::addRow("%s %s %s %s case %d", c.kind, c.caption, c.op, c.typed, c.letterCase)
+                << QString::fromUtf8(c.kind) << QString::fromUtf8(c.caption) << c.type << QString::fromUtf8(c.op)
+                << c.letterCase << QString::fromUtf8(c.typed) << c.found;
+    }
+    void rewrittenSearchesReturnThePlainStatementsRows() {
+        QFETCH(QString, kind);
+        QFETCH(QString, caption);
+        QFETCH(int, type);
+        QFETCH(QString, op);
+        QFETCH(int, letterCase);
+        QFETCH(QString, typed);
+        QFETCH(bool, found);
+        const QString column = qs::columnFor(kind, caption);
+        // The Marca rows search the brand of the test items: "%" (any brand) and the first one.
+        if (caption == QLatin1String("Marca") && typed.isEmpty())
+            typed =
+                db->adminValue(QStringLiteral("SELECT descricao FROM kavro_mat.marca ORDER BY codigo_marca LIMIT 1"));
+        ModuleSession session(*db, QStringLiteral("ana"));
+        const qs::Condition unresolved = qs::condition(column, qs::ColumnType(type), op, typed, qs::Case(letterCase));
+        QVERIFY(!unresolved.text.isEmpty());
+        // The registry's keys read first, as the window does.
+        const qs::Condition rewritten = qs::resolveKeys(kernel::moduleConnection(), unresolved);
+        // The plain statement: the column as the list shows it, compared as the Part says.
+        const QString quoted = u'"' + column + u'"';
+        QString plain;
+        if (op == QLatin1String("Contendo") || op == QLatin1String("Iniciado") || op == QLatin1String("Finalizado"))
+            plain = (type == int(qs::ColumnType::Number) ? QStringLiteral("CAST(%1 AS text)").arg(quoted) : quoted) +
+                    QStringLiteral(" LIKE :PESQUISA_RAPIDA ESCAPE ''");
+        else
+            plain = quoted + u' ' + op +
+                    (type == int(qs::ColumnType::Number) ? QStringLiteral(" CAST(:PESQUISA_RAPIDA AS numeric)")
+                                                         : QStringLiteral(" :PESQUISA_RAPIDA"));
+        QVERIFY(rewritten.text != plain);
+        auto rowsOf = [&](const QString &condition, bool sorted) {
+            QString sql = QStringLiteral("SELECT * FROM ( ") + materials::sql::kLista + QStringLiteral(") X where (") +
+                          condition + u')';
+            if (sorted)
+                sql = framework::sortStatement(sql, QStringLiteral("nome"), false);
+            framework::Dataset d;
+            d.setPageSize(3);
+            d.setKeyFields({QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("CODIGO_PRODUTO")});
+            d.setSql(sql);
+            d.setParam(QStringLiteral("tipo_material"), kind);
+            d.setParam(QStringLiteral("SITUACAO"), QStringLiteral("D"));
+            d.setParam(qs::kParametro, rewritten.value);
+            d.open();
+            d.fetchAll();
+            QStringList rows;
+            const int material = d.field(QStringLiteral("codigo_material")).index();
+            const int product = d.field(QStringLiteral("codigo_produto")).index();
+            for (int r = 0; r < d.recordCount(); ++r)
+                rows << d.rowValue(r, material).toString() + u'/' + d.rowValue(r, product).toString();
+            return rows;
+        };
+        for (const bool sorted : {false, true}) {
+            const QStringList expected = rowsOf(plain, sorted);
+            QCOMPARE(rowsOf(rewritten.text, sorted), expected);
+            QCOMPARE(rowsOf(unresolved.text, sorted), expected);
+            QCOMPARE(!expected.isEmpty(), found);
+        }
     }
 
     void quickSearchThroughTheWindow() {
@@ -472,6 +605,64 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
                  (QList<int>{950011, 950012, 950013, 950014}));
         Q_EMIT list.DBGrid1->horizontalHeader()->sectionClicked(1);
         QCOMPARE(codesOf(list.Q_Material).mid(0, 4), (QList<int>{950011, 950014, 950012, 950013}));
+    }
+
+    // A search that runs long shows that it is searching after half a second, and Esc cancels it
+    // on the server: the list keeps its rows and statement, nothing is said, and the next search
+    // runs normally on the same connection.
+    void longSearchShowsItselfAndEscCancelsIt() {
+        ModuleSession session(*db, kErica);
+        TF_Material list;
+        list.show();
+        const QString before = list.Q_Material->sql();
+        const QList<int> all = testCodes(codesOf(list.Q_Material));
+        QVERIFY(!list.lblPesquisando->isVisible());
+        // A criterion of the global filter that keeps the server busy for 30 seconds.
+        list.ULTIMO_CRITERIO_Filtro = QStringLiteral("(SELECT pg_sleep(30)) IS NOT NULL");
+        list.ComboBox1->setCurrentText(QStringLiteral("Material"));
+        list.ComboBox2->setCurrentText(QStringLiteral("Contendo"));
+        list.Word_Search->setText(QStringLiteral("arruela"));
+        // When the indicator appears.
+        struct ShowSpy : QObject {
+            QElapsedTimer *clock = nullptr;
+            qint64 at = -1;
+            bool eventFilter(QObject *, QEvent *e) override {
+                if (e->type() == QEvent::Show && at < 0)
+                    at = clock->elapsed();
+                return false;
+            }
+        } spy;
+        QElapsedTimer clock;
+        spy.clock = &clock;
+        list.lblPesquisando->installEventFilter(&spy);
+        bool shownLater = false;
+        QTimer::singleShot(1000, &list, [&] {
+            shownLater = list.lblPesquisando->isVisible();
+            // A click meanwhile is held back; Esc cancels.
+            QTest::mouseClick(list.B_Pesquisa, Qt::LeftButton);
+            QCoreApplication::postEvent(list.Word_Search,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        });
+        kernel::Messages::clearHistory();
+        clock.start();
+        list.B_Pesquisa->click();
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(spy.at >= 500, qPrintable(QString::number(spy.at)));
+        QVERIFY(shownLater);
+        QVERIFY(list.pesquisaCancelada);
+        QVERIFY(!list.lblPesquisando->isVisible());
+        QVERIFY(kernel::Messages::history().isEmpty());
+        QCOMPARE(list.Q_Material->sql(), before);
+        QCOMPARE(testCodes(codesOf(list.Q_Material)), all);
+        QVERIFY(!kernel::moduleConnection().inTransaction());
+        // The server is free again: the next search answers.
+        list.ULTIMO_CRITERIO_Filtro.clear();
+        spy.at = -1;
+        clock.start();
+        list.B_Pesquisa->click();
+        QVERIFY(!list.pesquisaCancelada);
+        QCOMPARE(spy.at, -1); // a quick search shows nothing
+        QCOMPARE(testCodes(codesOf(list.Q_Material)), QList<int>{950001});
     }
 
     void quickSearchFieldsAndEmptyText() {
