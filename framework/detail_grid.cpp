@@ -371,6 +371,9 @@ void TF_DetailBase::Grava() {
     } catch (const Refusal &refusal) {
         showRefusal(refusal);
         kernel::abortSilently();
+    } catch (const RowChanged &changed) {
+        offerReread(changed.message());
+        kernel::abortSilently();
     } catch (const db::CommitOutcomeUnknown &) {
         connectionLostWhile(false, true, nomeRegistro);
     } catch (const db::Error &e) {
@@ -413,6 +416,19 @@ void excluiRegistro(Dataset *table, const std::function<void(bool)> &onCommit, c
     table->commitUpdates();
     // The list shows exactly what its statement returns: the row that went, and nothing else.
     reReadWritten(table, true);
+}
+
+void TF_DetailBase::offerReread(const QString &message) {
+    const int answer = kernel::Messages::question(
+        message + QStringLiteral("\n\nDeseja ler o registro novamente? Os valores digitados serão descartados."),
+        kernel::MB_Yes | kernel::MB_No, QStringLiteral(".:: Advertência ::."));
+    if (answer != kernel::MB_Yes)
+        return;
+    // What was typed goes; the record is read as it is now and stays in edit.
+    MainTable->cancelUpdates();
+    MainTable->refresh();
+    if (MainTable->currentRow() >= 0)
+        MainTable->edit();
 }
 
 void TF_DetailBase::showRefusal(const Refusal &refusal) {
