@@ -241,7 +241,8 @@ QStringList Dataset::effectiveKeyFields() const {
     for (const QString &sql : {deleteSql, modifySql}) {
         for (const QString &name : db::parseNamedParameters(sql).paramNames)
             if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive) &&
-                !keys.contains(name.mid(4), Qt::CaseInsensitive))
+                !keys.contains(name.mid(4), Qt::CaseInsensitive) &&
+                name.mid(4).compare(versionField_, Qt::CaseInsensitive) != 0)
                 keys << name.mid(4);
         if (!keys.isEmpty())
             break;
@@ -871,23 +872,65 @@ db::Params Dataset::updateParams(const Row &row) const {
     return p;
 }
 
-void Dataset::applyOne(UpdateKind kind, const Row &row) {
-    const db::Params p = updateParams(row);
-    if (onUpdateRecord && onUpdateRecord(*this, kind, p))
+void Dataset::setRowVersion(const QString &field, const QString &readSql) {
+    versionField_ = field;
+    versionSql_ = field.isEmpty() ? QString() : readSql;
+}
+
+void Dataset::refuseUnwrittenRow(UpdateKind kind, const db::Params &p) const {
+    const QString notFound =
+        QStringLiteral("O registro não foi encontrado: ele foi alterado ou excluído por outro usuário.");
+    if (kind != UpdateKind::Modify || versionSql_.isEmpty())
+        throw kernel::UserError(notFound);
+    db::Params key;
+    for (const QString &k : effectiveKeyFields())
+        key.set(k, p.value(QStringLiteral("OLD_") + k));
+    const db::Result r = connection().execPrepared(versionSql_, key);
+    if (r.rows() == 0)
+        throw kernel::UserError(QStringLiteral("O registro não foi encontrado: ele foi excluído por outro usuário."));
+    QString who;
+    if (r.columns() >= 3 && !r.isNull(0, 1)) {
+        who = QStringLiteral(" (por %1").arg(r.value(0, 1).toString());
+        const QDateTime when = r.value(0, 2).toDateTime();
+        if (when.isValid())
+            who += QStringLiteral(" em %1").arg(when.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+        who += u')';
+    }
+    throw RowChanged(QStringLiteral("O registro foi alterado por outro usuário%1 depois de ser lido nesta janela. "
+                                    "Nada foi gravado, e os valores digitados continuam na janela.")
+                         .arg(who));
+}
+
+void Dataset::readVersion(Row &row, const db::Params &p) {
+    if (versionSql_.isEmpty())
         return;
-    const QString &sql = kind == UpdateKind::Insert ? insertSql : kind == UpdateKind::Modify ? modifySql : deleteSql;
-    if (sql.trimmed().isEmpty())
-        throw kernel::UserError(QStringLiteral("Não há comando para gravar esta alteração."));
-    const db::Result r = connection().execPrepared(sql, p);
-    if (kind != UpdateKind::Insert && r.affectedRows() == 0)
-        throw kernel::UserError(
-            QStringLiteral("O registro não foi encontrado: ele foi alterado ou excluído por outro usuário."));
+    const Field *f = findField(versionField_);
+    if (!f)
+        return;
+    const db::Result r = connection().execPrepared(versionSql_, p);
+    row.values[f->index()] = r.rows() > 0 ? r.value(0, 0) : QVariant();
+}
+
+void Dataset::applyOne(UpdateKind kind, Row &row) {
+    const db::Params p = updateParams(row);
+    if (!onUpdateRecord || !onUpdateRecord(*this, kind, p)) {
+        const QString &sql = kind == UpdateKind::Insert   ? insertSql
+                             : kind == UpdateKind::Modify ? modifySql
+                                                          : deleteSql;
+        if (sql.trimmed().isEmpty())
+            throw kernel::UserError(QStringLiteral("Não há comando para gravar esta alteração."));
+        const db::Result r = connection().execPrepared(sql, p);
+        if (kind != UpdateKind::Insert && r.affectedRows() == 0)
+            refuseUnwrittenRow(kind, p);
+    }
+    if (kind != UpdateKind::Delete)
+        readVersion(row, p);
 }
 
 void Dataset::applyUpdates() {
     if (isEditing())
         post();
-    std::vector<std::pair<quint64, std::pair<UpdateKind, const Row *>>> work;
+    std::vector<std::pair<quint64, std::pair<UpdateKind, Row *>>> work;
     for (const auto &row : rows_)
         if (row->seq != 0 && row->status != Status::Unchanged)
             work.push_back(

@@ -3,6 +3,7 @@
 #include "db/params.h"
 #include "db/result.h"
 #include "framework/dataset_order.h"
+#include "kernel/errors.h"
 
 #include <QHash>
 #include <QObject>
@@ -23,6 +24,13 @@ namespace framework {
 class Dataset;
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };
+
+// A modify refused because another user changed the row after it was read: nothing was written,
+// and the message says who and when where the table's change stamp tells.
+class RowChanged : public kernel::UserError {
+public:
+    using kernel::UserError::UserError;
+};
 enum class UpdateKind { Insert, Modify, Delete };
 
 // One column of a dataset. Values are read and written on the dataset's current record (the edit
@@ -154,6 +162,14 @@ public:
     void applyUpdates();
     void commitUpdates();
     void cancelUpdates();
+    // Row versions (see Table): the result column holding each row's version as read, and the
+    // statement that reads a row's version and change stamp by its key (":<KEY>"). After each
+    // write of a row the dataset reads its new version, so its own next save is not refused.
+    void setRowVersion(const QString &field, const QString &readSql);
+    // A modify or delete that found no row: raises RowChanged when the row is still there with
+    // another version, else says the row was not found. `p` holds the ":OLD_" keys. For
+    // onUpdateRecord handlers that write the row themselves.
+    [[noreturn]] void refuseUnwrittenRow(UpdateKind kind, const db::Params &p) const;
     // Whether the current record carries changes (new value differs from the old one in edit,
     // not Null in insert, a modified large object in any state).
     bool currentRecordChanged() const;
@@ -210,7 +226,8 @@ private:
     void registerWithModule();
     void setState(DatasetState s);
     void requireBrowse(const char *what) const;
-    void applyOne(UpdateKind kind, const Row &row);
+    void applyOne(UpdateKind kind, Row &row);
+    void readVersion(Row &row, const db::Params &p);
     db::Params updateParams(const Row &row) const;
     void scrolled();
 
@@ -242,6 +259,7 @@ private:
     quint64 seq_ = 0;
     int registration_ = 0;
     bool insertedWasAppend_ = false;
+    QString versionField_, versionSql_;
 };
 
 } // namespace framework

@@ -5,7 +5,6 @@
 #include "framework/controls.h"
 #include "framework/dataset.h"
 #include "framework/enable.h"
-#include "framework/entry_grid.h"
 #include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/refusal.h"
@@ -13,6 +12,7 @@
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "kernel/modal.h"
+#include "kernel/restrictions.h"
 #include "kernel/services.h"
 
 #include <QAbstractItemView>
@@ -262,7 +262,7 @@ DbEdit *TF_DetailBase::addCode(const QString &label, const QString &objectName, 
 // ---------------------------------------------------------------- the protocol
 
 void TF_DetailBase::NovoRegistro(Dataset *MTable) {
-    TF_EntryGrid2::readRestrictions(NO_Insert, NO_Update, NO_Delete);
+    kernel::readRestrictions(NO_Insert, NO_Update, NO_Delete);
     undoReadOnly();
     SaveObjectsNow = false;
     committed_ = false;
@@ -283,7 +283,7 @@ void TF_DetailBase::NovoRegistro(Dataset *MTable) {
 
 void TF_DetailBase::AlteraRegistro(Dataset *MTable) {
     MainTable = MTable;
-    TF_EntryGrid2::readRestrictions(NO_Insert, NO_Update, NO_Delete);
+    kernel::readRestrictions(NO_Insert, NO_Update, NO_Delete);
     // The previous view's read-only states go first, or this view would remember them as its own.
     undoReadOnly();
     committed_ = false;
@@ -371,6 +371,9 @@ void TF_DetailBase::Grava() {
     } catch (const Refusal &refusal) {
         showRefusal(refusal);
         kernel::abortSilently();
+    } catch (const RowChanged &changed) {
+        offerReread(changed.message());
+        kernel::abortSilently();
     } catch (const db::CommitOutcomeUnknown &) {
         connectionLostWhile(false, true, nomeRegistro);
     } catch (const db::Error &e) {
@@ -413,6 +416,19 @@ void excluiRegistro(Dataset *table, const std::function<void(bool)> &onCommit, c
     table->commitUpdates();
     // The list shows exactly what its statement returns: the row that went, and nothing else.
     reReadWritten(table, true);
+}
+
+void TF_DetailBase::offerReread(const QString &message) {
+    const int answer = kernel::Messages::question(
+        message + QStringLiteral("\n\nDeseja ler o registro novamente? Os valores digitados serão descartados."),
+        kernel::MB_Yes | kernel::MB_No, QStringLiteral(".:: Advertência ::."));
+    if (answer != kernel::MB_Yes)
+        return;
+    // What was typed goes; the record is read as it is now and stays in edit.
+    MainTable->cancelUpdates();
+    MainTable->refresh();
+    if (MainTable->currentRow() >= 0)
+        MainTable->edit();
 }
 
 void TF_DetailBase::showRefusal(const Refusal &refusal) {

@@ -83,6 +83,9 @@ public:
 
     // Shows a save rule's refusal and focuses the control bound to its field (its tab page first).
     void showRefusal(const Refusal &refusal);
+    // Another user's change refused the save: says so and offers to read the record again (the
+    // values typed stay when the answer is No).
+    void offerReread(const QString &message);
     bool focusField(const QString &fieldName);
 
     bool secondGeneration() const { return secondGeneration_; }

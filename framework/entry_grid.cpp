@@ -9,6 +9,7 @@
 #include "framework/listing.h"
 #include "kernel/context.h"
 #include "kernel/errors.h"
+#include "kernel/restrictions.h"
 #include "kernel/services.h"
 
 #include <QAction>
@@ -202,15 +203,6 @@ QTableView *TF_EntryGrid2::createGrid(const QString &objectName, Dataset *datase
     return grid;
 }
 
-void TF_EntryGrid2::readRestrictions(bool &noInsert, bool &noUpdate, bool &noDelete) {
-    const db::Result r = kernel::moduleConnection().exec(QStringLiteral(
-        "SELECT coalesce(kavro.pkg_kavro__get_no_insert(), 0), coalesce(kavro.pkg_kavro__get_no_update(), 0),"
-        " coalesce(kavro.pkg_kavro__get_no_delete(), 0)"));
-    noInsert = r.value(0, 0).toInt() == 1;
-    noUpdate = r.value(0, 1).toInt() == 1;
-    noDelete = r.value(0, 2).toInt() == 1;
-}
-
 void TF_EntryGrid2::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);
     if (shown_)
@@ -224,7 +216,7 @@ void TF_EntryGrid2::FormShow() {
         MainTableFiltro = MainTable;
     if (MainTableFiltro)
         SQL_INICIAL_Filtro = MainTableFiltro->sql();
-    readRestrictions(NO_Insert, NO_Update, NO_Delete);
+    kernel::readRestrictions(NO_Insert, NO_Update, NO_Delete);
     B_Novo->setEnabled(!NO_Insert);
     B_Altera->setText(NO_Update ? QStringLiteral("&Visualiza") : QStringLiteral("&Altera"));
     B_Exclui->setEnabled(!NO_Delete);

@@ -72,9 +72,6 @@ public:
     virtual void B_ExcluiClick();
     virtual void B_PrintClick();
 
-    // Reads the user's insert/update/delete restrictions (null counts as 0).
-    static void readRestrictions(bool &noInsert, bool &noUpdate, bool &noDelete);
-
 protected:
     void showEvent(QShowEvent *e) override;
 

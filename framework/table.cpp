@@ -28,6 +28,9 @@ QString coalesced(const QString &literal) {
 }
 
 // "k1 = :OLD_K1 AND k2 = :OLD_K2"
+// The column the select reads each row's version into.
+const QString kVersionField = QStringLiteral("versao_registro");
+
 QString matching(const QStringList &columns) {
     QStringList terms;
     for (const QString &c : columns)
@@ -142,6 +145,12 @@ Table &Table::orderBy(const QString &ordering) {
     return *this;
 }
 
+Table &Table::stamp(const QString &userColumn, const QString &dateColumn) {
+    stampUser_ = userColumn;
+    stampDate_ = dateColumn;
+    return *this;
+}
+
 Table &Table::deleteAlsoMatches(const QStringList &columns) {
     deleteMatches_ = columns;
     return *this;
@@ -193,6 +202,20 @@ QString Table::selectSql(const QString &where) const {
         else if (!allColumns_ && !key_.contains(c.name()))
             list << qualified(c.name());
     }
+    if (versioned()) {
+        // The table's own row version; a view or another source reads it from the table by key.
+        const QString source = readSource_.isEmpty() ? name_ : readSource_;
+        const QString row = alias_.isEmpty() ? source : alias_;
+        if (source.compare(name_, Qt::CaseInsensitive) == 0) {
+            list << QStringLiteral("CAST(") + row + QStringLiteral(".xmin AS text) AS ") + kVersionField;
+        } else {
+            QStringList same;
+            for (const QString &k : key_)
+                same << QStringLiteral("rv.") + k + QStringLiteral(" = ") + row + u'.' + k;
+            list << QStringLiteral("(SELECT CAST(rv.xmin AS text) FROM ") + name_ + QStringLiteral(" rv WHERE ") +
+                        same.join(QStringLiteral(" AND ")) + QStringLiteral(") AS ") + kVersionField;
+        }
+    }
     QString sql = tagged(QStringLiteral("SELECT")) + u' ' + list.join(QStringLiteral(", ")) +
                   QStringLiteral("\n  FROM ") + (readSource_.isEmpty() ? name_ : readSource_);
     if (!alias_.isEmpty())
@@ -240,8 +263,32 @@ QString Table::modifySql() const {
             sets << c.name() + QStringLiteral(" = ") + c.modifyText();
     if (sets.isEmpty()) // nothing but a fixed key: the modify finds the row and changes nothing
         sets << key_.value(0) + QStringLiteral(" = ") + oldParameter(key_.value(0));
-    return tagged(QStringLiteral("UPDATE")) + u' ' + name_ + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-           QStringLiteral("\n WHERE ") + matching(key_);
+    QString sql = tagged(QStringLiteral("UPDATE")) + u' ' + name_ + QStringLiteral(" SET ") +
+                  sets.join(QStringLiteral(", ")) + QStringLiteral("\n WHERE ") + matching(key_);
+    if (versioned()) {
+        // Only the version it was read with, or one this save wrote itself (a statement of the same
+        // transaction changed the row first); a row read without one is written as before.
+        const QString old = QStringLiteral("CAST(") + oldParameter(kVersionField) + QStringLiteral(" AS text)");
+        sql += QStringLiteral("\n   AND (") + old + QStringLiteral(" IS NULL OR CAST(xmin AS text) IN (") + old +
+               QStringLiteral(", CAST(CAST(CAST(pg_current_xact_id() AS text) AS bigint) % 4294967296 AS text)))");
+    }
+    return sql;
+}
+
+bool Table::versioned() const {
+    return !key_.isEmpty() && select_.isEmpty() && modify_.isEmpty();
+}
+
+QString Table::versionSql() const {
+    if (!versioned())
+        return {};
+    QString sql = tagged(QStringLiteral("SELECT")) + QStringLiteral(" CAST(xmin AS text) AS ") + kVersionField;
+    if (!stampUser_.isEmpty() && !stampDate_.isEmpty())
+        sql += QStringLiteral(", ") + stampUser_ + QStringLiteral(", ") + stampDate_;
+    QStringList terms;
+    for (const QString &k : key_)
+        terms << k + QStringLiteral(" = ") + parameter(k);
+    return sql + QStringLiteral(" FROM ") + name_ + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
 }
 
 QString Table::deleteSql() const {
@@ -306,6 +353,7 @@ void Table::startRow(Dataset &d) const {
 void Table::bindStatements(Dataset &d) const {
     d.setUpdateSql(insertSql(), modifySql(), deleteSql());
     d.setKeyFields(key_); // lists order and seek their pages by the key
+    d.setRowVersion(versioned() ? kVersionField : QString(), versionSql());
 }
 
 Dataset *Table::query(QObject *owner, const QString &objectName, const QString &where) const {

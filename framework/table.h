@@ -17,6 +17,12 @@
 // (for example "/*PRG# 1731*/") stands right after the first keyword of every statement. A
 // statement that must stay as written can replace the generated one (overrideSelect and the
 // others).
+//
+// Row versions: the generated select reads each row's version (PostgreSQL's xmin of the table's row)
+// as "versao_registro", and the generated modify writes the row only while it still has the version
+// it was read with, so a save never overwrites what another user committed after the read. The
+// dataset then tells the user who changed it and when (the change stamp, where the table declares
+// one), and reads the new version after each of its own writes.
 
 #include <QString>
 #include <QStringList>
@@ -107,6 +113,8 @@ public:
     Table &join(const QString &clause);
     // The list's ordering (default: the key columns); empty: no ordering and no marker.
     Table &orderBy(const QString &ordering);
+    // The change stamp's columns (who and when), named when another user's change refuses a save.
+    Table &stamp(const QString &userColumn, const QString &dateColumn);
     // Columns the delete also finds the row by (":OLD_<column>").
     Table &deleteAlsoMatches(const QStringList &columns);
     // A statement kept as written.
@@ -127,6 +135,10 @@ public:
     QString insertSql() const;
     QString modifySql() const;
     QString deleteSql() const;
+    // Whether rows carry their version: a key, and the generated select and modify.
+    bool versioned() const;
+    // The statement that reads a row's version (and change stamp) by its key (":<KEY>").
+    QString versionSql() const;
     // The statement that reads a proposed key (GreatestPlusOne, Function); empty otherwise.
     QString newKeySql() const;
 
@@ -157,6 +169,7 @@ private:
     QStringList joins_;
     std::optional<QString> order_;
     QStringList deleteMatches_;
+    QString stampUser_, stampDate_;
     QString select_, insert_, modify_, delete_;
 };
 

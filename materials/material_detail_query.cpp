@@ -136,6 +136,7 @@ framework::Table declare() {
         .key({QStringLiteral("codigo_material")}, framework::KeySource::Sequence,
              QStringLiteral("KAVRO_MAT.SQ_CODIGO_MATERIAL"))
         .readFrom(QStringLiteral("KAVRO_MAT.V_MATERIAL"), QStringLiteral("M"))
+        .stamp(QStringLiteral("usuario_alteracao"), QStringLiteral("data_alteracao"))
         .allColumns()
         .orderBy({});
     for (const auto &[name, expression] : kDescriptions)

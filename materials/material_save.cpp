@@ -311,7 +311,7 @@ bool MaterialSaveRules::writeRow(Dataset &d, UpdateKind kind, const db::Params &
     const db::Result r =
         d.connection().execPrepared(gravaMaterialEEstoque(kind == UpdateKind::Insert ? d.insertSql : d.modifySql), p);
     if (r.value(0, 0).toInt() == 0)
-        kernel::fail(QStringLiteral("O registro não foi encontrado: ele foi alterado ou excluído por outro usuário."));
+        d.refuseUnwrittenRow(kind, p);
     return true;
 }
 

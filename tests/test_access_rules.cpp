@@ -10,6 +10,7 @@
 #include "kernel/services.h"
 #include "materials/material_detail.h"
 #include "materials/material_detail_query.h"
+#include "support/material_window.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -73,112 +74,21 @@ const QString kDenied = QStringLiteral("permission denied");
 
 // ---- driving the material window as a user does
 
-template <class T = QWidget> T *child(QWidget *w, const QString &name) {
-    T *c = w->findChild<T *>(name);
-    if (!c)
-        qFatal("no child %s in %s", qPrintable(name), qPrintable(w->objectName()));
-    return c;
-}
-
-void digita(QWidget *w, const QString &name, const QString &text) {
-    auto *e = child<QLineEdit>(w, name);
-    e->setFocus(Qt::OtherFocusReason);
-    e->selectAll();
-    QTest::keyClicks(e, text);
-    e->clearFocus();
-}
-
-void clica(QWidget *w, const QString &name) {
-    child<QToolButton>(w, name)->click();
-}
-
-// The material window over one material, opened as the supplies list opens it; each modal window
-// goes to its handler, the error window is only recorded.
-class Tela {
+// The material window, with its conversion window adding one purchase unit; new materials are of
+// type "M".
+class Tela : public MaterialWindow {
 public:
-    QWidget owner;
-    framework::Dataset *q;
-    materials::TF_Material_Detalhe *w;
-    QMap<QString, std::function<void(QDialog *)>> handlers;
-
-    Tela() {
-        q = materials::materialRecordQuery(&owner);
-        w = new materials::TF_Material_Detalhe(&owner, q);
-        kernel::setModalDriver([this](QDialog *d) {
-            if (d->objectName() == QLatin1String("F_Erro"))
-                return 0;
-            d->show();
-            QApplication::setActiveWindow(d);
-            if (auto h = handlers.value(d->objectName()))
-                h(d);
-            if (d->isVisible())
-                d->close();
-            return 0;
-        });
-    }
-    ~Tela() { kernel::setModalDriver({}); }
-
     void conversao(const QString &unidade, bool padrao) {
         handlers[QStringLiteral("F_Material_Detalhe_Conversao_Unidade")] = [=](QDialog *d) {
-            digita(d, QStringLiteral("DBEdit1"), unidade);
-            digita(d, QStringLiteral("DBEdit2"), QStringLiteral("12"));
+            type(d, QStringLiteral("DBEdit1"), unidade);
+            type(d, QStringLiteral("DBEdit2"), QStringLiteral("12"));
             if (padrao != child<QCheckBox>(d, QStringLiteral("DBCheckBox1"))->isChecked())
                 child<QCheckBox>(d, QStringLiteral("DBCheckBox1"))->click();
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_Grava"));
         };
     }
-    // A new material with the supplies list's defaults.
-    void novo(const std::function<void(QDialog *)> &body) {
-        handlers[QStringLiteral("F_Material_Detalhe")] = body;
-        q->close();
-        q->setParam(QStringLiteral("codigo"), -1);
-        q->open();
-        q->afterInsert = [](framework::Dataset &d) {
-            d.setValue(QStringLiteral("CODIGO_MATERIAL"),
-                       RetornaSequencial(QStringLiteral("KAVRO_MAT.SQ_CODIGO_MATERIAL")));
-            const QList<QPair<const char *, QVariant>> valores{{"periodo_utilizacao", QStringLiteral("C")},
-                                                               {"xyz", QStringLiteral("X")},
-                                                               {"tipo_material", QStringLiteral("M")},
-                                                               {"aplicacao_direta", 0},
-                                                               {"permitir_alteracao_compra", QStringLiteral("N")},
-                                                               {"forma_compra", QStringLiteral("PC")},
-                                                               {"minimo_participante", 3},
-                                                               {"estoque_minimo", 0},
-                                                               {"estoque_maximo", 0},
-                                                               {"preco_vista", 0},
-                                                               {"preco_prazo", 0},
-                                                               {"preco_atacado", 0},
-                                                               {"custo_mercado", 0},
-                                                               {"durabilidade_epi", 0},
-                                                               {"utiliza_lote_validade", QStringLiteral("N")},
-                                                               {"tipo_validacao_durabilidade", QStringLiteral("M")},
-                                                               {"lote_economico", 1},
-                                                               {"habilita_faturamento", 0},
-                                                               {"destaca_ipi_base_calculo_icms", 0},
-                                                               {"papel_imune", 0},
-                                                               {"padrao_codigo_barra", QStringLiteral("UI")}};
-            for (const auto &[campo, valor] : valores)
-                d.setValue(QString::fromLatin1(campo), valor);
-        };
-        w->Tipo_Operacao = QStringLiteral("I");
-        w->NovoRegistro(q);
-    }
-    void altera(int codigo, const std::function<void(QDialog *)> &body) {
-        handlers[QStringLiteral("F_Material_Detalhe")] = body;
-        q->close();
-        q->setParam(QStringLiteral("codigo"), codigo);
-        q->open();
-        w->Tipo_Operacao = QStringLiteral("U");
-        w->AlteraRegistro(q);
-    }
+    void novo(const Body &body) { MaterialWindow::novo(QStringLiteral("M"), body); }
 };
-
-QStringList mensagens() {
-    QStringList m;
-    for (const auto &s : kernel::Messages::history())
-        m << s.text;
-    return m;
-}
 
 } // namespace
 
@@ -402,18 +312,18 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
             Tela t;
             t.conversao(QStringLiteral("UN"), true);
             t.novo([&](QDialog *d) {
-                digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("CRIADO PELA REGRAS NOVA"));
-                digita(d, QStringLiteral("DBEdit4"), QStringLiteral("5"));
-                digita(d, QStringLiteral("DBEdit5"), QStringLiteral("1"));
-                digita(d, QStringLiteral("DBEditPesoBruto"), QStringLiteral("1,5"));
-                digita(d, QStringLiteral("DBEditPesoLiquido"), QStringLiteral("1,2"));
-                digita(d, QStringLiteral("DBEdit25"), QStringLiteral("07"));
+                type(d, QStringLiteral("DBEditDesc"), QStringLiteral("CRIADO PELA REGRAS NOVA"));
+                type(d, QStringLiteral("DBEdit4"), QStringLiteral("5"));
+                type(d, QStringLiteral("DBEdit5"), QStringLiteral("1"));
+                type(d, QStringLiteral("DBEditPesoBruto"), QStringLiteral("1,5"));
+                type(d, QStringLiteral("DBEditPesoLiquido"), QStringLiteral("1,2"));
+                type(d, QStringLiteral("DBEdit25"), QStringLiteral("07"));
                 t.w->PageControl1->setCurrentWidget(t.w->TabSheet5);
-                clica(d, QStringLiteral("B_AdicionaConversao"));
-                digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("CRIADO E SALVO DE NOVO"));
-                clica(d, QStringLiteral("B_Grava"));
+                click(d, QStringLiteral("B_AdicionaConversao"));
+                type(d, QStringLiteral("DBEditDesc"), QStringLiteral("CRIADO E SALVO DE NOVO"));
+                click(d, QStringLiteral("B_Grava"));
             });
-            QVERIFY2(mensagens().isEmpty(), qPrintable(mensagens().join(u'|')));
+            QVERIFY2(messages().isEmpty(), qPrintable(messages().join(u'|')));
         }
         const int codigo =
             db->adminValue(QStringLiteral(
@@ -430,12 +340,12 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
         Tela t;
         t.conversao(QStringLiteral("CX"), false);
         t.altera(codigo, [&](QDialog *d) {
-            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("ALTERADO PELA CARLA"));
+            type(d, QStringLiteral("DBEditDesc"), QStringLiteral("ALTERADO PELA CARLA"));
             t.w->PageControl1->setCurrentWidget(t.w->TabSheet5);
-            clica(d, QStringLiteral("B_AdicionaConversao"));
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_AdicionaConversao"));
+            click(d, QStringLiteral("B_Grava"));
         });
-        QVERIFY2(mensagens().isEmpty(), qPrintable(mensagens().join(u'|')));
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join(u'|')));
         QCOMPARE(
             db->adminValue(
                 QStringLiteral("SELECT nome || ' ' || (SELECT string_agg(unidade_medida_conversao || unidade_default,"

@@ -8,6 +8,7 @@
 #include "kernel/modal.h"
 #include "registries/marca.h"
 #include "support/testdb.h"
+#include "support/ui.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -39,16 +40,7 @@ const QString kItems =
     QStringLiteral("SELECT codigo, \"Nome Produto\", preco, cadastro, alterado, ativo FROM public.filtro_item");
 const QString kRefused = QStringLiteral("Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r");
 
-template <class T> T *child(QWidget *parent, const QString &name) {
-    T *w = parent->findChild<T *>(name);
-    if (!w)
-        throw std::runtime_error(("no control " + name).toStdString());
-    return w;
-}
 
-void click(QWidget *parent, const QString &name) {
-    child<QAbstractButton>(parent, name)->click();
-}
 
 void select(QWidget *parent, const QString &listName, const QString &text) {
     auto *list = child<QListWidget>(parent, listName);
@@ -91,14 +83,6 @@ QList<int> codigos(const QString &sql, const db::Params &params = {}) {
     return out;
 }
 
-// Message boxes (not input boxes) shown since the history was cleared.
-QStringList messages() {
-    QStringList out;
-    for (const auto &s : kernel::Messages::history())
-        if (!s.input)
-            out << s.text;
-    return out;
-}
 
 QStringList inputTitles() {
     QStringList out;

@@ -12,6 +12,7 @@
 #include "kernel/messages.h"
 #include "kernel/modal.h"
 #include "support/testdb.h"
+#include "support/ui.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -32,28 +33,6 @@ const QString kRecord = QStringLiteral(
     " NULL::varchar(20) AS codigo_atividade, NULL::varchar(200) AS descricao_atividade,"
     " NULL::numeric AS id_codigo_atividade, NULL::varchar(10) AS codigo_linha, NULL::varchar(60) AS descricao_linha,"
     " NULL::numeric AS sequencial_linha");
-
-using Handlers = QMap<QString, std::function<void(QDialog *)>>;
-
-// Every modal window goes to the handler registered under its objectName, and is closed after.
-void drive(const Handlers &handlers) {
-    kernel::setModalDriver([&handlers](QDialog *d) {
-        d->show();
-        QApplication::setActiveWindow(d);
-        if (auto h = handlers.value(d->objectName()))
-            h(d);
-        if (d->isVisible())
-            d->close();
-        return 0;
-    });
-}
-
-QStringList messages() {
-    QStringList m;
-    for (const auto &s : kernel::Messages::history())
-        m << s.text;
-    return m;
-}
 
 // A detail window over the record with one code field of a shared lookup, shown and active.
 struct Form {
@@ -77,9 +56,7 @@ struct Form {
     }
     // Types a code into the edit and leaves it, as the user does.
     void typeAndLeave(const QString &text) {
-        code.edit->setFocus(Qt::OtherFocusReason);
-        code.edit->selectAll();
-        QTest::keyClicks(code.edit, text);
+        keyIn(code.edit, text);
         other->setFocus(Qt::TabFocusReason);
     }
 };
@@ -100,8 +77,7 @@ private Q_SLOTS:
     // check fills the description. Cancelling leaves the field as it was.
     void f3OpensTheSharedLookupAndTheCheckFillsTheDescription() {
         ModuleSession session(*db);
-        Handlers handlers;
-        drive(handlers);
+        Dialogs handlers;
         Form f(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), lookups::unidade(), {QStringLiteral("UNIDADE_MEDIDA")});
         QStringList titles;
         handlers[QStringLiteral("F_PesquisaGlobal")] = [&titles](QDialog *d) {
@@ -235,8 +211,7 @@ private Q_SLOTS:
             opened = d;
             return d;
         });
-        Handlers handlers;
-        drive(handlers);
+        Dialogs handlers;
         QString focusedWhileOpen;
         handlers[QStringLiteral("F_Teste")] = [&](QDialog *) {
             focusedWhileOpen = window.focusWidget() ? window.focusWidget()->objectName() : QString();
@@ -279,8 +254,7 @@ private Q_SLOTS:
         QFETCH(QString, state);
         QFETCH(bool, saves);
         ModuleSession session(*db);
-        Handlers handlers;
-        drive(handlers);
+        Dialogs handlers;
         Dataset parent, children;
         parent.setSql(QStringLiteral("SELECT codigo_unidade_medida, descricao FROM kavro_mat.unidade_medida"
                                      " WHERE codigo_unidade_medida = 'UN'"));

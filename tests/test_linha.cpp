@@ -5,12 +5,13 @@
 #include "framework/dataset.h"
 #include "framework/lookup.h"
 #include "framework/registry_catalogue.h"
-#include "registries/linha.h"
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "kernel/modal.h"
+#include "registries/linha.h"
 #include "shell/registry_windows.h"
 #include "support/testdb.h"
+#include "support/ui.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -21,80 +22,19 @@
 using namespace testing;
 using namespace registries;
 
-namespace {
-
-template <class T = QWidget> T *child(QWidget *w, const char *name) {
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no child %s in %s", name, qPrintable(w->objectName()));
-    return c;
-}
-
-void type(QWidget *window, const char *edit, const QString &text) {
-    auto *e = child<QLineEdit>(window, edit);
-    e->setFocus(Qt::OtherFocusReason);
-    e->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(e, Qt::Key_Delete);
-    else
-        QTest::keyClicks(e, text);
-}
-
-QStringList shown(kernel::MsgIcon icon) {
-    QStringList texts;
-    for (const auto &s : kernel::Messages::history())
-        if (s.icon == icon)
-            texts << s.text;
-    return texts;
-}
-
-void answer(QList<int> buttons) {
-    kernel::Messages::setResponder([buttons](const kernel::Messages::Shown &s) mutable {
-        if (s.icon == kernel::MsgIcon::Confirmation && !buttons.isEmpty())
-            return buttons.takeFirst();
-        return int(kernel::MB_Ok);
-    });
-}
-
-} // namespace
-
 class TestLinha : public QObject {
     Q_OBJECT
     std::unique_ptr<TestDatabase> db;
-    // Bodies run in the windows by their objectName; a lookup without one is cancelled.
-    QMap<QString, std::function<void(QDialog *)>> bodies;
+    // Bodies run in the windows by their objectName; a lookup without one is cancelled, a window
+    // left open is closed without saving.
+    Dialogs bodies;
 
-    void drive() {
-        kernel::setModalDriver([this](QDialog *d) {
-            QString name = d->objectName();
-            if (name.startsWith(QLatin1String("F_PesquisaGlobal")))
-                name = QStringLiteral("lookup");
-            d->show();
-            if (!bodies.contains(name)) {
-                if (auto *l = qobject_cast<framework::LookupDialog *>(d))
-                    l->B_Cancela->click();
-                return 0;
-            }
-            if (name != QLatin1String("lookup")) {
-                d->activateWindow();
-                if (!QTest::qWaitForWindowActive(d))
-                    qWarning("the window did not become active");
-            }
-            bodies[name](d);
-            if (d->isVisible()) {
-                answer({kernel::MB_No});
-                d->close();
-                answer({});
-            }
-            return 0;
-        });
-    }
     // Opens the line `code` (empty: a new line) in the detail window and runs `body` there.
     void withLine(const QString &code, std::function<void(TF_Linha_Detalhe *)> body) {
         TF_Linha list;
         list.show();
         bodies[QStringLiteral("F_Linha_Detalhe")] = [body](QDialog *d) { body(static_cast<TF_Linha_Detalhe *>(d)); };
-        drive();
+        bodies.install();
         if (code.isEmpty()) {
             child<QToolButton>(&list, "B_Novo")->click();
         } else {
@@ -119,6 +59,7 @@ private Q_SLOTS:
     void init() {
         kernel::Messages::clearHistory();
         bodies.clear();
+        bodies.declineOnClose = true;
         answer({});
     }
     void cleanup() { kernel::setModalDriver({}); }
@@ -154,9 +95,9 @@ private Q_SLOTS:
             todasCidades = d->cbTodasCidades->isChecked();
             todosClientes = d->cbTodosClientes->isChecked();
             producao = d->cbVerifProdExp->isEnabled();
-            type(d, "DBEdit1", QStringLiteral("77"));
-            type(d, "DBEdit2", QStringLiteral("NOV"));
-            type(d, "DBEdit3", QStringLiteral("LINHA NOVA"));
+            keyIn(d, "DBEdit1", QStringLiteral("77"));
+            keyIn(d, "DBEdit2", QStringLiteral("NOV"));
+            keyIn(d, "DBEdit3", QStringLiteral("LINHA NOVA"));
             child<QToolButton>(d, "B_Grava")->click();
         });
         for (const char *f : {"PERMITE_DESCONTO", "DESCONTO_TROCA", "VALIDA_PRODUCAO_EXPEDICAO", "PRODUTO_TERCEIRO",
@@ -166,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(got.value(QStringLiteral("ORIGEM")).toString(), QStringLiteral("P"));
         QCOMPARE(got.value(QStringLiteral("LOCAL_EMBARQUE")).toInt(), 1);
         QVERIFY(todasCidades && todosClientes && producao);
-        QCOMPARE(shown(kernel::MsgIcon::Error), QStringList());
+        QCOMPARE(messages(kernel::MsgIcon::Error), QStringList());
         QCOMPARE(value(QStringLiteral("SELECT ordem_expedicao || '/' || sigla || '/' || valida_palletizacao_expedicao"
                                       " FROM kavro_ven.linha WHERE codigo_linha = '77'")),
                  QStringLiteral("77/NOV/0"));
@@ -174,7 +115,7 @@ private Q_SLOTS:
         // An existing line keeps its shipping order when its code changes.
         withLine(QStringLiteral("77"), [&](TF_Linha_Detalhe *d) {
             producao = d->cbVerifProdExp->isEnabled();
-            type(d, "DBEdit1", QStringLiteral("78"));
+            keyIn(d, "DBEdit1", QStringLiteral("78"));
             child<QWidget>(d, "DBEdit2")->setFocus(Qt::TabFocusReason);
             child<QToolButton>(d, "B_Grava")->click();
         });
@@ -234,16 +175,16 @@ private Q_SLOTS:
         bool stillOpen = false;
         QStringList errors;
         withLine({}, [&](TF_Linha_Detalhe *d) {
-            type(d, "DBEdit1", codigo);
-            type(d, "DBEdit2", sigla);
-            type(d, "DBEdit3", descricao);
+            keyIn(d, "DBEdit1", codigo);
+            keyIn(d, "DBEdit2", sigla);
+            keyIn(d, "DBEdit3", descricao);
             d->DataSource->setValue(QStringLiteral("CODIGO_EMPENHO_VISTA"),
                                     vista.isEmpty() ? QVariant() : QVariant(vista));
             d->DataSource->setValue(QStringLiteral("CODIGO_EMPENHO_PRAZO"),
                                     prazo.isEmpty() ? QVariant() : QVariant(prazo));
             child<QToolButton>(d, "B_Grava")->click();
             stillOpen = d->isVisible();
-            errors = shown(kernel::MsgIcon::Error);
+            errors = messages(kernel::MsgIcon::Error);
         });
         QCOMPARE(errors.join(u'|'), message);
         QVERIFY(stillOpen);
@@ -261,15 +202,15 @@ private Q_SLOTS:
             // by running its exit as the focus change does.
             auto *code = child<framework::DbEdit>(a, "DBEdit1");
             auto leave = [code] { kernel::guarded([code] { code->runExit(); }); };
-            type(a, "DBEdit1", QStringLiteral("5"));
+            keyIn(a, "DBEdit1", QStringLiteral("5"));
             leave();
             blockedCode = code->text();
-            type(a, "DBEdit1", QStringLiteral("3"));
+            keyIn(a, "DBEdit1", QStringLiteral("3"));
             leave();
             name = static_cast<TF_Linha_Detalhe_Representante *>(a)
                        ->DataSource->value(QStringLiteral("RAZAO_SOCIAL"))
                        .toString();
-            type(a, "DBEdit2", QStringLiteral("1,5"));
+            keyIn(a, "DBEdit2", QStringLiteral("1,5"));
             child<QCheckBox>(a, "CheckBox1")->click();
             child<QToolButton>(a, "B_Grava")->click();
         };
@@ -277,7 +218,7 @@ private Q_SLOTS:
             child<QToolButton>(d, "SpeedButton7")->click();
             rowsAfter = d->Q_Representante->recordCount();
         });
-        QCOMPARE(shown(kernel::MsgIcon::Error).join(u'|'), QStringLiteral("Representante Bloqueado!"));
+        QCOMPARE(messages(kernel::MsgIcon::Error).join(u'|'), QStringLiteral("Representante Bloqueado!"));
         QCOMPARE(blockedCode, QString());
         QCOMPARE(name, QStringLiteral("PEDRO VENDAS DIRETAS"));
         QCOMPARE(rowsAfter, 3);
@@ -328,7 +269,7 @@ private Q_SLOTS:
         });
         QCOMPARE(states, (QList<bool>{true, false, true}));
         QCOMPARE(written, QStringLiteral("1"));
-        QVERIFY(shown(kernel::MsgIcon::Confirmation).contains(QStringLiteral("Deseja excluir registro?")));
+        QVERIFY(messages(kernel::MsgIcon::Confirmation).contains(QStringLiteral("Deseja excluir registro?")));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE sequencial_linha = 3")),
                  QStringLiteral("0"));
     }
@@ -347,7 +288,7 @@ private Q_SLOTS:
             d->AdrockDBRadioGroup1->button(0)->click();                                // Quantidade
             pesoEnabled = d->UnidadePeso.edit->isEnabled();
             quantidadeEnabled = d->UnidadeQuantidade.edit->isEnabled();
-            type(d, "DBEdit5", QStringLiteral("CX"));
+            keyIn(d, "DBEdit5", QStringLiteral("CX"));
             child<QWidget>(d, "AdrockDBRadioGroup1")->setFocus(Qt::TabFocusReason);
             quantidade << d->DataSource->value(QStringLiteral("CODIGO_UNIDADE_QUANTIDADE"))
                        << d->DataSource->value(QStringLiteral("CODIGO_UNIDADE_PESO"));
@@ -404,15 +345,15 @@ private Q_SLOTS:
         QString label;
         withLine({}, [&](TF_Linha_Detalhe *d) {
             label = d->lblEmpenho->text();
-            type(d, "DBEdit1", QStringLiteral("95"));
-            type(d, "DBEdit2", QStringLiteral("S"));
-            type(d, "DBEdit3", QStringLiteral("D"));
+            keyIn(d, "DBEdit1", QStringLiteral("95"));
+            keyIn(d, "DBEdit2", QStringLiteral("S"));
+            keyIn(d, "DBEdit3", QStringLiteral("D"));
             d->DataSource->setValue(QStringLiteral("CODIGO_EMPENHO"), 110402);
             d->DataSource->setValue(QStringLiteral("CODIGO_OBJETO_CUSTO"), objeto.toInt());
             d->DataSource->setValue(QStringLiteral("CODIGO_EMPENHO_VISTA"),
                                     vista.isEmpty() ? QVariant() : QVariant(vista));
             child<QToolButton>(d, "B_Grava")->click();
-            errors = shown(kernel::MsgIcon::Error);
+            errors = messages(kernel::MsgIcon::Error);
         });
         db->admin(QStringLiteral("UPDATE kavro.config_kavro SET plano_contas_unificado = 0"));
         QCOMPARE(label, QStringLiteral("Conta Contábil"));

@@ -8,13 +8,14 @@
 #include "framework/lookup.h"
 #include "kernel/context.h"
 #include "kernel/database.h"
-#include "shell/erro.h"
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "kernel/modal.h"
-#include "shell/module.h"
 #include "kernel/services.h"
+#include "shell/erro.h"
+#include "shell/module.h"
 #include "support/testdb.h"
+#include "support/ui.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -71,11 +72,6 @@ QList<int> codes(framework::Dataset *q) {
 void choose(framework::LookupDialog *d, int row) {
     d->DBGrid1->setCurrentIndex(d->Model->index(row, 1));
     QCOMPARE(d->Query->currentRow(), row);
-}
-
-QString lastError() {
-    const auto &h = kernel::Messages::history();
-    return h.isEmpty() ? QString() : h.last().text;
 }
 
 void activate(QDialog *d) {
@@ -340,7 +336,7 @@ private Q_SLOTS:
             d->B_OK->click();
         });
         QVERIFY(!d->Open().isNull());
-        QCOMPARE(lastError(), QStringLiteral("Erro no filtro!"));
+        QCOMPARE(lastMessage(), QStringLiteral("Erro no filtro!"));
         QCOMPARE(after, sql);
         QVERIFY(open);
     }
@@ -409,7 +405,7 @@ private Q_SLOTS:
         });
         QVariant result;
         QVERIFY(!d->Open(kItems, 1, result, pgWordSearch, 1, 2));
-        QCOMPARE(lastError(), QString());
+        QCOMPARE(lastMessage(), QString());
         QCOMPARE(got, expected);
         if (text.trimmed().size() > 3)
             QVERIFY(!sql.contains(text.trimmed()));
@@ -649,7 +645,7 @@ private Q_SLOTS:
             d->B_Pesquisa->click();
         });
         QVERIFY(!d->Open(kItems, 2, result, pgWordSearch, 1, 9));
-        QCOMPARE(lastError(), QStringLiteral("Informe o campo e o operador da pesquisa."));
+        QCOMPARE(lastMessage(), QStringLiteral("Informe o campo e o operador da pesquisa."));
     }
 
     void keyboard() {

@@ -1,13 +1,14 @@
 // The brands registry end to end: the list window, its detail window and the save protocol.
 #include "framework/dataset.h"
 #include "framework/entry_grid.h"
-#include "registries/marca.h"
-#include "shell/erro.h"
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "kernel/modal.h"
+#include "registries/marca.h"
+#include "shell/erro.h"
 #include "shell/module.h"
 #include "support/testdb.h"
+#include "support/ui.h"
 
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -23,30 +24,9 @@ class TestMarca : public QObject {
     Q_OBJECT
     std::unique_ptr<TestDatabase> db;
 
-    template <class T = QToolButton> static T *child(QWidget *w, const char *name) {
-        T *c = w->findChild<T *>(QString::fromLatin1(name));
-        if (!c)
-            qFatal("no child %s in %s", name, qPrintable(w->objectName()));
-        return c;
-    }
     QString brand(int code) {
         return db->adminValue(
             QStringLiteral("SELECT descricao FROM kavro_mat.marca WHERE codigo_marca = %1").arg(code));
-    }
-    // Answers the next questions with the given buttons, in order.
-    static void answer(QList<int> buttons) {
-        kernel::Messages::setResponder([buttons](const kernel::Messages::Shown &s) mutable {
-            if (s.icon == kernel::MsgIcon::Confirmation && !buttons.isEmpty())
-                return buttons.takeFirst();
-            return int(kernel::MB_Ok);
-        });
-    }
-    static QStringList questions() {
-        QStringList q;
-        for (const auto &s : kernel::Messages::history())
-            if (s.icon == kernel::MsgIcon::Confirmation)
-                q << s.text;
-        return q;
     }
 
 private Q_SLOTS:
@@ -71,10 +51,10 @@ private Q_SLOTS:
         ModuleSession session(*db, user);
         TF_Marca list;
         list.show();
-        QCOMPARE(child(&list, "B_Novo")->isEnabled(), novo);
-        QCOMPARE(child(&list, "B_Altera")->text(), altera);
-        QVERIFY(child(&list, "B_Altera")->isEnabled());
-        QCOMPARE(child(&list, "B_Exclui")->isEnabled(), exclui);
+        QCOMPARE(button(&list, "B_Novo")->isEnabled(), novo);
+        QCOMPARE(button(&list, "B_Altera")->text(), altera);
+        QVERIFY(button(&list, "B_Altera")->isEnabled());
+        QCOMPARE(button(&list, "B_Exclui")->isEnabled(), exclui);
         QCOMPARE(list.findChild<QAction *>(QStringLiteral("Novo1"))->isEnabled(), novo);
         QCOMPARE(list.Q_Marca->recordCount(), 10);
     }
@@ -139,7 +119,7 @@ private Q_SLOTS:
             d->findChild<QToolButton *>(QStringLiteral("B_OK"))->click();
             return d->result();
         });
-        child(&list, "B_Filtro")->click();
+        button(&list, "B_Filtro")->click();
         QCOMPARE(list.Q_Marca->recordCount(), 5); // the extra condition stays
     }
 
@@ -152,7 +132,7 @@ private Q_SLOTS:
             title = d->objectName() + u'|' + d->windowTitle();
             return 0;
         });
-        child(&list, "B_Print")->click();
+        button(&list, "B_Print")->click();
         QCOMPARE(title, QStringLiteral("F_Preview|Visualização"));
         QCOMPARE(list.Grid, list.DBGrid1);
     }
@@ -189,13 +169,13 @@ private Q_SLOTS:
             auto *name = child<QLineEdit>(d, "DBEdit2");
             name->setFocus();
             QTest::keyClicks(name, QStringLiteral("BOSCH"));
-            child(d, "B_Grava")->click();
+            button(d, "B_Grava")->click();
             return 0;
         });
-        child(&list, "B_Novo")->click();
+        button(&list, "B_Novo")->click();
         QCOMPARE(proposed, QStringLiteral("11"));
         QCOMPARE(brand(11), QStringLiteral("BOSCH"));
-        QVERIFY(questions().isEmpty());
+        QVERIFY(messages(kernel::MsgIcon::Confirmation).isEmpty());
         QVERIFY(list.Q_Marca->locate(QStringLiteral("codigo_marca"), 11));
         db->admin(QStringLiteral("DELETE FROM kavro_mat.marca WHERE codigo_marca = 11"));
     }
@@ -214,7 +194,7 @@ private Q_SLOTS:
             d->close();
             return 0;
         });
-        child(&list, "B_Novo")->click();
+        button(&list, "B_Novo")->click();
         QCOMPARE(proposed, QStringLiteral("1"));
         QCOMPARE(list.Q_Marca->recordCount(), 0);
         db->admin(QStringLiteral(
@@ -233,11 +213,11 @@ private Q_SLOTS:
             QTest::keyClicks(name, QStringLiteral("OUTRA"));
             name->selectAll();
             QTest::keyClicks(name, QStringLiteral("3M"));
-            child(d, "B_Sair")->click();
+            button(d, "B_Sair")->click();
             return 0;
         });
-        child(&list, "B_Altera")->click();
-        QVERIFY(questions().isEmpty());
+        button(&list, "B_Altera")->click();
+        QVERIFY(messages(kernel::MsgIcon::Confirmation).isEmpty());
 
         // Cancel keeps the window open; No discards and closes.
         bool stillOpenAfterCancel = false;
@@ -247,14 +227,15 @@ private Q_SLOTS:
             name->selectAll();
             QTest::keyClicks(name, QStringLiteral("3M DO BRASIL"));
             answer({kernel::MB_Cancel, kernel::MB_No});
-            child(d, "B_Sair")->click();
+            button(d, "B_Sair")->click();
             stillOpenAfterCancel = d->isVisible();
-            child(d, "B_Sair")->click();
+            button(d, "B_Sair")->click();
             return 0;
         });
-        child(&list, "B_Altera")->click();
+        button(&list, "B_Altera")->click();
         QVERIFY(stillOpenAfterCancel);
-        QCOMPARE(questions(), QStringList(2, QStringLiteral("Dados alterados. Deseja gravar o registro?")));
+        QCOMPARE(messages(kernel::MsgIcon::Confirmation),
+                 QStringList(2, QStringLiteral("Dados alterados. Deseja gravar o registro?")));
         QCOMPARE(brand(1), QStringLiteral("3M"));
         QCOMPARE(list.Q_Marca->value(QStringLiteral("descricao")).toString(), QStringLiteral("3M"));
 
@@ -268,7 +249,7 @@ private Q_SLOTS:
             d->close();
             return 0;
         });
-        child(&list, "B_Altera")->click();
+        button(&list, "B_Altera")->click();
         QCOMPARE(brand(1), QStringLiteral("3M DO BRASIL"));
         db->admin(QStringLiteral("UPDATE kavro_mat.marca SET descricao = '3M' WHERE codigo_marca = 1"));
     }
@@ -280,23 +261,23 @@ private Q_SLOTS:
         bool gravaEnabled = true, novoEnabled = true, sairEnabled = false;
         kernel::setModalDriver([&](QDialog *d) {
             d->show();
-            gravaEnabled = child(d, "B_Grava")->isEnabled();
-            novoEnabled = child(d, "B_Novo")->isEnabled();
-            sairEnabled = child(d, "B_Sair")->isEnabled();
+            gravaEnabled = button(d, "B_Grava")->isEnabled();
+            novoEnabled = button(d, "B_Novo")->isEnabled();
+            sairEnabled = button(d, "B_Sair")->isEnabled();
             QTest::keyClicks(child<QLineEdit>(d, "DBEdit2"), QStringLiteral("XYZ"));
             d->close();
             return 0;
         });
-        child(&list, "B_Altera")->click();
+        button(&list, "B_Altera")->click();
         QVERIFY(!gravaEnabled && !novoEnabled && sairEnabled);
-        QVERIFY(questions().isEmpty());
+        QVERIFY(messages(kernel::MsgIcon::Confirmation).isEmpty());
         QCOMPARE(brand(1), QStringLiteral("3M"));
         QVERIFY(!list.Q_Marca->isEditing());
         QVERIFY(!list.Q_Marca->updatesPending());
         // A new record afterwards shows the buttons as they were.
         kernel::setModalDriver([&](QDialog *d) {
             d->show();
-            gravaEnabled = child(d, "B_Grava")->isEnabled();
+            gravaEnabled = button(d, "B_Grava")->isEnabled();
             answer({kernel::MB_No});
             d->close();
             return 0;
@@ -321,7 +302,7 @@ private Q_SLOTS:
             }
             d->show();
             QTest::keyClicks(child<QLineEdit>(d, "DBEdit2"), QStringLiteral("FALHA"));
-            child(d, "B_Grava")->click();
+            button(d, "B_Grava")->click();
             openAfterFailure = d->isVisible();
             typedAfter = child<QLineEdit>(d, "DBEdit2")->text();
             editing = list.Q_Marca->isEditing();
@@ -329,7 +310,7 @@ private Q_SLOTS:
             d->close();
             return 0;
         });
-        child(&list, "B_Novo")->click();
+        button(&list, "B_Novo")->click();
         QCOMPARE(shownError, QStringLiteral("Falha ao publicar a marca."));
         QVERIFY(openAfterFailure);
         QCOMPARE(typedAfter, QStringLiteral("FALHA"));
@@ -356,12 +337,12 @@ private Q_SLOTS:
             code->selectAll();
             QTest::keyClicks(code, QStringLiteral("2"));
             QTest::keyClicks(child<QLineEdit>(d, "DBEdit2"), QStringLiteral("REPETIDA"));
-            child(d, "B_Grava")->click();
+            button(d, "B_Grava")->click();
             answer({kernel::MB_No});
             d->close();
             return 0;
         });
-        child(&list, "B_Novo")->click();
+        button(&list, "B_Novo")->click();
         QVERIFY2(shownError.startsWith(QStringLiteral("Registro já cadastrado!")), qPrintable(shownError));
         QCOMPARE(brand(2), QStringLiteral("TRAMONTINA"));
     }
@@ -379,13 +360,13 @@ private Q_SLOTS:
         int rowsWhileOpen = -1;
         kernel::setModalDriver([&](QDialog *d) {
             d->show();
-            child(d, "B_Novo")->click();
+            button(d, "B_Novo")->click();
             rowsWhileOpen = list.Q_Marca->recordCount();
             answer({kernel::MB_No});
             d->close();
             return 0;
         });
-        child(&list, "B_Novo")->click();
+        button(&list, "B_Novo")->click();
         QCOMPARE(rowsWhileOpen, 11); // the one new record, still open
         QCOMPARE(list.Q_Marca->recordCount(), 10);
         QCOMPARE(kernel::Messages::history().first().text, QStringLiteral("Informe a descrição!"));
@@ -398,11 +379,11 @@ private Q_SLOTS:
         list.show();
         QVERIFY(list.Q_Marca->locate(QStringLiteral("codigo_marca"), 90));
         answer({kernel::MB_No});
-        child(&list, "B_Exclui")->click();
+        button(&list, "B_Exclui")->click();
         QCOMPARE(brand(90), QStringLiteral("APAGAR"));
         answer({kernel::MB_Yes});
-        child(&list, "B_Exclui")->click();
-        QCOMPARE(questions(), QStringList(2, QStringLiteral("Deseja excluir registro?")));
+        button(&list, "B_Exclui")->click();
+        QCOMPARE(messages(kernel::MsgIcon::Confirmation), QStringList(2, QStringLiteral("Deseja excluir registro?")));
         QCOMPARE(brand(90), QString());
         QVERIFY(!list.Q_Marca->locate(QStringLiteral("codigo_marca"), 90));
     }
@@ -412,15 +393,15 @@ private Q_SLOTS:
         TF_Marca list;
         list.show();
         framework::TF_DetailGrid5 detail(&list, list.Q_Marca);
-        QCOMPARE(child(&detail, "B_Novo")->text(), QStringLiteral("&New"));
-        QCOMPARE(child(&detail, "B_Sair")->text(), QStringLiteral("E&xit"));
-        QCOMPARE(child(&detail, "B_Grava")->text(), QStringLiteral("&Grava"));
+        QCOMPARE(button(&detail, "B_Novo")->text(), QStringLiteral("&New"));
+        QCOMPARE(button(&detail, "B_Sair")->text(), QStringLiteral("E&xit"));
+        QCOMPARE(button(&detail, "B_Grava")->text(), QStringLiteral("&Grava"));
         answer({kernel::MB_No});
         detail.ExcluiRegistro(list.Q_Marca);
-        QCOMPARE(questions(), QStringList{QStringLiteral("Do you delete record?")});
+        QCOMPARE(messages(kernel::MsgIcon::Confirmation), QStringList{QStringLiteral("Do you delete record?")});
         // Without the question, only a Yes standing in for the answer deletes.
         detail.ExcluiRegistro(list.Q_Marca, false, kernel::MB_No);
-        QCOMPARE(questions().size(), 1);
+        QCOMPARE(messages(kernel::MsgIcon::Confirmation).size(), 1);
         QCOMPARE(list.Q_Marca->recordCount(), 10);
         QCOMPARE(brand(1), QStringLiteral("3M"));
     }

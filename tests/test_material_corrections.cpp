@@ -3,13 +3,14 @@
 // classification, the save checks that refuse or derive values, the exits that refuse a code, and
 // deleting a material listed once per product from the supplies list.
 #include "framework/dataset.h"
-#include "materials/material_detail.h"
-#include "materials/material_detail_query.h"
-#include "materials/material_list.h"
 #include "kernel/messages.h"
 #include "kernel/modal.h"
 #include "kernel/services.h"
+#include "materials/material_detail.h"
+#include "materials/material_detail_query.h"
+#include "materials/material_list.h"
 #include "support/http_webhooks.h"
+#include "support/material_window.h"
 #include "support/testdb.h"
 
 #include <QApplication>
@@ -26,91 +27,7 @@ using materials::TF_Material_Detalhe;
 
 namespace {
 
-template <class T = QWidget> T *child(QWidget *w, const QString &name) {
-    T *c = w->findChild<T *>(name);
-    if (!c)
-        qFatal("no child %s in %s", qPrintable(name), qPrintable(w->objectName()));
-    return c;
-}
-
-// Types into an edit as a user does; leaving it runs its exit handler.
-void digita(QLineEdit *e, const QString &text, bool sai = true) {
-    e->setFocus(Qt::OtherFocusReason);
-    e->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(e, Qt::Key_Delete);
-    else
-        QTest::keyClicks(e, text);
-    if (sai)
-        e->clearFocus();
-}
-void digita(QWidget *w, const QString &name, const QString &text, bool sai = true) {
-    digita(child<QLineEdit>(w, name), text, sai);
-}
-
-void clica(QWidget *w, const QString &name) {
-    child<QToolButton>(w, name)->click();
-}
-
-QStringList mensagens() {
-    QStringList m;
-    for (const auto &s : kernel::Messages::history())
-        m << s.text;
-    return m;
-}
-
-using DialogHandlers = QMap<QString, std::function<void(QDialog *)>>;
-
-// Every modal window (but the error window) goes to the handler registered under its objectName,
-// and is closed afterwards if the handler left it open.
-void driveDialogs(const DialogHandlers &handlers) {
-    kernel::setModalDriver([&handlers](QDialog *d) {
-        if (d->objectName() == QLatin1String("F_Erro"))
-            return 0;
-        d->show();
-        QApplication::setActiveWindow(d);
-        if (auto h = handlers.value(d->objectName()))
-            h(d);
-        if (d->isVisible())
-            d->close();
-        return 0;
-    });
-}
-
-// After the session's own answerer: questions answered in turn, then with No (the close question too: a window closed
-// after a refused save stores nothing); other boxes with OK.
-void responde(QList<int> botoes) {
-    kernel::Messages::setResponder([botoes](const kernel::Messages::Shown &s) mutable {
-        if (!(s.buttons & kernel::MB_No))
-            return int(kernel::MB_Ok);
-        return botoes.isEmpty() ? int(kernel::MB_No) : botoes.takeFirst();
-    });
-}
-
-// The material window over one stored material, opened for editing as the supplies list does.
-class Tela {
-public:
-    QWidget owner;
-    framework::Dataset *q;
-    TF_Material_Detalhe *w;
-    DialogHandlers handlers;
-
-    Tela() {
-        q = materials::materialRecordQuery(&owner);
-        w = new TF_Material_Detalhe(&owner, q);
-        driveDialogs(handlers);
-    }
-    ~Tela() { kernel::setModalDriver({}); }
-
-    void altera(int codigo, const std::function<void(QDialog *)> &body) {
-        handlers[QStringLiteral("F_Material_Detalhe")] = body;
-        q->close();
-        q->setParam(QStringLiteral("codigo"), codigo);
-        q->open();
-        w->Tipo_Operacao = QStringLiteral("U");
-        w->AlteraRegistro(q);
-    }
-};
+using Tela = MaterialWindow;
 
 const QString kProporcao = QStringLiteral("lblProporcao");
 
@@ -169,7 +86,7 @@ private Q_SLOTS:
     // "Método" left, and says which unit holds the other.
     void equivalentUnitProportion() {
         ModuleSession session(*db);
-        responde({});
+        answer({});
         const int codigo = material();
         db->admin(QStringLiteral("INSERT INTO kavro_mat.unidade_equivalente (codigo_material, codigo_unidade_medida,"
                                  " fator_conversao, metodo_conversao_unidade) VALUES (%1, 'CX', 12, 'E')")
@@ -187,7 +104,7 @@ private Q_SLOTS:
             labels << label->text();
             maior->click();
             labels << label->text();
-            digita(e, QStringLiteral("DBEdit2"), QStringLiteral("24"));
+            type(e, QStringLiteral("DBEdit2"), QStringLiteral("24"));
             labels << label->text();
             // A factor changed behind the label shows once "Método" is left.
             static_cast<framework::TF_DetailBase *>(e)->DataSource->setValue(QStringLiteral("FATOR_CONVERSAO"), 6);
@@ -195,13 +112,13 @@ private Q_SLOTS:
             labels << label->text();
             child<QLineEdit>(e, QStringLiteral("DBEdit1"))->setFocus(Qt::TabFocusReason);
             labels << label->text();
-            clica(e, QStringLiteral("B_Grava"));
+            click(e, QStringLiteral("B_Grava"));
         };
         t.altera(codigo, [&](QDialog *d) {
-            clica(d, QStringLiteral("B_ModificaEquivalente"));
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_ModificaEquivalente"));
+            click(d, QStringLiteral("B_Grava"));
         });
-        QCOMPARE(mensagens(), QStringList());
+        QCOMPARE(messages(), QStringList());
         QCOMPARE(labels, (QStringList{QStringLiteral("1 UN = 12 CX"), QStringLiteral("1 CX = 12 UN"),
                                       QStringLiteral("1 UN = 12 CX"), QStringLiteral("1 CX = 12 UN"),
                                       QStringLiteral("1 CX = 24 UN"), QStringLiteral("1 CX = 24 UN"),
@@ -217,7 +134,7 @@ private Q_SLOTS:
     // and belongs to the material.
     void newEquivalentUnitDefaults() {
         ModuleSession session(*db);
-        responde({});
+        answer({});
         const int codigo = material();
         const int sequencia = valor(QStringLiteral("SELECT last_value FROM kavro_mat.sq_unidade_equivalente")).toInt();
         Tela t;
@@ -225,15 +142,15 @@ private Q_SLOTS:
         bool menorMarcado = false;
         t.handlers[QStringLiteral("F_Material_Detalhe_Unidade_Equivalente")] = [&](QDialog *e) {
             menorMarcado = child<QRadioButton>(e, QStringLiteral("DBRadioGroup1_0"))->isChecked();
-            digita(e, QStringLiteral("DBEdit1"), QStringLiteral("CX"));
+            type(e, QStringLiteral("DBEdit1"), QStringLiteral("CX"));
             label = child<QLabel>(e, kProporcao)->text();
-            clica(e, QStringLiteral("B_Grava"));
+            click(e, QStringLiteral("B_Grava"));
         };
         t.altera(codigo, [&](QDialog *d) {
-            clica(d, QStringLiteral("B_AdicionaEquivalente"));
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_AdicionaEquivalente"));
+            click(d, QStringLiteral("B_Grava"));
         });
-        QCOMPARE(mensagens(), QStringList());
+        QCOMPARE(messages(), QStringList());
         QVERIFY(menorMarcado);
         QCOMPARE(label, QStringLiteral("1 UN = 0 CX"));
         QCOMPARE(valor(QStringLiteral("SELECT (id_unidade_equivalente > %2) || ' ' || codigo_unidade_medida || '=' ||"
@@ -262,7 +179,7 @@ private Q_SLOTS:
         QFETCH(QString, adiciona);
         QFETCH(QString, tabela);
         ModuleSession session(*db);
-        responde({});
+        answer({});
         const int codigo = material();
         const QString conta =
             QStringLiteral("SELECT count(*) FROM kavro_mat.%1 WHERE codigo_material = %2").arg(tabela).arg(codigo);
@@ -271,17 +188,17 @@ private Q_SLOTS:
         bool aberta = false;
         QString focada;
         t.handlers[janela] = [&](QDialog *e) {
-            digita(e, QStringLiteral("DBEdit1"), QStringLiteral("ZZ9"));
-            digita(e, QStringLiteral("DBEdit2"), QStringLiteral("2"));
-            clica(e, QStringLiteral("B_Grava"));
+            type(e, QStringLiteral("DBEdit1"), QStringLiteral("ZZ9"));
+            type(e, QStringLiteral("DBEdit2"), QStringLiteral("2"));
+            click(e, QStringLiteral("B_Grava"));
             aberta = e->isVisible();
             focada = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
         };
         t.altera(codigo, [&](QDialog *d) {
-            clica(d, adiciona);
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, adiciona);
+            click(d, QStringLiteral("B_Grava"));
         });
-        QCOMPARE(mensagens().value(0),
+        QCOMPARE(messages().value(0),
                  QStringLiteral("A unidade de medida \"ZZ9\" não está cadastrada! Por favor, verifique!"));
         QCOMPARE(kernel::Messages::history().value(0).icon, kernel::MsgIcon::Error);
         QVERIFY(aberta);
@@ -300,19 +217,19 @@ private Q_SLOTS:
     void conversionFactorMustBePositive() {
         QFETCH(QString, fator);
         ModuleSession session(*db);
-        responde({});
+        answer({});
         const int codigo = material();
         Tela t;
         bool emEdicao = false;
         t.handlers[QStringLiteral("F_Material_Detalhe_Conversao_Unidade")] = [&](QDialog *e) {
-            digita(e, QStringLiteral("DBEdit1"), QStringLiteral("CX"));
-            digita(e, QStringLiteral("DBEdit2"), fator);
-            clica(e, QStringLiteral("B_Grava"));
+            type(e, QStringLiteral("DBEdit1"), QStringLiteral("CX"));
+            type(e, QStringLiteral("DBEdit2"), fator);
+            click(e, QStringLiteral("B_Grava"));
             emEdicao = e->isVisible() && t.w->Q_Conversao_Unidade->isEditing();
         };
         t.altera(codigo, [&](QDialog *d) {
-            clica(d, QStringLiteral("B_AdicionaConversao"));
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_AdicionaConversao"));
+            click(d, QStringLiteral("B_Grava"));
         });
         QVERIFY(!kernel::Messages::history().isEmpty());
         const kernel::Messages::Shown aviso = kernel::Messages::history().first();
@@ -342,7 +259,7 @@ private Q_SLOTS:
         QFETCH(QString, codigo);
         QFETCH(QString, esperado);
         ModuleSession session(*db);
-        responde({});
+        answer({});
         const int material_ = material(QStringLiteral(
             "(id_classificacao_fiscal, classificacao_fiscal) = (SELECT id_classificacao_fiscal, codigo_ncm"
             " FROM kavro_fis.classificacao_fiscal WHERE codigo_ncm = '8482.10.10'"
@@ -352,10 +269,10 @@ private Q_SLOTS:
                      .isEmpty());
         Tela t;
         t.altera(material_, [&](QDialog *d) {
-            digita(d, QStringLiteral("DBEdit10"), codigo);
-            clica(d, QStringLiteral("B_Grava"));
+            type(d, QStringLiteral("DBEdit10"), codigo);
+            click(d, QStringLiteral("B_Grava"));
         });
-        QCOMPARE(mensagens(), QStringList());
+        QCOMPARE(messages(), QStringList());
         QCOMPARE(valor(QStringLiteral("SELECT coalesce(cf.codigo_classificacao, '-') || '|' ||"
                                       " coalesce(m.classificacao_fiscal, '-') FROM kavro_mat.material m"
                                       " LEFT JOIN kavro_fis.classificacao_fiscal cf USING (id_classificacao_fiscal)"
@@ -432,7 +349,7 @@ private Q_SLOTS:
         QFETCH(QString, aba);
         QFETCH(QString, foco);
         ModuleSession session(*db);
-        responde({});
+        answer({});
         const int codigo = material(ajuste);
         const QString linha = QStringLiteral("SELECT m::text FROM kavro_mat.material m WHERE codigo_material = %1");
         const QString antes = valor(linha.arg(codigo));
@@ -445,16 +362,18 @@ private Q_SLOTS:
                 t.w->PageControl1->setCurrentWidget(t.w->TabSheet7);
             else if (campo == QLatin1String("DBEdit37"))
                 t.w->PageControl1->setCurrentWidget(t.w->TabSheet3);
-            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("NOME RECUSADO"));
+            type(d, QStringLiteral("DBEditDesc"), QStringLiteral("NOME RECUSADO"));
             // The activity code's name is taken by the conversion window's factor too.
-            if (!campo.isEmpty())
-                digita(campo == QLatin1String("DBEdit2") ? t.w->DBEdit2 : child<QLineEdit>(d, campo), texto, sai);
-            clica(d, QStringLiteral("B_Grava"));
+            if (!campo.isEmpty()) {
+                QLineEdit *e = campo == QLatin1String("DBEdit2") ? t.w->DBEdit2 : child<QLineEdit>(d, campo);
+                sai ? type(e, texto) : keyIn(e, texto);
+            }
+            click(d, QStringLiteral("B_Grava"));
             abaAtual = t.w->PageControl1->currentWidget()->objectName();
             focado = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
         });
         // Closing the window afterwards asks whether to save; the answer is No.
-        QCOMPARE(mensagens(), esperadas << QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+        QCOMPARE(messages(), esperadas << QStringLiteral("Dados alterados. Deseja gravar o registro?"));
         if (!aba.isEmpty())
             QCOMPARE(abaAtual, aba);
         if (!foco.isEmpty())
@@ -503,16 +422,16 @@ private Q_SLOTS:
         QFETCH(QString, consulta);
         QFETCH(QString, esperado);
         ModuleSession session(*db);
-        responde({});
+        answer({});
         const int codigo = material(ajuste);
         Tela t;
         t.altera(codigo, [&](QDialog *d) {
             t.w->PageControl1->setCurrentWidget(t.w->TabSheet3);
             for (const QString &par : digitados)
-                digita(d, par.section(u'=', 0, 0), par.section(u'=', 1));
-            clica(d, QStringLiteral("B_Grava"));
+                type(d, par.section(u'=', 0, 0), par.section(u'=', 1));
+            click(d, QStringLiteral("B_Grava"));
         });
-        QCOMPARE(mensagens(), esperadas);
+        QCOMPARE(messages(), esperadas);
         QCOMPARE(valor(QStringLiteral("SELECT %1 FROM kavro_mat.material WHERE codigo_material = %2")
                            .arg(consulta)
                            .arg(codigo)),
@@ -523,7 +442,7 @@ private Q_SLOTS:
     // of its rows away at once, the list staying where it was.
     void deletingFromTheListRemovesEveryRowOfTheMaterial() {
         ModuleSession session(*db);
-        responde({});
+        answer({});
         const int codigo = material(QStringLiteral("tipo_material = 'P'"));
         db->admin(QStringLiteral("INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, descricao,"
                                  " sequencial_linha) SELECT 'CRR' || n, %1, 'CORRECAO ' || n,"
@@ -548,9 +467,9 @@ private Q_SLOTS:
             QCOMPARE(linhasDoMaterial(), 3);
             q->setCurrentRow(linha);
             const int total = q->recordCount();
-            responde({kernel::MB_Yes});
-            clica(&list, QStringLiteral("B_Exclui"));
-            QCOMPARE(mensagens(), QStringList{QStringLiteral("Deseja excluir registro?")});
+            answer({kernel::MB_Yes});
+            click(&list, QStringLiteral("B_Exclui"));
+            QCOMPARE(messages(), QStringList{QStringLiteral("Deseja excluir registro?")});
             QCOMPARE(
                 valor(QStringLiteral("SELECT count(*) FROM kavro_mat.material WHERE codigo_material = %1").arg(codigo)),
                 QStringLiteral("0"));

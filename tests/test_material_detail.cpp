@@ -17,6 +17,7 @@
 #include "shell/erro.h"
 #include "shell/module.h"
 #include "support/http_webhooks.h"
+#include "support/material_window.h"
 #include "support/testdb.h"
 
 #include <QCheckBox>
@@ -37,127 +38,17 @@ namespace {
 
 const QString kSemUnidadePadrao = QStringLiteral("É necessário ter uma unidade conversão marcada como default !");
 
-template <class T = QWidget> T *child(QWidget *w, const QString &name) {
-    T *c = w->findChild<T *>(name);
-    if (!c)
-        qFatal("no child %s in %s", qPrintable(name), qPrintable(w->objectName()));
-    return c;
-}
-
-// Types into an edit as a user does and leaves it (its exit handler runs).
-void digita(QWidget *w, const QString &name, const QString &text) {
-    auto *e = child<QLineEdit>(w, name);
-    e->setFocus(Qt::OtherFocusReason);
-    e->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(e, Qt::Key_Delete);
-    else
-        QTest::keyClicks(e, text);
-    e->clearFocus();
-}
-
-void clica(QWidget *w, const QString &name) {
-    child<QToolButton>(w, name)->click();
-}
-
-QStringList mensagens() {
-    QStringList m;
-    for (const auto &s : kernel::Messages::history())
-        m << s.text;
-    return m;
-}
-
-// The supplies list's defaults for a new row of a kind.
-void padroesDaLista(framework::Dataset &q, const QString &tipo) {
-    q.afterInsert = [tipo](framework::Dataset &d) {
-        d.setValue(QStringLiteral("CODIGO_MATERIAL"),
-                   RetornaSequencial(QStringLiteral("KAVRO_MAT.SQ_CODIGO_MATERIAL")));
-        const QList<QPair<const char *, QVariant>> valores{{"periodo_utilizacao", QStringLiteral("C")},
-                                                           {"xyz", QStringLiteral("X")},
-                                                           {"tipo_material", tipo},
-                                                           {"aplicacao_direta", tipo == QLatin1String("S") ? 1 : 0},
-                                                           {"permitir_alteracao_compra", QStringLiteral("N")},
-                                                           {"forma_compra", QStringLiteral("PC")},
-                                                           {"minimo_participante", 3},
-                                                           {"estoque_minimo", 0},
-                                                           {"estoque_maximo", 0},
-                                                           {"preco_vista", 0},
-                                                           {"preco_prazo", 0},
-                                                           {"preco_atacado", 0},
-                                                           {"custo_mercado", 0},
-                                                           {"durabilidade_epi", 0},
-                                                           {"utiliza_lote_validade", QStringLiteral("N")},
-                                                           {"tipo_validacao_durabilidade", QStringLiteral("M")},
-                                                           {"lote_economico", 1},
-                                                           {"habilita_faturamento", 0},
-                                                           {"destaca_ipi_base_calculo_icms", 0},
-                                                           {"papel_imune", 0}};
-        for (const auto &[campo, valor] : valores)
-            d.setValue(QString::fromLatin1(campo), valor);
-        if (tipo == QLatin1String("M"))
-            d.setValue(QStringLiteral("padrao_codigo_barra"), QStringLiteral("UI"));
-    };
-}
-
-using DialogHandlers = QMap<QString, std::function<void(QDialog *)>>;
-
-// Every modal window (but the error window) goes to the handler registered under its objectName,
-// and is closed afterwards if the handler left it open.
-void driveDialogs(const DialogHandlers &handlers) {
-    kernel::setModalDriver([&handlers](QDialog *d) {
-        if (d->objectName() == QLatin1String("F_Erro"))
-            return 0;
-        d->show();
-        QApplication::setActiveWindow(d);
-        if (auto h = handlers.value(d->objectName()))
-            h(d);
-        if (d->isVisible())
-            d->close();
-        return 0;
-    });
-}
-
-// The material window over a dataset of one material, opened as the supplies list opens it.
-// Every modal window goes to the handler registered under its objectName.
-class Tela {
+// The material window, and the conversion window adding one purchase unit.
+class Tela : public MaterialWindow {
 public:
-    QWidget owner;
-    framework::Dataset *q;
-    TF_Material_Detalhe *w;
-    DialogHandlers handlers;
-
-    Tela() {
-        q = materials::materialRecordQuery(&owner);
-        w = new TF_Material_Detalhe(&owner, q);
-        driveDialogs(handlers);
-    }
-    ~Tela() { kernel::setModalDriver({}); }
-
-    void novo(const QString &tipo, const std::function<void(QDialog *)> &body) {
-        handlers[QStringLiteral("F_Material_Detalhe")] = body;
-        q->close();
-        q->setParam(QStringLiteral("codigo"), -1);
-        q->open();
-        padroesDaLista(*q, tipo);
-        w->Tipo_Operacao = QStringLiteral("I");
-        w->NovoRegistro(q);
-    }
-    void altera(int codigo, const std::function<void(QDialog *)> &body) {
-        handlers[QStringLiteral("F_Material_Detalhe")] = body;
-        q->close();
-        q->setParam(QStringLiteral("codigo"), codigo);
-        q->open();
-        w->Tipo_Operacao = QStringLiteral("U");
-        w->AlteraRegistro(q);
-    }
     // The conversion window adds one purchase unit.
     void conversao(const QString &unidade, const QString &fator, bool padrao) {
         handlers[QStringLiteral("F_Material_Detalhe_Conversao_Unidade")] = [=](QDialog *d) {
-            digita(d, QStringLiteral("DBEdit1"), unidade);
-            digita(d, QStringLiteral("DBEdit2"), fator);
+            type(d, QStringLiteral("DBEdit1"), unidade);
+            type(d, QStringLiteral("DBEdit2"), fator);
             if (padrao)
                 child<QCheckBox>(d, QStringLiteral("DBCheckBox1"))->click();
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_Grava"));
         };
     }
 };
@@ -166,12 +57,12 @@ public:
 void preenche(QDialog *d, int grupo = 1, const QString &nome = QStringLiteral("ROLAMENTO DE TESTE 6204"),
               const QString &bruto = QStringLiteral("1,5"), const QString &liquido = QStringLiteral("1,2"),
               const QString &efd = QStringLiteral("07"), int familia = 5) {
-    digita(d, QStringLiteral("DBEditDesc"), nome);
-    digita(d, QStringLiteral("DBEdit4"), QString::number(familia));
-    digita(d, QStringLiteral("DBEdit5"), QString::number(grupo));
-    digita(d, QStringLiteral("DBEditPesoBruto"), bruto);
-    digita(d, QStringLiteral("DBEditPesoLiquido"), liquido);
-    digita(d, QStringLiteral("DBEdit25"), efd);
+    type(d, QStringLiteral("DBEditDesc"), nome);
+    type(d, QStringLiteral("DBEdit4"), QString::number(familia));
+    type(d, QStringLiteral("DBEdit5"), QString::number(grupo));
+    type(d, QStringLiteral("DBEditPesoBruto"), bruto);
+    type(d, QStringLiteral("DBEditPesoLiquido"), liquido);
+    type(d, QStringLiteral("DBEdit25"), efd);
 }
 
 } // namespace
@@ -207,13 +98,6 @@ class TestMaterialDetail : public QObject {
             b << r.body;
         return b;
     }
-    static void responde(QList<int> botoes) {
-        kernel::Messages::setResponder([botoes](const kernel::Messages::Shown &s) mutable {
-            if (s.icon == kernel::MsgIcon::Confirmation && !botoes.isEmpty())
-                return botoes.takeFirst();
-            return int(s.icon == kernel::MsgIcon::Confirmation ? kernel::MB_No : kernel::MB_Ok);
-        });
-    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -246,10 +130,10 @@ private Q_SLOTS:
             t.w->PageControl1->setCurrentWidget(t.w->TabSheet5);
             publicadasAoEntrarEmCompra = int(receiver->requests().size());
             codigoTravado = !t.w->DBEdit1->isEnabled();
-            clica(d, QStringLiteral("B_AdicionaConversao"));
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_AdicionaConversao"));
+            click(d, QStringLiteral("B_Grava"));
         });
-        QCOMPARE(mensagens(), QStringList());
+        QCOMPARE(messages(), QStringList());
         QCOMPARE(unidadeFamilia, QStringLiteral("UN"));
         QCOMPARE(almoxarifado, QStringLiteral("5"));
         QCOMPARE(publicadasAoEntrarEmCompra, 1);
@@ -285,24 +169,23 @@ private Q_SLOTS:
         materials::instalaDetalheMaterial();
         materials::TF_Material list;
         list.show();
-        DialogHandlers handlers;
-        driveDialogs(handlers);
+        Dialogs handlers;
         handlers[QStringLiteral("F_Material_Detalhe_Conversao_Unidade")] = [](QDialog *d) {
-            digita(d, QStringLiteral("DBEdit1"), QStringLiteral("UN"));
-            digita(d, QStringLiteral("DBEdit2"), QStringLiteral("1"));
+            type(d, QStringLiteral("DBEdit1"), QStringLiteral("UN"));
+            type(d, QStringLiteral("DBEdit2"), QStringLiteral("1"));
             child<QCheckBox>(d, QStringLiteral("DBCheckBox1"))->click();
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_Grava"));
         };
         QString operacaoAberta;
         handlers[QStringLiteral("F_Material_Detalhe")] = [&](QDialog *d) {
             operacaoAberta = static_cast<TF_Material_Detalhe *>(d)->Tipo_Operacao;
             preenche(d, 1, QStringLiteral("MATERIAL PELA LISTA"));
-            clica(d, QStringLiteral("B_AdicionaConversao"));
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_AdicionaConversao"));
+            click(d, QStringLiteral("B_Grava"));
         };
-        clica(&list, QStringLiteral("B_Novo"));
+        click(&list, QStringLiteral("B_Novo"));
         QCOMPARE(operacaoAberta, QStringLiteral("I"));
-        QCOMPARE(mensagens(), QStringList());
+        QCOMPARE(messages(), QStringList());
         const int codigo = materialPorNome(QStringLiteral("MATERIAL PELA LISTA"));
         QVERIFY(codigo > 0);
         QVERIFY(list.Q_Material->locate(QStringLiteral("CODIGO_MATERIAL"), codigo));
@@ -310,17 +193,17 @@ private Q_SLOTS:
         receiver->clearRequests();
         handlers[QStringLiteral("F_Material_Detalhe")] = [&](QDialog *d) {
             operacaoAberta = static_cast<TF_Material_Detalhe *>(d)->Tipo_Operacao;
-            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("MATERIAL PELA LISTA ALTERADO"));
-            clica(d, QStringLiteral("B_Grava"));
+            type(d, QStringLiteral("DBEditDesc"), QStringLiteral("MATERIAL PELA LISTA ALTERADO"));
+            click(d, QStringLiteral("B_Grava"));
         };
-        clica(&list, QStringLiteral("B_Altera"));
+        click(&list, QStringLiteral("B_Altera"));
         QCOMPARE(operacaoAberta, QStringLiteral("U"));
         QCOMPARE(corpos().size(), 1);
         QVERIFY(corpos()[0].contains(R"("operacao":"update")"));
 
-        responde({kernel::MB_Yes});
+        answer({kernel::MB_Yes});
         QVERIFY(list.Q_Material->locate(QStringLiteral("CODIGO_MATERIAL"), codigo));
-        clica(&list, QStringLiteral("B_Exclui"));
+        click(&list, QStringLiteral("B_Exclui"));
         QCOMPARE(
             conta(QStringLiteral("SELECT count(*) FROM kavro_mat.material WHERE codigo_material = %1").arg(codigo)), 0);
         materials::TF_Material::setDetailFactory({});
@@ -334,9 +217,9 @@ private Q_SLOTS:
         t.novo(QStringLiteral("M"), [&](QDialog *d) {
             preenche(d, 1, QStringLiteral("CAIXA DE TESTE"), QStringLiteral("1"), QStringLiteral("1"),
                      QStringLiteral("02"), 2);
-            clica(d, QStringLiteral("B_AdicionaConversao"));
-            digita(d, QStringLiteral("DBEditLeadTime"), QStringLiteral("9"));
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_AdicionaConversao"));
+            type(d, QStringLiteral("DBEditLeadTime"), QStringLiteral("9"));
+            click(d, QStringLiteral("B_Grava"));
         });
         const int codigo = materialPorNome(QStringLiteral("CAIXA DE TESTE"));
         const QString fornecedores = QStringLiteral("SELECT string_agg(codigo_fornecedor || ':' || descricao || ':' ||"
@@ -351,8 +234,8 @@ private Q_SLOTS:
                                  " AND codigo_fornecedor = 7")
                       .arg(codigo));
         t.altera(codigo, [&](QDialog *d) {
-            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("CAIXA DE TESTE 2"));
-            clica(d, QStringLiteral("B_Grava"));
+            type(d, QStringLiteral("DBEditDesc"), QStringLiteral("CAIXA DE TESTE 2"));
+            click(d, QStringLiteral("B_Grava"));
         });
         QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM kavro_mat.material_fornecedor WHERE codigo_material = %1")
                            .arg(codigo)),
@@ -370,22 +253,22 @@ private Q_SLOTS:
         };
         t.novo(QStringLiteral("M"), [&](QDialog *d) {
             preenche(d, 4, QStringLiteral("PARAFUSO SEM UNIDADE"));
-            clica(d, QStringLiteral("B_Grava"));
-            depoisDoGrava = mensagens();
+            click(d, QStringLiteral("B_Grava"));
+            depoisDoGrava = messages();
             kernel::Messages::clearHistory();
-            clica(d, QStringLiteral("B_AdicionaEquivalente"));
-            depoisDoEquivalente = mensagens();
+            click(d, QStringLiteral("B_AdicionaEquivalente"));
+            depoisDoEquivalente = messages();
             nomeNaTela = child<QLineEdit>(d, QStringLiteral("DBEditDesc"))->text();
             QVERIFY(d->isVisible());
             QCOMPARE(materialPorNome(QStringLiteral("PARAFUSO SEM UNIDADE")), 0);
             kernel::Messages::clearHistory();
-            clica(d, QStringLiteral("B_AdicionaConversao")); // stored without the check, then the conversion
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_AdicionaConversao")); // stored without the check, then the conversion
+            click(d, QStringLiteral("B_Grava"));
         });
         QCOMPARE(depoisDoGrava, QStringList{kSemUnidadePadrao});
         QCOMPARE(depoisDoEquivalente, QStringList{kSemUnidadePadrao});
         QCOMPARE(nomeNaTela, QStringLiteral("PARAFUSO SEM UNIDADE"));
-        QCOMPARE(mensagens(), QStringList());
+        QCOMPARE(messages(), QStringList());
         const int codigo = materialPorNome(QStringLiteral("PARAFUSO SEM UNIDADE"));
         QVERIFY(codigo > 0);
         // Group 5/4 has no supplier of its own.
@@ -404,20 +287,20 @@ private Q_SLOTS:
         t.conversao(QStringLiteral("PC"), QStringLiteral("2"), true);
         bool propriaTravada = false;
         t.altera(codigo, [&](QDialog *d) {
-            clica(d, QStringLiteral("B_AdicionaConversao"));
+            click(d, QStringLiteral("B_AdicionaConversao"));
             // The default row of the material's own unit: only "Padrão" may change.
             t.handlers[QStringLiteral("F_Material_Detalhe_Conversao_Unidade")] = [&](QDialog *c) {
                 propriaTravada = !child<QLineEdit>(c, QStringLiteral("DBEdit1"))->isEnabled() &&
                                  !child<QLineEdit>(c, QStringLiteral("DBEdit2"))->isEnabled() &&
                                  !child<QToolButton>(c, QStringLiteral("b_unidade"))->isEnabled();
-                clica(c, QStringLiteral("B_Grava"));
+                click(c, QStringLiteral("B_Grava"));
             };
             QVERIFY(t.w->Q_Conversao_Unidade->locate(QStringLiteral("unidade_medida_conversao"), principal));
-            clica(d, QStringLiteral("B_ModificaConversao"));
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_ModificaConversao"));
+            click(d, QStringLiteral("B_Grava"));
         });
         QVERIFY(propriaTravada);
-        QVERIFY(mensagens().contains(QStringLiteral("Já existe uma outra unidade conversão marcada como default !")));
+        QVERIFY(messages().contains(QStringLiteral("Já existe uma outra unidade conversão marcada como default !")));
         QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM kavro_mat.conversao_unidade WHERE codigo_material = %1"
                                       " AND unidade_medida_conversao = 'PC'")
                            .arg(codigo)),
@@ -468,13 +351,13 @@ private Q_SLOTS:
             preenche(d, 1, QStringLiteral("CAIXA REVERTIDA"), QStringLiteral("1"), QStringLiteral("1"),
                      QStringLiteral("02"), 2);
             relidas = 0;
-            clica(d, QStringLiteral("B_Grava"));
-            mensagensDaFalha = mensagens();
+            click(d, QStringLiteral("B_Grava"));
+            mensagensDaFalha = messages();
             aposFalha = linhas();
             QCOMPARE(relidas, 0);
-            clica(d, QStringLiteral("B_AdicionaConversao"));
+            click(d, QStringLiteral("B_AdicionaConversao"));
             aposAdiciona = linhas();
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_Grava"));
         });
         QCOMPARE(mensagensDaFalha, QStringList{kSemUnidadePadrao});
         QCOMPARE(aposFalha, 0);
@@ -491,7 +374,7 @@ private Q_SLOTS:
         ModuleSession session(*db, QStringLiteral("ana"), handOverFor(*db));
         const int codigo = materialComum();
         Tela t;
-        responde({});
+        answer({});
         QStringList aberturas;
         t.handlers[QStringLiteral("F_Material_Detalhe_Conversao_Unidade")] = [&](QDialog *) {
             aberturas << (t.w->Q_Conversao_Unidade->state() == framework::DatasetState::Insert
@@ -523,7 +406,7 @@ private Q_SLOTS:
             t.w->B_ExcluiConversao->setEnabled(true);
         });
         QCOMPARE(aberturas, (QStringList{QStringLiteral("novo"), QStringLiteral("altera")}));
-        QCOMPARE(mensagens(), QStringList{QStringLiteral("Deseja excluir registro?")});
+        QCOMPARE(messages(), QStringList{QStringLiteral("Deseja excluir registro?")});
         QCOMPARE(codigoAposTeclas.toInt(), codigo);
         QVERIFY(editando);
         QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM kavro_mat.conversao_unidade WHERE codigo_material = %1"
@@ -589,11 +472,11 @@ private Q_SLOTS:
         t.novo(tipo, [&](QDialog *d) {
             preenche(d, 1, QStringLiteral("ITEM ") + QString::fromLatin1(QTest::currentDataTag()), bruto, liquido, efd);
             kernel::Messages::clearHistory();
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_Grava"));
             focado = QApplication::focusWidget();
         });
-        QVERIFY(!mensagens().isEmpty());
-        QCOMPARE(mensagens().first(), esperado);
+        QVERIFY(!messages().isEmpty());
+        QCOMPARE(messages().first(), esperado);
         if (esperado.startsWith(QStringLiteral("O \"Peso")))
             QCOMPARE(focado ? focado->objectName() : QString(),
                      liquido.isEmpty() ? QStringLiteral("DBEditPesoLiquido") : QStringLiteral("DBEditPesoBruto"));
@@ -650,14 +533,14 @@ private Q_SLOTS:
         QString ncm;
         t.novo(QStringLiteral("M"), [&](QDialog *d) {
             preenche(d, 1, QStringLiteral("ITEM NCM"), QStringLiteral("1"), QStringLiteral("1"), efd);
-            digita(d, QStringLiteral("DBEdit10"), classificacao);
+            type(d, QStringLiteral("DBEdit10"), classificacao);
             ncm = child<QLabel>(d, QStringLiteral("txt_codigo_ncm"))->text();
             kernel::Messages::clearHistory();
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_Grava"));
         });
         db->admin(QStringLiteral("UPDATE kavro.config_kavro SET obrigatorio_ncm = '1'"));
         QCOMPARE(ncm, classificacao.isEmpty() ? QString() : QStringLiteral("1601.00.00"));
-        QCOMPARE(mensagens().value(0), esperado);
+        QCOMPARE(messages().value(0), esperado);
     }
 
     void ncmExpiresAtMidnightOfItsLastDay_data() {
@@ -678,14 +561,14 @@ private Q_SLOTS:
         t.novo(QStringLiteral("S"), [&](QDialog *d) {
             codigo = child<QLineEdit>(d, QStringLiteral("DBEdit1"))->text();
             preenche(d, 1, QStringLiteral("SERVICO NCM"), {}, {}, QStringLiteral("09"), 8);
-            digita(d, QStringLiteral("DBEdit10"), QStringLiteral("16010000"));
+            type(d, QStringLiteral("DBEdit10"), QStringLiteral("16010000"));
             kernel::Messages::clearHistory();
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_Grava"));
         });
         db->admin(QStringLiteral("UPDATE kavro_fis.classificacao_fiscal SET fim_vigencia = NULL"
                                  " WHERE codigo_classificacao = '16010000'"));
         const QString hoje = valor(QStringLiteral("SELECT to_char(%1, 'DD/MM/YYYY')").arg(fim));
-        QCOMPARE(mensagens().value(0),
+        QCOMPARE(messages().value(0),
                  vencido
                      ? QStringLiteral("O NCM 1601.00.00 informado para o Serviço <%1-SERVICO NCM> com o término <%2>"
                                       " está fora da vigência, por favor, verifique!")
@@ -699,16 +582,16 @@ private Q_SLOTS:
         Tela t;
         t.altera(codigo, [&](QDialog *d) {
             child<QPlainTextEdit>(d, QStringLiteral("DBMemoObservacao"))->setPlainText(QStringLiteral("Só observação"));
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_Grava"));
         });
-        QCOMPARE(mensagens(), QStringList());
+        QCOMPARE(messages(), QStringList());
         QCOMPARE(
             valor(QStringLiteral("SELECT observacao FROM kavro_mat.material WHERE codigo_material = %1").arg(codigo)),
             QStringLiteral("Só observação"));
         QCOMPARE(receiver->requests().size(), 0);
         t.altera(codigo, [&](QDialog *d) {
-            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("ROLAMENTO RENOMEADO"));
-            clica(d, QStringLiteral("B_Grava"));
+            type(d, QStringLiteral("DBEditDesc"), QStringLiteral("ROLAMENTO RENOMEADO"));
+            click(d, QStringLiteral("B_Grava"));
         });
         QCOMPARE(corpos().size(), 1);
         QVERIFY(corpos()[0].startsWith(R"({"documento":"Produtos","operacao":"update")"));
@@ -718,8 +601,8 @@ private Q_SLOTS:
         t.conversao(QStringLiteral("UN"), QStringLiteral("1"), true);
         t.novo(QStringLiteral("S"), [&](QDialog *d) {
             preenche(d, 1, QStringLiteral("SERVICO SEM WEBHOOK"), {}, {}, QStringLiteral("09"), 8);
-            clica(d, QStringLiteral("B_AdicionaConversao"));
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_AdicionaConversao"));
+            click(d, QStringLiteral("B_Grava"));
         });
         QVERIFY(materialPorNome(QStringLiteral("SERVICO SEM WEBHOOK")) > 0);
         QCOMPARE(receiver->requests().size(), 0);
@@ -763,13 +646,13 @@ private Q_SLOTS:
         QStringList erros;
         t.novo(QStringLiteral("M"), [&](QDialog *d) {
             preenche(d, 1, QStringLiteral("ROLAMENTO NAO PUBLICADO"));
-            clica(d, QStringLiteral("B_AdicionaConversao"));
-            clica(d, QStringLiteral("B_Grava"));
-            erros = mensagens();
+            click(d, QStringLiteral("B_AdicionaConversao"));
+            click(d, QStringLiteral("B_Grava"));
+            erros = messages();
             aberta = d->isVisible();
             editando = t.q->isEditing();
             nomeNaTela = child<QLineEdit>(d, QStringLiteral("DBEditDesc"))->text();
-            responde({kernel::MB_No});
+            answer({kernel::MB_No});
         });
         QVERIFY(aberta);
         QVERIFY(editando);
@@ -802,13 +685,13 @@ private Q_SLOTS:
                       .arg(produto));
         kernel::Messages::clearHistory();
         t.altera(produto, [&](QDialog *d) {
-            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("PRODUTO NAO PUBLICADO"));
-            clica(d, QStringLiteral("B_Grava"));
+            type(d, QStringLiteral("DBEditDesc"), QStringLiteral("PRODUTO NAO PUBLICADO"));
+            click(d, QStringLiteral("B_Grava"));
             aberta = d->isVisible();
-            responde({kernel::MB_No});
+            answer({kernel::MB_No});
         });
         QVERIFY(aberta);
-        QCOMPARE(mensagens().size(), 2); // the failure, then the close question answered "No"
+        QCOMPARE(messages().size(), 2); // the failure, then the close question answered "No"
         QCOMPARE(
             valor(QStringLiteral("SELECT m.nome || '|' || string_agg(p.descricao, '|' ORDER BY p.sequencial_produto)"
                                  " FROM kavro_mat.material m JOIN kavro_ven.produto p USING (codigo_material)"
@@ -850,17 +733,17 @@ private Q_SLOTS:
         bool aberta = false;
         QString nomeNaTela;
         t.altera(codigo, [&](QDialog *d) {
-            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("NOME QUE NAO FICA"));
+            type(d, QStringLiteral("DBEditDesc"), QStringLiteral("NOME QUE NAO FICA"));
             if (!aoConfirmar)
                 derruba();
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_Grava"));
             aberta = d->isVisible();
             nomeNaTela = child<QLineEdit>(d, QStringLiteral("DBEditDesc"))->text();
-            responde({kernel::MB_No});
+            answer({kernel::MB_No});
         });
         QVERIFY(aberta);
         QCOMPARE(nomeNaTela, QStringLiteral("NOME QUE NAO FICA"));
-        QVERIFY2(mensagens().value(0).startsWith(mensagem), qPrintable(mensagens().join('\n')));
+        QVERIFY2(messages().value(0).startsWith(mensagem), qPrintable(messages().join('\n')));
         QCOMPARE(receiver->requests().size(), aoConfirmar ? 1 : 0);
         QCOMPARE(valor(QStringLiteral("SELECT nome FROM kavro_mat.material WHERE codigo_material = %1").arg(codigo)),
                  nome);
@@ -873,12 +756,12 @@ private Q_SLOTS:
         bool focado = false;
         t.novo(QStringLiteral("M"), [&](QDialog *d) {
             proposto = child<QLineEdit>(d, QStringLiteral("DBEdit1"))->text();
-            digita(d, QStringLiteral("DBEdit1"), QStringLiteral("1001"));
+            type(d, QStringLiteral("DBEdit1"), QStringLiteral("1001"));
             depois = child<QLineEdit>(d, QStringLiteral("DBEdit1"))->text();
             focado = child<QLineEdit>(d, QStringLiteral("DBEdit1"))->hasFocus();
-            responde({kernel::MB_No});
+            answer({kernel::MB_No});
         });
-        QCOMPARE(mensagens().value(0), QStringLiteral("ATENÇÃO: Já existe um material cadastrado com este código!"));
+        QCOMPARE(messages().value(0), QStringLiteral("ATENÇÃO: Já existe um material cadastrado com este código!"));
         QVERIFY(!proposto.isEmpty());
         QCOMPARE(depois, proposto);
         QVERIFY(focado);
@@ -891,21 +774,21 @@ private Q_SLOTS:
         QString dez;
         bool descricaoHabilitada = false;
         t.altera(codigo, [&](QDialog *d) {
-            digita(d, QStringLiteral("DBEditANP"), QStringLiteral("1234567890"));
+            type(d, QStringLiteral("DBEditANP"), QStringLiteral("1234567890"));
             dez = child<QLineEdit>(d, QStringLiteral("DBEditANP"))->text();
-            digita(d, QStringLiteral("DBEditANP"), QStringLiteral("12345678"));
-            clica(d, QStringLiteral("B_Grava"));
-            digita(d, QStringLiteral("DBEditANP"), QStringLiteral("12345678A"));
-            clica(d, QStringLiteral("B_Grava")); // refused at the field, and by the save
-            digita(d, QStringLiteral("DBEditANP"), QStringLiteral("123456789"));
+            type(d, QStringLiteral("DBEditANP"), QStringLiteral("12345678"));
+            click(d, QStringLiteral("B_Grava"));
+            type(d, QStringLiteral("DBEditANP"), QStringLiteral("12345678A"));
+            click(d, QStringLiteral("B_Grava")); // refused at the field, and by the save
+            type(d, QStringLiteral("DBEditANP"), QStringLiteral("123456789"));
             descricaoHabilitada = child<QLineEdit>(d, QStringLiteral("DBEditDescricaoANP"))->isEnabled();
-            digita(d, QStringLiteral("DBEditDescricaoANP"), QStringLiteral("GLP"));
-            digita(d, QStringLiteral("DBEditPercentualGLP"), QStringLiteral("12,5"));
-            clica(d, QStringLiteral("B_Grava"));
+            type(d, QStringLiteral("DBEditDescricaoANP"), QStringLiteral("GLP"));
+            type(d, QStringLiteral("DBEditPercentualGLP"), QStringLiteral("12,5"));
+            click(d, QStringLiteral("B_Grava"));
         });
         QCOMPARE(dez, QStringLiteral("123456789")); // the edit takes no tenth character
         QCOMPARE(
-            mensagens(),
+            messages(),
             (QStringList{QStringLiteral("O código de produto ANP deve ter 9 posições! Por favor, verifique!"),
                          QStringLiteral("O código de produto ANP deve conter apenas números! Por favor, verifique!"),
                          QStringLiteral("O código de produto ANP deve conter apenas números! Por favor, verifique!")}));
@@ -919,9 +802,9 @@ private Q_SLOTS:
         // Clearing the code clears what depends on it.
         bool percentualHabilitado = true;
         t.altera(codigo, [&](QDialog *d) {
-            digita(d, QStringLiteral("DBEditANP"), QString());
+            type(d, QStringLiteral("DBEditANP"), QString());
             percentualHabilitado = child<QLineEdit>(d, QStringLiteral("DBEditPercentualGLP"))->isEnabled();
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_Grava"));
         });
         QVERIFY(!percentualHabilitado);
         QCOMPARE(valor(anp), QStringLiteral("-|-|-"));
@@ -946,7 +829,7 @@ private Q_SLOTS:
             QVERIFY(!visivel(t.w->TabSheet7));
             QVERIFY(t.w->DBEdit18->isVisibleTo(t.w));
             QVERIFY(!t.w->DBEdit37->isVisibleTo(t.w));
-            responde({kernel::MB_No});
+            answer({kernel::MB_No});
             Q_UNUSED(d);
         });
         QVERIFY(antes[0] && antes[1] && antes[2]);
@@ -978,13 +861,13 @@ private Q_SLOTS:
         };
         QString familia, unidade, identificacao, almoxarifado, forma;
         t.novo(QStringLiteral("M"), [&](QDialog *d) {
-            clica(d, QStringLiteral("b_familia"));
+            click(d, QStringLiteral("b_familia"));
             familia = child<QLabel>(d, QStringLiteral("txt_familia"))->text();
             unidade = t.q->value(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).toString();
             identificacao = child<QLabel>(d, QStringLiteral("txt_descricao_identificacao"))->text();
             almoxarifado = child<QLabel>(d, QStringLiteral("txt_nome_almoxarifado"))->text();
             forma = t.q->value(QStringLiteral("FORMA_COMPRA")).toString();
-            responde({kernel::MB_No});
+            answer({kernel::MB_No});
         });
         QCOMPARE(familia, QStringLiteral("MATERIAL DE LIMPEZA"));
         QCOMPARE(unidade, QStringLiteral("UN"));
@@ -1006,8 +889,8 @@ private Q_SLOTS:
             };
         t.novo(QStringLiteral("M"), [&](QDialog *d) {
             for (const char *b : {"b_cad_marca", "b_cad_identificacao", "b_cad_unidade"})
-                clica(d, QString::fromLatin1(b));
-            responde({kernel::MB_No});
+                click(d, QString::fromLatin1(b));
+            answer({kernel::MB_No});
         });
         QCOMPARE(abertas, (QStringList{QStringLiteral("F_Marca:DBEdit15"), QStringLiteral("F_Identificacao:DBEdit3"),
                                        QStringLiteral("F_Unidade_Medida:DBEdit11")}));
@@ -1021,19 +904,19 @@ private Q_SLOTS:
         t.novo(QStringLiteral("S"), [&](QDialog *d) {
             // A bar code typed while no standard is chosen is for internal use.
             QVERIFY(t.q->value(QStringLiteral("PADRAO_CODIGO_BARRA")).isNull());
-            digita(d, QStringLiteral("DBEditCodigoBarra"), QStringLiteral("7891234567895"));
+            type(d, QStringLiteral("DBEditCodigoBarra"), QStringLiteral("7891234567895"));
             padrao = child<QComboBox>(d, QStringLiteral("DBComboBoxPadraoCodigoBarra"))->currentText();
-            digita(d, QStringLiteral("DBEditANP"), QStringLiteral("210203001"));
+            type(d, QStringLiteral("DBEditANP"), QStringLiteral("210203001"));
             auto *imune = child<QCheckBox>(d, QStringLiteral("DBCheckBoxPapelImune"));
             imune->click();
             anpHabilitado = child<QLineEdit>(d, QStringLiteral("DBEditANP"))->isEnabled();
             anpDepois = t.q->value(QStringLiteral("CODIGO_PRODUTO_ANP")).toString();
             recopiHabilitado = child<QLineEdit>(d, QStringLiteral("DBEditRECOPI"))->isEnabled();
-            digita(d, QStringLiteral("DBEditRECOPI"), QStringLiteral("RECOPI-1"));
+            type(d, QStringLiteral("DBEditRECOPI"), QStringLiteral("RECOPI-1"));
             imune->click();
             recopiDepois = child<QLineEdit>(d, QStringLiteral("DBEditRECOPI"))->isEnabled();
             recopi = t.q->value(QStringLiteral("NUMERO_RECOPI")).toString();
-            responde({kernel::MB_No});
+            answer({kernel::MB_No});
         });
         QCOMPARE(padrao, QStringLiteral("Uso Interno"));
         QVERIFY(!anpHabilitado);
@@ -1082,10 +965,10 @@ private Q_SLOTS:
             if (campo == QLatin1String("DBEditLeadTime"))
                 t.w->PageControl1->setCurrentWidget(t.w->TabSheet5);
             kernel::Messages::clearHistory();
-            digita(d, campo, texto);
-            responde({kernel::MB_No});
+            type(d, campo, texto);
+            answer({kernel::MB_No});
         });
-        QCOMPARE(mensagens().value(0), mensagem);
+        QCOMPARE(messages().value(0), mensagem);
         QCOMPARE(valor(QStringLiteral("SELECT peso_bruto || '|' || peso_liquido || '|' || lead_time"
                                       " FROM kavro_mat.material WHERE codigo_material = %1")
                            .arg(codigo)),
@@ -1099,8 +982,8 @@ private Q_SLOTS:
             valor(QStringLiteral("SELECT nome FROM kavro_mat.material WHERE codigo_material = %1").arg(codigo));
         Tela t;
         t.altera(codigo, [&](QDialog *d) {
-            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("NOME AUDITADO"));
-            clica(d, QStringLiteral("B_Grava"));
+            type(d, QStringLiteral("DBEditDesc"), QStringLiteral("NOME AUDITADO"));
+            click(d, QStringLiteral("B_Grava"));
         });
         QStringList linhas;
         QString vazio;
@@ -1118,19 +1001,19 @@ private Q_SLOTS:
             }
             QVERIFY(!t.w->DBGridHistorico->isColumnHidden(4));
             QVERIFY(t.w->DBGridHistorico->isColumnHidden(3));
-            digita(d, QStringLiteral("edtDataFinal"), QString());
-            clica(d, QStringLiteral("B_PesquisarHistorico"));
-            digita(d, QStringLiteral("edtDataInicial"), QStringLiteral("01/01/2999"));
-            digita(d, QStringLiteral("edtDataFinal"), QStringLiteral("01/01/2000"));
-            clica(d, QStringLiteral("B_PesquisarHistorico"));
+            type(d, QStringLiteral("edtDataFinal"), QString());
+            click(d, QStringLiteral("B_PesquisarHistorico"));
+            type(d, QStringLiteral("edtDataInicial"), QStringLiteral("01/01/2999"));
+            type(d, QStringLiteral("edtDataFinal"), QStringLiteral("01/01/2000"));
+            click(d, QStringLiteral("B_PesquisarHistorico"));
         });
         QVERIFY2(linhas.contains(QStringLiteral("MATERIAL|NOME|%1|NOME AUDITADO|ana").arg(nome)),
                  qPrintable(linhas.join('\n')));
         for (const QString &l : linhas)
             QVERIFY(!l.contains(QStringLiteral("|DATA_ALTERACAO|")) &&
                     !l.contains(QStringLiteral("|USUARIO_ALTERACAO|")));
-        QCOMPARE(mensagens(), (QStringList{QStringLiteral("Informe uma data inicial e final."),
-                                           QStringLiteral("A data inicial não pode ser maior que a data final.")}));
+        QCOMPARE(messages(), (QStringList{QStringLiteral("Informe uma data inicial e final."),
+                                          QStringLiteral("A data inicial não pode ser maior que a data final.")}));
     }
 
     // The four sources of the history: the parameter log of the material and of its products
@@ -1172,7 +1055,7 @@ private Q_SLOTS:
             filtroHabilitado = t.w->cbTabela->isEnabled();
             todas = linhas();
             t.w->cbTabela->setCurrentText(QStringLiteral("PRODUTO"));
-            clica(d, QStringLiteral("B_PesquisarHistorico"));
+            click(d, QStringLiteral("B_PesquisarHistorico"));
             produtos = linhas();
         });
         QVERIFY(filtroHabilitado);
@@ -1229,20 +1112,20 @@ private Q_SLOTS:
         const QString nome =
             valor(QStringLiteral("SELECT nome FROM kavro_mat.material WHERE codigo_material = %1").arg(codigo));
         Tela t;
-        responde({kernel::MB_Cancel, kernel::MB_No});
+        answer({kernel::MB_Cancel, kernel::MB_No});
         bool abertaAposCancelar = false;
         t.altera(codigo, [&](QDialog *d) {
-            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("NOME ESQUECIDO"));
-            clica(d, QStringLiteral("B_Sair"));
+            type(d, QStringLiteral("DBEditDesc"), QStringLiteral("NOME ESQUECIDO"));
+            click(d, QStringLiteral("B_Sair"));
             abertaAposCancelar = d->isVisible();
-            clica(d, QStringLiteral("B_Sair"));
+            click(d, QStringLiteral("B_Sair"));
         });
         QVERIFY(abertaAposCancelar);
-        QCOMPARE(mensagens(), QStringList(2, QStringLiteral("Dados alterados. Deseja gravar o registro?")));
+        QCOMPARE(messages(), QStringList(2, QStringLiteral("Dados alterados. Deseja gravar o registro?")));
         // Opening and closing without typing anything asks nothing (the opening rules change nothing).
         kernel::Messages::clearHistory();
-        t.altera(codigo, [&](QDialog *d) { clica(d, QStringLiteral("B_Sair")); });
-        QCOMPARE(mensagens(), QStringList());
+        t.altera(codigo, [&](QDialog *d) { click(d, QStringLiteral("B_Sair")); });
+        QCOMPARE(messages(), QStringList());
         QCOMPARE(valor(QStringLiteral("SELECT nome FROM kavro_mat.material WHERE codigo_material = %1").arg(codigo)),
                  nome);
     }
@@ -1270,19 +1153,19 @@ private Q_SLOTS:
         bool aberta = false, editando = false;
         QVariant codigoNaTela;
         t.altera(880030, [&](QDialog *d) {
-            clica(d, QStringLiteral("B_Novo"));
+            click(d, QStringLiteral("B_Novo"));
             codigoNaTela = t.q->value(QStringLiteral("CODIGO_MATERIAL"));
-            clica(d, QStringLiteral("B_Sair"));
+            click(d, QStringLiteral("B_Sair"));
             aberta = d->isVisible();
             editando = t.q->isEditing();
             liberado = true;
-            clica(d, QStringLiteral("B_Sair"));
+            click(d, QStringLiteral("B_Sair"));
         });
         QCOMPARE(chamadas, (QStringList{QStringLiteral("novo"), QStringLiteral("fechar"), QStringLiteral("fechar")}));
         QCOMPARE(codigoNaTela.toInt(), 880030);
         QVERIFY(aberta);
         QVERIFY(editando);
-        QCOMPARE(mensagens(), QStringList());
+        QCOMPARE(messages(), QStringList());
     }
 
     void deletingRemovesEveryProductAndStorageRow() {
@@ -1298,9 +1181,9 @@ private Q_SLOTS:
         Tela t;
         t.q->setParam(QStringLiteral("codigo"), 880001);
         t.q->open();
-        responde({kernel::MB_Yes});
+        answer({kernel::MB_Yes});
         t.w->ExcluiRegistro(t.q);
-        QCOMPARE(mensagens(), QStringList{QStringLiteral("Deseja excluir registro?")});
+        QCOMPARE(messages(), QStringList{QStringLiteral("Deseja excluir registro?")});
         QCOMPARE(valor(QStringLiteral("SELECT (SELECT count(*) FROM kavro_mat.material WHERE codigo_material = 880001)"
                                       " + (SELECT count(*) FROM kavro_ven.produto WHERE codigo_material = 880001)"
                                       " + (SELECT count(*) FROM kavro_mat.estoque WHERE codigo_material = 880001)")),
@@ -1328,9 +1211,9 @@ private Q_SLOTS:
         auto renomeia = [&](int codigo) {
             qint64 contagem = -1;
             t.altera(codigo, [&](QDialog *d) {
-                digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("NOVO NOME %1").arg(codigo));
+                type(d, QStringLiteral("DBEditDesc"), QStringLiteral("NOVO NOME %1").arg(codigo));
                 const qint64 antes = kernel::moduleConnection().statementCount();
-                clica(d, QStringLiteral("B_Grava"));
+                click(d, QStringLiteral("B_Grava"));
                 contagem = kernel::moduleConnection().statementCount() - antes;
             });
             return contagem;
@@ -1338,7 +1221,7 @@ private Q_SLOTS:
         const qint64 um = renomeia(880011);
         const qint64 vinte = renomeia(880020);
         qInfo("statements of a name change with publication: %lld (1 product), %lld (20 products)", um, vinte);
-        QCOMPARE(mensagens(), QStringList());
+        QCOMPARE(messages(), QStringList());
         QCOMPARE(vinte, um);
         // A handful, not one per column or per product: a dozen covers the transaction, the checks'
         // one read, the products' one update, the row, the suppliers and unit, and the publication.
@@ -1350,9 +1233,9 @@ private Q_SLOTS:
         // Changing nothing published costs no publication.
         qint64 semMudanca = -1;
         t.altera(880020, [&](QDialog *d) {
-            digita(d, QStringLiteral("DBEditLeadTime"), QStringLiteral("4"));
+            type(d, QStringLiteral("DBEditLeadTime"), QStringLiteral("4"));
             const qint64 antes = kernel::moduleConnection().statementCount();
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_Grava"));
             semMudanca = kernel::moduleConnection().statementCount() - antes;
         });
         qInfo("statements of a save that changes no published column: %lld", semMudanca);
@@ -1377,9 +1260,9 @@ private Q_SLOTS:
                 qint64 antes = contagem();
                 t.w->gravaParaFilho(true);
                 c.primeira = contagem() - antes;
-                clica(d, QStringLiteral("B_AdicionaConversao"));
+                click(d, QStringLiteral("B_AdicionaConversao"));
                 antes = contagem();
-                clica(d, QStringLiteral("B_Grava"));
+                click(d, QStringLiteral("B_Grava"));
                 c.ultima = contagem() - antes;
             });
             return c;
@@ -1389,7 +1272,7 @@ private Q_SLOTS:
         qInfo("statements of a new material's first save: %lld (no supplier), %lld (two suppliers);"
               " of its last save: %lld, %lld",
               semFornecedor.primeira, comFornecedores.primeira, semFornecedor.ultima, comFornecedores.ultima);
-        QCOMPARE(mensagens(), QStringList());
+        QCOMPARE(messages(), QStringList());
         const QString fornecedores =
             QStringLiteral("SELECT count(*) FROM kavro_mat.material_fornecedor f JOIN kavro_mat.material m"
                            " USING (codigo_material) WHERE m.nome = '%1'");

@@ -20,6 +20,7 @@
 #include "shell/erro.h"
 #include "shell/module.h"
 #include "support/testdb.h"
+#include "support/ui.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -45,13 +46,6 @@ namespace {
 
 // A login that maintains only the test family's first group.
 const QString kErica = QStringLiteral("lista_erica");
-
-template <class T = QToolButton> T *child(QWidget *w, const char *name) {
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no child %s in %s", name, qPrintable(w->objectName()));
-    return c;
-}
 
 QList<int> codesOf(framework::Dataset *d) {
     d->fetchAll();
@@ -96,13 +90,6 @@ class TestMaterialList : public QObject {
             ->adminValue(QStringLiteral("SELECT count(*) FROM kavro_mat.historico_bloqueio_material"
                                         " WHERE codigo_material BETWEEN 950000 AND 950999"))
             .toInt();
-    }
-    static QStringList texts(kernel::MsgIcon icon) {
-        QStringList t;
-        for (const auto &s : kernel::Messages::history())
-            if (s.icon == icon)
-                t << s.text;
-        return t;
     }
     // Drives the reason dialog: types the number and presses OK (or Cancela when number < 0).
     static void answerReason(int number, bool *stayedOpen = nullptr) {
@@ -205,7 +192,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         QCOMPARE(list.closedAtCreation(), !opens);
         list.show();
         QTRY_COMPARE(list.isVisible(), opens);
-        const QStringList errors = texts(kernel::MsgIcon::Error);
+        const QStringList errors = messages(kernel::MsgIcon::Error);
         if (opens) {
             QVERIFY(errors.isEmpty());
             QVERIFY(list.Q_Material->isOpen());
@@ -595,7 +582,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         kernel::Messages::clearHistory();
         QCOMPARE(search(QStringLiteral("Código Material"), QStringLiteral("="), QStringLiteral("abc")), all);
         QCOMPARE(list.Q_Material->sql(), before);
-        QVERIFY(texts(kernel::MsgIcon::Error).value(0).startsWith(QStringLiteral("Erro no filtro!")));
+        QVERIFY(messages(kernel::MsgIcon::Error).value(0).startsWith(QStringLiteral("Erro no filtro!")));
         // The kind decides the column: products search their own description.
         list.RadioButton2->click();
         QCOMPARE(search(QStringLiteral("Produto"), QStringLiteral("Contendo"), QStringLiteral("vinte")),
@@ -694,7 +681,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
             list.b_bloquear->click();
             QVERIFY2(stayedOpen, qPrintable(QString::number(number)));
         }
-        QCOMPARE(texts(kernel::MsgIcon::Warning),
+        QCOMPARE(messages(kernel::MsgIcon::Warning),
                  (QStringList{QStringLiteral("Atenção! É obrigatório informar o motivo. Por favor verifique!"),
                               QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!"),
                               QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!"),
@@ -715,7 +702,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         QCOMPARE(q->currentRow(), 0);
         QCOMPARE(q->value(QStringLiteral("codigo_material")).toInt(), before.first());
         QCOMPARE(list.b_bloquear->text(), QStringLiteral("&Bloquear"));
-        QVERIFY(texts(kernel::MsgIcon::Information).isEmpty());
+        QVERIFY(messages(kernel::MsgIcon::Information).isEmpty());
 
         // The blocked list: red text, and the button unblocks.
         list.rbBloqueados->click();
@@ -761,7 +748,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         dialog.edtMotivo->setValue(777);
         kernel::Messages::clearHistory();
         dialog.btnMotivo->setFocus(Qt::TabFocusReason);
-        QCOMPARE(texts(kernel::MsgIcon::Warning),
+        QCOMPARE(messages(kernel::MsgIcon::Warning),
                  QStringList(QStringLiteral("Atenção! Motivo não localizado. Por favor verifique!")));
         QCOMPARE(dialog.txtMotivo->text(), QString());
     }
@@ -944,7 +931,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         QCOMPARE(tipoMotivo, QStringLiteral("D"));
         QCOMPARE(historyRows(), historyBefore + (confirm ? 1 : 0));
         QCOMPARE(situacao(950012), afterwards);
-        const QStringList info = texts(kernel::MsgIcon::Information);
+        const QStringList info = messages(kernel::MsgIcon::Information);
         QCOMPARE(info, informed
                            ? QStringList(QStringLiteral("Está ativo o Workflow para aprovação de desbloqueio. Esse "
                                                         "processo deverá ser efetivado no Workflow."))
@@ -969,9 +956,9 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
             TF_Material list;
             list.show();
             for (const char *name : {"B_Novo", "B_Altera", "B_Exclui", "SpeedButton1"})
-                QVERIFY2(!child(&list, name)->isVisible(), name);
-            QVERIFY(child(&list, "b_bloquear")->isVisible());
-            QVERIFY(child(&list, "B_Print")->isEnabled());
+                QVERIFY2(!button(&list, name)->isVisible(), name);
+            QVERIFY(button(&list, "b_bloquear")->isVisible());
+            QVERIFY(button(&list, "B_Print")->isEnabled());
         }
         FakeDetalhe *detail = nullptr;
         TF_Material::setDetailFactory([&](TF_Material &list) {
@@ -982,7 +969,7 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         list.show();
         QVERIFY(detail);
         QCOMPARE(list.Detail, detail);
-        QVERIFY(child(&list, "B_Novo")->isVisible());
+        QVERIFY(button(&list, "B_Novo")->isVisible());
         (kind == QLatin1String("P")   ? list.RadioButton2
          : kind == QLatin1String("S") ? list.RadioButton3
                                       : list.RadioButton1)

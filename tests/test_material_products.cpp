@@ -13,6 +13,7 @@
 #include "materials/material_detail.h"
 #include "materials/material_detail_query.h"
 #include "support/http_webhooks.h"
+#include "support/material_window.h"
 #include "support/testdb.h"
 
 #include <QCheckBox>
@@ -33,43 +34,8 @@ const QString kUnidadePrincipal =
 const QString kMaterialSeraExcluido =
     QStringLiteral("Não foi gravado nenhum produto. O Material será excluído! Deseja continuar?");
 
-template <class T = QWidget> T *child(QWidget *w, const QString &name) {
-    T *c = w->findChild<T *>(name);
-    if (!c)
-        qFatal("no child %s in %s", qPrintable(name), qPrintable(w->objectName()));
-    return c;
-}
-
-void digita(QWidget *w, const QString &name, const QString &text) {
-    auto *e = child<QLineEdit>(w, name);
-    e->setFocus(Qt::OtherFocusReason);
-    e->selectAll();
-    QTest::keyClicks(e, text);
-    e->clearFocus();
-}
-
-void clica(QWidget *w, const QString &name) {
-    child<QToolButton>(w, name)->click();
-}
-
 bool habilitado(QWidget *w, const QString &name) {
     return child<QWidget>(w, name)->isEnabled();
-}
-
-QStringList mensagens() {
-    QStringList m;
-    for (const auto &s : kernel::Messages::history())
-        m << s.text;
-    return m;
-}
-
-// Questions take the given answers in turn (then "No"); other boxes "OK".
-void responde(QList<int> botoes) {
-    kernel::Messages::setResponder([botoes](const kernel::Messages::Shown &s) mutable {
-        if (s.icon == kernel::MsgIcon::Confirmation)
-            return botoes.isEmpty() ? int(kernel::MB_No) : botoes.takeFirst();
-        return int(kernel::MB_Ok);
-    });
 }
 
 // Every column value of a dataset's rows, one string per row.
@@ -83,43 +49,9 @@ QStringList linhas(framework::Dataset *d, const QString &campo) {
     return r;
 }
 
-// The material window over one stored material; modal windows go to the handlers by objectName
-// (lookups under "lookup"; one without a handler is cancelled).
-class Tela {
+// The material window; its lookups choose through `escolhe` (one without a choice is cancelled).
+class Tela : public MaterialWindow {
 public:
-    QWidget owner;
-    framework::Dataset *q;
-    TF_Material_Detalhe *w;
-    QMap<QString, std::function<void(QDialog *)>> handlers;
-
-    Tela() {
-        q = materials::materialRecordQuery(&owner);
-        w = new TF_Material_Detalhe(&owner, q);
-        kernel::setModalDriver([this](QDialog *d) {
-            QString name = d->objectName();
-            if (name.startsWith(QLatin1String("F_PesquisaGlobal")))
-                name = QStringLiteral("lookup");
-            d->show();
-            QApplication::setActiveWindow(d);
-            if (auto h = handlers.value(name))
-                h(d);
-            else if (auto *l = qobject_cast<framework::LookupDialog *>(d))
-                l->B_Cancela->click();
-            if (d->isVisible())
-                d->close();
-            return 0;
-        });
-    }
-    ~Tela() { kernel::setModalDriver({}); }
-
-    void altera(int codigo, const std::function<void(QDialog *)> &body) {
-        handlers[QStringLiteral("F_Material_Detalhe")] = body;
-        q->close();
-        q->setParam(QStringLiteral("codigo"), codigo);
-        q->open();
-        w->Tipo_Operacao = QStringLiteral("U");
-        w->AlteraRegistro(q);
-    }
     // The lookup chooses the row whose column holds the value, noting the values of `coluna`
     // it offered.
     // A search text, when given, is searched ("Contendo" on the second column) before choosing.
@@ -209,7 +141,7 @@ private Q_SLOTS:
         db->admin(QStringLiteral("UPDATE kavro_mat.integracao_api SET url = '%1/webhooks/', tempo_limite_total = 30")
                       .arg(receiver->url()));
         kernel::Messages::clearHistory();
-        responde({});
+        answer({});
     }
 
     // "Adiciona" saves the material, starts a product with the material's values and opens the
@@ -247,10 +179,10 @@ private Q_SLOTS:
         QStringList grade;
         QString nomeGravado;
         t.altera(m, [&](QDialog *d) {
-            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("PRODUTO PELA JANELA"));
+            type(d, QStringLiteral("DBEditDesc"), QStringLiteral("PRODUTO PELA JANELA"));
             t.w->PageControl1->setCurrentWidget(t.w->TabSheet4);
             adicionaAntes = habilitado(d, QStringLiteral("b_adiciona_produto"));
-            clica(d, QStringLiteral("b_adiciona_produto"));
+            click(d, QStringLiteral("b_adiciona_produto"));
             adicionaDepois = habilitado(d, QStringLiteral("b_adiciona_produto"));
             grade = linhas(t.w->Q_Produto, QStringLiteral("CODIGO_PRODUTO"));
             nomeGravado =
@@ -258,14 +190,14 @@ private Q_SLOTS:
             auto *grid = child<QTableView>(d, QStringLiteral("DBGrid3"));
             grid->setFocus(Qt::OtherFocusReason);
             QTest::keyClick(grid, Qt::Key_Return);
-            responde({kernel::MB_Yes, kernel::MB_No});
-            clica(d, QStringLiteral("b_exclui_produto"));
+            answer({kernel::MB_Yes, kernel::MB_No});
+            click(d, QStringLiteral("b_exclui_produto"));
             // Nothing stored now: closing asks, and "No" keeps the window open.
-            clica(d, QStringLiteral("B_Sair"));
+            click(d, QStringLiteral("B_Sair"));
             QVERIFY(d->isVisible());
             QVERIFY(t.q->isEditing());
-            responde({kernel::MB_Yes});
-            clica(d, QStringLiteral("B_Sair"));
+            answer({kernel::MB_Yes});
+            click(d, QStringLiteral("B_Sair"));
             QVERIFY(!d->isVisible());
         });
         QCOMPARE(chamadas, (QStringList{QStringLiteral("novo"), QStringLiteral("altera")}));
@@ -281,8 +213,8 @@ private Q_SLOTS:
         QCOMPARE(padroes.value(QStringLiteral("PRINCIPAL")), QStringLiteral("1"));
         QVERIFY(!padroes.value(QStringLiteral("CODIGO_CLASSIFICACAO_FISCAL")).isEmpty());
         QCOMPARE(padroes.value(QStringLiteral("CODIGO_UNIDADE_MEDIDA")), unidade);
-        QCOMPARE(mensagens(), (QStringList{QStringLiteral("Deseja excluir registro?"), kMaterialSeraExcluido,
-                                           kMaterialSeraExcluido}));
+        QCOMPARE(messages(), (QStringList{QStringLiteral("Deseja excluir registro?"), kMaterialSeraExcluido,
+                                          kMaterialSeraExcluido}));
         QCOMPARE(existe(m), 0);
     }
 
@@ -299,24 +231,24 @@ private Q_SLOTS:
             abertas << d->windowTitle();
             if (abertas.size() == 1) {
                 codigoNaJanela = child<QLineEdit>(d, QStringLiteral("DBEdit1"))->text();
-                digita(d, QStringLiteral("DBEditEspecie"), QStringLiteral("CX"));
-                digita(d, QStringLiteral("dbGrpICMS"),
-                       valor(QStringLiteral("SELECT min(codigo_grupo_icms) FROM kavro_ven.grupo_icms")));
+                type(d, QStringLiteral("DBEditEspecie"), QStringLiteral("CX"));
+                type(d, QStringLiteral("dbGrpICMS"),
+                     valor(QStringLiteral("SELECT min(codigo_grupo_icms) FROM kavro_ven.grupo_icms")));
             } else {
-                digita(d, QStringLiteral("DBEdit32"), QStringLiteral("FATURA PELA JANELA"));
-                digita(d, QStringLiteral("DBEdit8"), QStringLiteral("NOVA DESCRICAO PELA JANELA"));
+                type(d, QStringLiteral("DBEdit32"), QStringLiteral("FATURA PELA JANELA"));
+                type(d, QStringLiteral("DBEdit8"), QStringLiteral("NOVA DESCRICAO PELA JANELA"));
             }
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_Grava"));
         };
         QStringList grade;
         QString descricaoMaterial;
         t.altera(m, [&](QDialog *d) {
             t.w->PageControl1->setCurrentWidget(t.w->TabSheet4);
-            clica(d, QStringLiteral("b_adiciona_produto"));
+            click(d, QStringLiteral("b_adiciona_produto"));
             grade = linhas(t.w->Q_Produto, QStringLiteral("CODIGO_PRODUTO"));
-            clica(d, QStringLiteral("b_modifica_produto"));
+            click(d, QStringLiteral("b_modifica_produto"));
             descricaoMaterial = child<QLineEdit>(d, QStringLiteral("DBEditDesc"))->text();
-            responde({kernel::MB_No});
+            answer({kernel::MB_No});
             if (d->isVisible())
                 d->close();
         });
@@ -348,7 +280,7 @@ private Q_SLOTS:
             grade = linhas(t.w->Q_Produto, QStringLiteral("CODIGO_PRODUTO"));
             adiciona = habilitado(d, QStringLiteral("b_adiciona_produto"));
         });
-        QCOMPARE(mensagens(), QStringList());
+        QCOMPARE(messages(), QStringList());
         QCOMPARE(grade, (QStringList{QStringLiteral("500"), QStringLiteral("500X"), QStringLiteral("A500")}));
         QVERIFY(!adiciona);
         QCOMPARE(produtos(m, QStringLiteral("codigo_produto, tipo, codigo_barra")),
@@ -358,12 +290,12 @@ private Q_SLOTS:
         const int semTamanhos = material(QStringLiteral("P"), 13);
         QString nomeGravado;
         t.altera(semTamanhos, [&](QDialog *d) {
-            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("NOME NAO GRAVADO"));
+            type(d, QStringLiteral("DBEditDesc"), QStringLiteral("NOME NAO GRAVADO"));
             t.w->PageControl1->setCurrentWidget(t.w->TabSheet4);
             nomeGravado = valor(
                 QStringLiteral("SELECT nome FROM kavro_mat.material WHERE codigo_material = %1").arg(semTamanhos));
             QVERIFY(habilitado(d, QStringLiteral("b_adiciona_produto")));
-            responde({kernel::MB_No, kernel::MB_No});
+            answer({kernel::MB_No, kernel::MB_No});
         });
         QCOMPARE(nomeGravado, QStringLiteral("TESTE PRODUTOS"));
         QCOMPARE(
@@ -397,15 +329,15 @@ private Q_SLOTS:
             especie = t.w->Q_Produto->value(QStringLiteral("ESPECIE_VOLUME")).toString();
             situacao = t.w->Q_Produto->value(QStringLiteral("CODIGO_SITUACAO_TRIBUTARIA")).toString();
             // No line: refused, and a new product waits for one.
-            clica(d, QStringLiteral("SpeedButton7"));
-            aposRecusa = mensagens();
+            click(d, QStringLiteral("SpeedButton7"));
+            aposRecusa = messages();
             kernel::Messages::clearHistory();
             linhaRecusada = t.w->Q_Produto->isEditing() ? QStringLiteral("editando") : QString();
-            digita(d, QStringLiteral("DBEdit35"), QStringLiteral("06"));
-            clica(d, QStringLiteral("SpeedButton7"));
+            type(d, QStringLiteral("DBEdit35"), QStringLiteral("06"));
+            click(d, QStringLiteral("SpeedButton7"));
             botao = child<QToolButton>(d, QStringLiteral("SpeedButton7"))->text();
-            clica(d, QStringLiteral("SpeedButton7"));
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("SpeedButton7"));
+            click(d, QStringLiteral("B_Grava"));
         });
         QVERIFY(desabilitadosAntes);
         QVERIFY(habilitadosDepois);
@@ -415,8 +347,7 @@ private Q_SLOTS:
         QCOMPARE(aposRecusa, QStringList{QStringLiteral("É obrigatório informar a Linha do Produto!")});
         QCOMPARE(linhaRecusada, QStringLiteral("editando"));
         QCOMPARE(botao, QStringLiteral("Atualizar Produto"));
-        QCOMPARE(mensagens(),
-                 (QStringList{QStringLiteral("Produto gerado! "), QStringLiteral("Produto atualizado! ")}));
+        QCOMPARE(messages(), (QStringList{QStringLiteral("Produto gerado! "), QStringLiteral("Produto atualizado! ")}));
         QCOMPARE(valor(QStringLiteral("SELECT habilita_faturamento FROM kavro_mat.material WHERE codigo_material = %1")
                            .arg(m)),
                  QStringLiteral("1"));
@@ -432,8 +363,8 @@ private Q_SLOTS:
             legenda = child<QToolButton>(d, QStringLiteral("SpeedButton7"))->text();
             t.w->PageControl1->setCurrentWidget(t.w->TabSheet7);
             child<QCheckBox>(d, QStringLiteral("DBCheckBox4"))->click();
-            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("NOME ABANDONADO"));
-            responde({kernel::MB_No});
+            type(d, QStringLiteral("DBEditDesc"), QStringLiteral("NOME ABANDONADO"));
+            answer({kernel::MB_No});
         });
         QVERIFY(marcado);
         QCOMPARE(legenda, QStringLiteral("Atualizar Produto"));
@@ -448,7 +379,7 @@ private Q_SLOTS:
             marcadoSemProduto = child<QCheckBox>(d, QStringLiteral("DBCheckBox4"))->isChecked();
             botaoHabilitado = habilitado(d, QStringLiteral("SpeedButton7"));
             habilita = t.q->value(QStringLiteral("HABILITA_FATURAMENTO"));
-            responde({kernel::MB_No});
+            answer({kernel::MB_No});
         });
         QVERIFY(!marcadoSemProduto);
         QVERIFY(!botaoHabilitado);
@@ -482,24 +413,24 @@ private Q_SLOTS:
                 habilitado(d, QStringLiteral("b_adiciona_cota")) && habilitado(d, QStringLiteral("b_exclui_cota"));
 
             // Without a quota on the principal product neither "Novo" nor closing goes on.
-            clica(d, QStringLiteral("B_Novo"));
+            click(d, QStringLiteral("B_Novo"));
             abertaAposNovo = d->isVisible() && t.q->value(QStringLiteral("CODIGO_MATERIAL")).toInt() == m;
-            clica(d, QStringLiteral("B_Sair"));
+            click(d, QStringLiteral("B_Sair"));
             abertaAposSair = d->isVisible() && t.q->isEditing();
-            mensagensAoFechar = mensagens();
+            mensagensAoFechar = messages();
 
             // The search keeps the product's and the family's values bound.
             t.escolhe(QStringLiteral("Código"), 1, &primeira, QStringLiteral("MERCADO"));
-            clica(d, QStringLiteral("b_adiciona_cota"));
+            click(d, QStringLiteral("b_adiciona_cota"));
             t.escolhe(QStringLiteral("Código"), 2, &segunda);
-            clica(d, QStringLiteral("b_adiciona_cota"));
+            click(d, QStringLiteral("b_adiciona_cota"));
             QCOMPARE(linhas(t.w->Q_Cota_Produto, QStringLiteral("CODIGO_COTA")),
                      (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
-            responde({kernel::MB_Yes});
-            clica(d, QStringLiteral("b_exclui_cota"));
+            answer({kernel::MB_Yes});
+            click(d, QStringLiteral("b_exclui_cota"));
             QCOMPARE(linhas(t.w->Q_Cota_Produto, QStringLiteral("CODIGO_COTA")), QStringList{QStringLiteral("2")});
             kernel::Messages::clearHistory();
-            clica(d, QStringLiteral("B_Sair"));
+            click(d, QStringLiteral("B_Sair"));
             QVERIFY(!d->isVisible());
         });
         QVERIFY(!cotasCaixa);
@@ -509,7 +440,7 @@ private Q_SLOTS:
         QCOMPARE(mensagensAoFechar, QStringList(2, kCotaPrincipal));
         QCOMPARE(primeira, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
         QCOMPARE(segunda, QStringList{QStringLiteral("2")});
-        QCOMPARE(mensagens(), QStringList());
+        QCOMPARE(messages(), QStringList());
         QCOMPARE(
             valor(QStringLiteral("SELECT string_agg(cv.codigo_cota::text, ',') FROM kavro_ven.cota_venda_produto cp"
                                  " JOIN kavro_ven.cota_venda cv USING (id_cota_venda)"
@@ -542,17 +473,17 @@ private Q_SLOTS:
         QString aposFalha;
         t.altera(m, [&](QDialog *d) {
             // The name makes a publication due.
-            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("FATURADO RENOMEADO"));
-            digita(d, QStringLiteral("DBEditCodigoBarra"), QStringLiteral("BARRA%1").arg(m));
-            digita(d, QStringLiteral("DBEdit15"), QStringLiteral("7"));
-            clica(d, QStringLiteral("B_Grava"));
+            type(d, QStringLiteral("DBEditDesc"), QStringLiteral("FATURADO RENOMEADO"));
+            type(d, QStringLiteral("DBEditCodigoBarra"), QStringLiteral("BARRA%1").arg(m));
+            type(d, QStringLiteral("DBEdit15"), QStringLiteral("7"));
+            click(d, QStringLiteral("B_Grava"));
             aposFalha = valor(barra);
             receiver->answerWith(WebhookReceiver::ok());
             kernel::Messages::clearHistory();
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_Grava"));
         });
         QCOMPARE(aposFalha, QStringLiteral("-"));
-        QCOMPARE(mensagens(), QStringList());
+        QCOMPARE(messages(), QStringList());
         QCOMPARE(valor(barra), QStringLiteral("BARRA%1").arg(m));
         QCOMPARE(valor(QStringLiteral("SELECT p.id_classificacao_fiscal = m.id_classificacao_fiscal"
                                       "   AND p.descricao = 'FATURADO RENOMEADO' AND p.marca = 'SKF'"
@@ -578,15 +509,15 @@ private Q_SLOTS:
         bool fechada = false;
         t.handlers[QStringLiteral("F_Material_Detalhe")] = [&](QDialog *d) {
             codigo = t.q->value(QStringLiteral("CODIGO_MATERIAL"));
-            digita(d, QStringLiteral("DBEditDesc"), QStringLiteral("PRODUTO NUNCA GRAVADO"));
-            responde({kernel::MB_Yes});
-            clica(d, QStringLiteral("B_Sair"));
+            type(d, QStringLiteral("DBEditDesc"), QStringLiteral("PRODUTO NUNCA GRAVADO"));
+            answer({kernel::MB_Yes});
+            click(d, QStringLiteral("B_Sair"));
             fechada = !d->isVisible();
         };
         t.w->Tipo_Operacao = QStringLiteral("I");
         t.w->NovoRegistro(t.q);
         QVERIFY(fechada);
-        QCOMPARE(mensagens(), QStringList{kMaterialSeraExcluido});
+        QCOMPARE(messages(), QStringList{kMaterialSeraExcluido});
         QCOMPARE(existe(codigo.toInt()), 0);
         QVERIFY(!t.q->isEditing());
     }
@@ -603,12 +534,12 @@ private Q_SLOTS:
         Tela t;
         bool aberta = false;
         t.altera(m, [&](QDialog *d) {
-            clica(d, QStringLiteral("B_Sair"));
+            click(d, QStringLiteral("B_Sair"));
             aberta = d->isVisible() && t.q->isEditing();
             t.w->verificaProdutosAoFechar = {};
         });
         QVERIFY(aberta);
-        QCOMPARE(mensagens(), QStringList{kUnidadePrincipal});
+        QCOMPARE(messages(), QStringList{kUnidadePrincipal});
         QCOMPARE(existe(m), 1);
     }
 
@@ -654,16 +585,16 @@ private Q_SLOTS:
         QString naJanela, gravadaAntesDoMaterial;
         t.altera(m, [&](QDialog *d) {
             t.w->PageControl1->setCurrentWidget(t.w->TabSheet4);
-            clica(d, QStringLiteral("b_modifica_produto"));
+            click(d, QStringLiteral("b_modifica_produto"));
             emEdicao = t.q->isEditing();
             naJanela = QStringLiteral("%1|%2|%3")
                            .arg(t.q->value(QStringLiteral("CODIGO_CLASSIFICACAO_FISCAL")).toString(),
                                 t.q->value(QStringLiteral("ID_CLASSIFICACAO_FISCAL")).toString(),
                                 t.q->value(QStringLiteral("CLASSIFICACAO_FISCAL")).toString());
             gravadaAntesDoMaterial = valor(daMaterial);
-            clica(d, QStringLiteral("B_Grava"));
+            click(d, QStringLiteral("B_Grava"));
         });
-        QCOMPARE(mensagens(), QStringList());
+        QCOMPARE(messages(), QStringList());
         QVERIFY(emEdicao);
         QCOMPARE(naJanela, outra);
         QCOMPARE(gravadaAntesDoMaterial, antes);

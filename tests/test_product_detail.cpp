@@ -13,6 +13,7 @@
 #include "materials/product_save.h"
 #include "materials/product_table.h"
 #include "support/testdb.h"
+#include "support/ui.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -30,42 +31,6 @@ using materials::TF_Material_Detalhe_Produto;
 
 namespace {
 
-template <class T = QWidget> T *child(QWidget *w, const QString &name) {
-    T *c = w->findChild<T *>(name);
-    if (!c)
-        qFatal("no child %s in %s", qPrintable(name), qPrintable(w->objectName()));
-    return c;
-}
-
-// Types into an edit as a user does and leaves it (its exit handler runs).
-void digita(QWidget *w, const QString &name, const QString &text) {
-    auto *e = child<QLineEdit>(w, name);
-    e->setFocus(Qt::OtherFocusReason);
-    e->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(e, Qt::Key_Delete);
-    else
-        QTest::keyClicks(e, text);
-    e->clearFocus();
-}
-
-QStringList mensagens() {
-    QStringList m;
-    for (const auto &s : kernel::Messages::history())
-        m << s.text;
-    return m;
-}
-
-// Questions get the given answers in turn (then No); other boxes OK.
-void responde(QList<int> respostas) {
-    kernel::Messages::setResponder([respostas](const kernel::Messages::Shown &s) mutable {
-        if (s.icon == kernel::MsgIcon::Confirmation)
-            return respostas.isEmpty() ? int(kernel::MB_No) : respostas.takeFirst();
-        return int(kernel::MB_Ok);
-    });
-    kernel::Messages::clearHistory();
-}
-
 // The product window over the products of one material, with the material's record in edit as
 // the material window holds it; `body` drives the window while it is open.
 class Tela {
@@ -77,6 +42,7 @@ public:
     TF_Material_Detalhe_Produto *w;
     std::function<void(TF_Material_Detalhe_Produto *)> body;
     QStringList abertos; // documents handed to the desktop
+    Dialogs dialogs;
 
     explicit Tela(int codigoMaterial) {
         material = materials::materialRecordQuery(&owner);
@@ -89,17 +55,11 @@ public:
         rules = std::make_unique<materials::ProductSaveRules>(*produto, material);
         w = new TF_Material_Detalhe_Produto(&owner, produto, material, rules.get());
         w->abreDocumento = [this](const QString &path) { abertos << path; };
-        kernel::setModalDriver([this](QDialog *d) {
-            d->show();
-            QApplication::setActiveWindow(d);
+        dialogs[QStringLiteral("F_Material_Detalhe_Produto")] = [this](QDialog *) {
             if (body)
                 body(w);
-            if (d->isVisible())
-                d->close();
-            return 0;
-        });
+        };
     }
-    ~Tela() { kernel::setModalDriver({}); }
 
     void novo(std::function<void(TF_Material_Detalhe_Produto *)> b) {
         body = std::move(b);
@@ -114,8 +74,8 @@ public:
 
 // What a new product lacks to be stored: the kind of package and the ICMS group.
 void completa(TF_Material_Detalhe_Produto *w) {
-    digita(w, QStringLiteral("DBEditEspecie"), QStringLiteral("CAIXA"));
-    digita(w, QStringLiteral("dbGrpICMS"), QStringLiteral("10"));
+    type(w, QStringLiteral("DBEditEspecie"), QStringLiteral("CAIXA"));
+    type(w, QStringLiteral("dbGrpICMS"), QStringLiteral("10"));
 }
 
 } // namespace
@@ -157,7 +117,7 @@ class TestProductDetail : public QObject {
         });
         if (valor(QStringLiteral("SELECT count(*) FROM kavro_ven.produto WHERE codigo_material = %1").arg(m)) !=
             QLatin1String("1"))
-            qFatal("product not stored: %s", qPrintable(mensagens().join(QLatin1Char('|'))));
+            qFatal("product not stored: %s", qPrintable(messages().join(QLatin1Char('|'))));
         return m;
     }
 
@@ -178,7 +138,8 @@ private Q_SLOTS:
     void init() {
         db->admin(QStringLiteral("UPDATE kavro.config_kavro SET validar_ean_produto = 0;"
                                  "UPDATE kavro_fis.empresa SET ramo_atividade = 'FRIG'"));
-        responde({});
+        answer({});
+        kernel::Messages::clearHistory();
     }
 
     void newProductOpensWithTheMaterialsDefaults() {
@@ -218,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(impressaoEditavel);
         QVERIFY(!retencaoVisivel);
         // Closing a new product asks (answered No): nothing is stored.
-        QCOMPARE(mensagens(), QStringList{QStringLiteral("Dados alterados. Deseja gravar o registro?")});
+        QCOMPARE(messages(), QStringList{QStringLiteral("Dados alterados. Deseja gravar o registro?")});
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM kavro_ven.produto WHERE codigo_material = %1").arg(m)),
                  QStringLiteral("0"));
     }
@@ -241,7 +202,7 @@ private Q_SLOTS:
             child<QToolButton>(w, QStringLiteral("B_Grava"))->click();
             fechou = !w->isVisible();
         });
-        QCOMPARE(mensagens(), QStringList{QStringLiteral("É obrigatório informar o campo \"Espécie\"!")});
+        QCOMPARE(messages(), QStringList{QStringLiteral("É obrigatório informar o campo \"Espécie\"!")});
         QCOMPARE(kernel::Messages::history().first().caption, materials::kTituloAdvertencia);
         QCOMPARE(kernel::Messages::history().first().icon, kernel::MsgIcon::Warning);
         QCOMPARE(aba, t.w->TabSheet1);
@@ -278,15 +239,17 @@ private Q_SLOTS:
             QString venda, impressao;
             int perguntas = 0;
             t.novo([&](TF_Material_Detalhe_Produto *w) {
-                digita(w, QStringLiteral("DBEdit3"), QStringLiteral("KG"));
-                responde({c.resposta});
-                digita(w, QStringLiteral("DBEdit17"), c.digitado);
+                type(w, QStringLiteral("DBEdit3"), QStringLiteral("KG"));
+                answer({c.resposta});
+                kernel::Messages::clearHistory();
+                type(w, QStringLiteral("DBEdit17"), c.digitado);
                 for (const auto &s : kernel::Messages::history())
                     perguntas += s.text == QStringLiteral("Igualar \"Unidade Venda\" e \"Unidade Impressão Nota\" ?") &&
                                  s.buttons == (kernel::MB_Ok | kernel::MB_Cancel);
                 venda = w->DataSource->value(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).toString();
                 impressao = w->DataSource->value(QStringLiteral("CODIGO_UNIDADE_PESO")).toString();
-                responde({kernel::MB_No});
+                answer({kernel::MB_No});
+                kernel::Messages::clearHistory();
             });
             QVERIFY2(venda == c.venda, c.nome);
             QVERIFY2(impressao == c.impressao, c.nome);
@@ -302,10 +265,10 @@ private Q_SLOTS:
         QString descricao, ncm;
         t.novo([&](TF_Material_Detalhe_Produto *w) {
             w->PageControlGeral->setCurrentWidget(w->TabSheetFiscal);
-            digita(w, QStringLiteral("DBEdit16"), QStringLiteral("16010000"));
+            type(w, QStringLiteral("DBEdit16"), QStringLiteral("16010000"));
             visivelIpi = w->DBCheckBoxDestacaIPI->isVisible();
             w->DBCheckBoxDestacaIPI->click();
-            digita(w, QStringLiteral("DBEdit16"), QStringLiteral("02013000"));
+            type(w, QStringLiteral("DBEdit16"), QStringLiteral("02013000"));
             visivelOutra = w->DBCheckBoxDestacaIPI->isVisible();
             destaca = w->DataSource->value(QStringLiteral("DESTACA_IPI_BASE_CALCULO_ICMS"));
             descricao = w->DataSource->value(QStringLiteral("DESCRICAO_CLASSIFICACAO")).toString();
@@ -335,13 +298,14 @@ private Q_SLOTS:
             barraEditavel = w->DBEditCodigoBarra->isEnabled();
             w->DataSource->setValue(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("880001"));
             w->CodigoProdutoAbertura = QStringLiteral("880001");
-            digita(w, QStringLiteral("DBEdit1"), QString::number(m));
+            type(w, QStringLiteral("DBEdit1"), QString::number(m));
             codigoAposDuplicado = w->DataSource->value(QStringLiteral("CODIGO_PRODUTO")).toString();
-            avisos = mensagens();
-            responde({kernel::MB_No});
-            digita(w, QStringLiteral("DBEdit1"), QStringLiteral("880007"));
+            avisos = messages();
+            answer({kernel::MB_No});
+            kernel::Messages::clearHistory();
+            type(w, QStringLiteral("DBEdit1"), QStringLiteral("880007"));
             barra = w->DataSource->value(QStringLiteral("CODIGO_BARRA")).toString();
-            digita(w, QStringLiteral("DBEdit1"), QStringLiteral("990000001"));
+            type(w, QStringLiteral("DBEdit1"), QStringLiteral("990000001"));
             barraForaDaFaixa = w->DataSource->value(QStringLiteral("CODIGO_BARRA")).toString();
             foco = QApplication::focusWidget();
         });
@@ -351,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(barra, QStringLiteral("780000001007") + digito);
         QCOMPARE(barraForaDaFaixa, barra);
         QCOMPARE(foco, t.w->DBEdit1);
-        QCOMPARE(mensagens().first(), materials::kContratoEanNaoEncontrado);
+        QCOMPARE(messages().first(), materials::kContratoEanNaoEncontrado);
         QCOMPARE(kernel::Messages::history().first().icon, kernel::MsgIcon::Information);
     }
 
@@ -405,12 +369,13 @@ private Q_SLOTS:
         t.novo([&](TF_Material_Detalhe_Produto *w) {
             w->escolheDocumento = [&] { return escolhido; };
             child<QToolButton>(w, QStringLiteral("B_AnexaDocumento"))->click();
-            semFicha = mensagens();
-            digita(w, QStringLiteral("DBEdit46"), QStringLiteral("9100"));
+            semFicha = messages();
+            type(w, QStringLiteral("DBEdit46"), QStringLiteral("9100"));
             escolhido = txt;
-            responde({kernel::MB_No});
+            answer({kernel::MB_No});
+            kernel::Messages::clearHistory();
             child<QToolButton>(w, QStringLiteral("B_AnexaDocumento"))->click();
-            naoPdf = mensagens();
+            naoPdf = messages();
             escolhido = pdf;
             child<QToolButton>(w, QStringLiteral("B_AnexaDocumento"))->click();
             nome = w->lblDocumento->text();
@@ -453,8 +418,9 @@ private Q_SLOTS:
             w->DBCheckBoxRomaneioComposicao->click();
             romaneio = w->DataSource->value(QStringLiteral("ROMANEIO_COMPOSICAO"));
             marcado = w->DBCheckBoxRomaneioComposicao->isChecked();
-            avisos = mensagens();
-            responde({kernel::MB_No});
+            avisos = messages();
+            answer({kernel::MB_No});
+            kernel::Messages::clearHistory();
         });
         QCOMPARE(romaneio.toInt(), 0);
         QVERIFY(!marcado);
@@ -478,15 +444,16 @@ private Q_SLOTS:
             child<QToolButton>(w, QStringLiteral("B_Grava"))->click();
             aba = w->PageControl2->currentWidget();
             bandeira = w->ValidarTabelasFilhasProduto;
-            avisos = mensagens();
+            avisos = messages();
             gravadosNaRecusa =
                 valor(QStringLiteral("SELECT count(*) FROM kavro_ven.produto WHERE codigo_material = %1").arg(m))
                     .toInt();
             kernel::guarded([w] { w->Grava(); });
             w->MainTable->edit();
-            responde({});
+            answer({});
+            kernel::Messages::clearHistory();
             child<QToolButton>(w, QStringLiteral("B_Grava"))->click();
-            avisos << mensagens();
+            avisos << messages();
         });
         QCOMPARE(aba, t.w->TabSheetIdiomas);
         QCOMPARE(bandeira, 0);
@@ -514,15 +481,16 @@ private Q_SLOTS:
             Tela t(m);
             bool abertaAposCancelar = false;
             t.altera([&](TF_Material_Detalhe_Produto *w) {
-                responde(c.respostas);
-                digita(w, QStringLiteral("DBEdit32"), QStringLiteral("FATURA NOVA"));
+                answer(c.respostas);
+                kernel::Messages::clearHistory();
+                type(w, QStringLiteral("DBEdit32"), QStringLiteral("FATURA NOVA"));
                 child<QToolButton>(w, QStringLiteral("B_Sair"))->click();
                 abertaAposCancelar = w->isVisible();
                 if (w->isVisible())
                     child<QToolButton>(w, QStringLiteral("B_Sair"))->click();
             });
             QCOMPARE(abertaAposCancelar, c.respostas.first() == kernel::MB_Cancel);
-            QCOMPARE(mensagens().count(pergunta), c.perguntas);
+            QCOMPARE(messages().count(pergunta), c.perguntas);
             QCOMPARE(valor(QStringLiteral("SELECT coalesce(descricao_faturamento, '') FROM kavro_ven.produto"
                                           " WHERE codigo_material = %1 AND descricao_faturamento = 'FATURA NOVA'")
                                .arg(m)),
@@ -537,10 +505,10 @@ private Q_SLOTS:
         Tela t(m);
         t.novo([](TF_Material_Detalhe_Produto *w) {
             completa(w);
-            digita(w, QStringLiteral("DBEdit8"), QStringLiteral("DESCRICAO DIGITADA"));
+            type(w, QStringLiteral("DBEdit8"), QStringLiteral("DESCRICAO DIGITADA"));
             child<QToolButton>(w, QStringLiteral("B_Grava"))->click();
         });
-        QCOMPARE(mensagens(), QStringList());
+        QCOMPARE(messages(), QStringList());
         QCOMPARE(valor(QStringLiteral("SELECT descricao FROM kavro_ven.produto WHERE codigo_material = %1").arg(m)),
                  QStringLiteral("DESCRICAO DIGITADA"));
         QCOMPARE(t.material->value(QStringLiteral("NOME")).toString(), QStringLiteral("DESCRICAO DIGITADA"));
@@ -587,7 +555,7 @@ private Q_SLOTS:
         for (const Caso &c : casos) {
             session.reset();
             session = std::make_unique<ModuleSession>(*db, c.login);
-            responde({});
+            answer({});
             bool forma = !c.forma, formaAposDesmarcar = true, tara = !c.tara, novaForma = false;
             QString valorAposDesmarcar;
             {
@@ -598,7 +566,7 @@ private Q_SLOTS:
                     w->DBCheckBoxPedidoManual->click();
                     formaAposDesmarcar = w->DBRadioGroupFormaPadrao->isEnabled();
                     valorAposDesmarcar = w->DataSource->value(QStringLiteral("FORMA_EXPEDICAO_PADRAO")).toString();
-                    responde({kernel::MB_No});
+                    answer({kernel::MB_No});
                 });
             }
             {
@@ -606,7 +574,7 @@ private Q_SLOTS:
                 Tela t(m);
                 t.novo([&](TF_Material_Detalhe_Produto *w) {
                     novaForma = w->DBRadioGroupFormaPadrao->isEnabled();
-                    responde({kernel::MB_No});
+                    answer({kernel::MB_No});
                 });
             }
             QVERIFY2(forma == c.forma, qPrintable(c.login));

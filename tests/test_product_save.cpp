@@ -474,7 +474,8 @@ private Q_SLOTS:
                      outraClassificacao);
         }
         QCOMPARE(enviados[1], enviados[0]);
-        QVERIFY2(enviados[1] <= 6, qPrintable(QString::number(enviados[1])));
+        // One of them reads the product's new row version after its write.
+        QVERIFY2(enviados[1] <= 7, qPrintable(QString::number(enviados[1])));
     }
 
     // A product that breaks two rules is told the first one's message.

@@ -15,6 +15,7 @@
 #include "kernel/services.h"
 #include "registries/marca.h"
 #include "support/testdb.h"
+#include "support/ui.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -41,32 +42,12 @@ class TestSavePipeline : public QObject {
     Q_OBJECT
     std::unique_ptr<TestDatabase> db;
 
-    template <class T = QToolButton> static T *child(QWidget *w, const char *name) {
-        T *c = w->findChild<T *>(QString::fromLatin1(name));
-        if (!c)
-            qFatal("no child %s in %s", name, qPrintable(w->objectName()));
-        return c;
-    }
     QString brand(int code) {
         return db->adminValue(
             QStringLiteral("SELECT descricao FROM kavro_mat.marca WHERE codigo_marca = %1").arg(code));
     }
     int count(const QString &where = QStringLiteral("true")) {
         return db->adminValue(QStringLiteral("SELECT count(*) FROM kavro_mat.marca WHERE ") + where).toInt();
-    }
-    // Every message shown (error window included), answering questions with the given buttons.
-    static void answer(QList<int> buttons) {
-        kernel::Messages::setResponder([buttons](const kernel::Messages::Shown &s) mutable {
-            if (s.icon == kernel::MsgIcon::Confirmation && !buttons.isEmpty())
-                return buttons.takeFirst();
-            return int(kernel::MB_Ok);
-        });
-    }
-    static QStringList shown() {
-        QStringList texts;
-        for (const auto &s : kernel::Messages::history())
-            texts << s.text;
-        return texts;
     }
     // A driver that types into the description and presses the given button, then closes with "No".
     struct Outcome {
@@ -86,7 +67,7 @@ class TestSavePipeline : public QObject {
             QTest::keyClicks(name, text);
             if (before)
                 before();
-            child(d, button)->click();
+            testing::button(d, button)->click();
             out.open = d->isVisible();
             out.typed = name->text();
             out.editing = list.Q_Marca->isEditing();
@@ -292,11 +273,11 @@ private Q_SLOTS:
                     if (!whileCommitting)
                         db->admin(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(pid));
                 }));
-            child(&list, "B_Novo")->click();
+            button(&list, "B_Novo")->click();
             QVERIFY(out.open);
             QVERIFY(out.editing);
             QVERIFY(out.typed == QLatin1String("DERRUBA") || out.typed == QLatin1String("NOVA"));
-            QVERIFY2(shown().value(0).startsWith(message), qPrintable(shown().join(u'\n')));
+            QVERIFY2(messages().value(0).startsWith(message), qPrintable(messages().join(u'\n')));
             QCOMPARE(count(QStringLiteral("codigo_marca = 11")), 0);
             // The list is not emptied as if the registry were empty.
             QCOMPARE(list.Q_Marca->recordCount(), rows);
@@ -318,14 +299,14 @@ private Q_SLOTS:
         kernel::setModalDriver(typeAndPress(list, QStringLiteral("3M TRAVADA"), "B_Grava", out));
         QElapsedTimer t;
         t.start();
-        child(&list, "B_Altera")->click();
+        button(&list, "B_Altera")->click();
         const qint64 waited = t.elapsed();
         PQclear(PQexec(other, "ROLLBACK"));
         PQfinish(other);
         QVERIFY2(waited < 15000, qPrintable(QString::number(waited)));
         QVERIFY(out.open);
         QCOMPARE(out.typed, QStringLiteral("3M TRAVADA"));
-        QVERIFY2(shown().value(0).startsWith(kBloqueado), qPrintable(shown().join(u'\n')));
+        QVERIFY2(messages().value(0).startsWith(kBloqueado), qPrintable(messages().join(u'\n')));
         QCOMPARE(brand(1), QStringLiteral("3M"));
         // The module's own session keeps the server's default wait.
         QCOMPARE(kernel::moduleConnection().exec(QStringLiteral("SHOW lock_timeout")).value(0, 0).toString(),
@@ -341,15 +322,15 @@ private Q_SLOTS:
         db->admin(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(PQbackendPID(session.connection())));
         kernel::setModalDriver([](QDialog *) { return 0; });
         Q_EMIT list.DBGrid1->horizontalHeader()->sectionClicked(1);
-        QVERIFY2(shown().value(0).startsWith(kPerdida), qPrintable(shown().join(u'\n')));
-        QVERIFY(!shown().value(0).contains(QLatin1String("server closed")));
+        QVERIFY2(messages().value(0).startsWith(kPerdida), qPrintable(messages().join(u'\n')));
+        QVERIFY(!messages().value(0).contains(QLatin1String("server closed")));
         QCOMPARE(list.Q_Marca->recordCount(), 10);
         QVERIFY(list.Q_Marca->isOpen());
         // A delete says so too, and the row stays in the list.
         kernel::Messages::clearHistory();
         answer({kernel::MB_Yes});
-        child(&list, "B_Exclui")->click();
-        QVERIFY2(shown().value(1).startsWith(kPerdida), qPrintable(shown().join(u'\n')));
+        button(&list, "B_Exclui")->click();
+        QVERIFY2(messages().value(1).startsWith(kPerdida), qPrintable(messages().join(u'\n')));
         QCOMPARE(list.Q_Marca->recordCount(), 10);
     }
 
@@ -369,12 +350,12 @@ private Q_SLOTS:
         kernel::setModalDriver(typeAndPress(list, QStringLiteral("RECUSADA"), "B_Grava", out));
         kernel::ModalDriver inner = kernel::modalDriver();
         kernel::setModalDriver([&](QDialog *d) {
-            QObject::connect(child(d, "B_Grava"), &QToolButton::clicked, d, [&focused, d] {
+            QObject::connect(button(d, "B_Grava"), &QToolButton::clicked, d, [&focused, d] {
                 focused = d->focusWidget() ? d->focusWidget()->objectName() : QString();
             });
             return inner(d);
         });
-        child(&list, "B_Novo")->click();
+        button(&list, "B_Novo")->click();
         list.Q_Marca->beforePost = {};
         QVERIFY(out.open && out.editing);
         QCOMPARE(focused, QStringLiteral("DBEdit1"));
@@ -398,17 +379,17 @@ private Q_SLOTS:
             QList<bool> gravaEnabled;
             kernel::setModalDriver([&](QDialog *d) {
                 d->show();
-                gravaEnabled << child(d, "B_Grava")->isEnabled();
+                gravaEnabled << button(d, "B_Grava")->isEnabled();
                 d->close();
                 return 0;
             });
-            child(&list, "B_Altera")->click();
+            button(&list, "B_Altera")->click();
             list.Q_Marca->setCurrentRow(1);
-            child(&list, "B_Altera")->click();
+            button(&list, "B_Altera")->click();
             QStringList questions;
             kernel::setModalDriver([&](QDialog *d) {
                 d->show();
-                gravaEnabled << child(d, "B_Grava")->isEnabled() << child(d, "B_Novo")->isEnabled();
+                gravaEnabled << button(d, "B_Grava")->isEnabled() << button(d, "B_Novo")->isEnabled();
                 QTest::keyClicks(child<QLineEdit>(d, "DBEdit2"), QStringLiteral("DIGITADA"));
                 answer({kernel::MB_Cancel, kernel::MB_No});
                 d->close();
@@ -454,14 +435,14 @@ private Q_SLOTS:
         list.Q_Marca->setCurrentRow(49);
         const int deleted = list.Q_Marca->value(QStringLiteral("codigo_marca")).toInt();
         answer({kernel::MB_Yes});
-        child(&list, "B_Exclui")->click();
+        button(&list, "B_Exclui")->click();
         QCOMPARE(count(QStringLiteral("codigo_marca = %1").arg(deleted)), 0);
         QCOMPARE(codes(), expected());
         // A new brand, then the list read to its end: no row twice.
         list.Q_Marca->setCurrentRow(0);
         Outcome out;
         kernel::setModalDriver(typeAndPress(list, QStringLiteral("NOVA"), "B_Grava", out));
-        child(&list, "B_Novo")->click();
+        button(&list, "B_Novo")->click();
         QCOMPARE(count(QStringLiteral("descricao = 'NOVA'")), 1);
         QCOMPARE(list.Q_Marca->value(QStringLiteral("descricao")).toString(), QStringLiteral("NOVA"));
         QCOMPARE(codes(), expected());

@@ -13,6 +13,7 @@
 #include "shell/erro.h"
 #include "shell/module.h"
 #include "support/testdb.h"
+#include "support/ui.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,11 +28,6 @@ using namespace testing;
 class TestShell : public QObject {
     Q_OBJECT
     std::unique_ptr<TestDatabase> db;
-
-    QString lastMessage() const {
-        const auto &h = kernel::Messages::history();
-        return h.isEmpty() ? QString() : h.last().text;
-    }
 
 private Q_SLOTS:
     void initTestCase() { db = std::make_unique<TestDatabase>(QStringLiteral("shell")); }

@@ -15,6 +15,7 @@
 #include "kernel/modal.h"
 #include "shell/module.h"
 #include "support/testdb.h"
+#include "support/ui.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -30,86 +31,19 @@ using namespace testing;
 using namespace registries;
 using framework::Dataset;
 
-namespace {
-
-template <class T = QToolButton> T *child(QWidget *w, const char *name) {
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no child %s in %s", name, qPrintable(w->objectName()));
-    return c;
-}
-
-// Types into an edit as the user does: focus, replace what is there.
-void type(QWidget *window, const char *edit, const QString &text) {
-    auto *e = child<QLineEdit>(window, edit);
-    e->setFocus(Qt::OtherFocusReason);
-    e->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(e, Qt::Key_Delete);
-    else
-        QTest::keyClicks(e, text);
-}
-
-// Moves the focus on, so that the edit that had it runs its exit check.
-void leave(QWidget *window, const char *nextControl) {
-    child<QWidget>(window, nextControl)->setFocus(Qt::TabFocusReason);
-}
-
-QStringList shown(kernel::MsgIcon icon) {
-    QStringList texts;
-    for (const auto &s : kernel::Messages::history())
-        if (s.icon == icon)
-            texts << s.text;
-    return texts;
-}
-
-// Answers questions with the given buttons in order; everything else with OK.
-void answer(QList<int> buttons) {
-    kernel::Messages::setResponder([buttons](const kernel::Messages::Shown &s) mutable {
-        if (s.icon == kernel::MsgIcon::Confirmation && !buttons.isEmpty())
-            return buttons.takeFirst();
-        return int(kernel::MB_Ok);
-    });
-}
-
-} // namespace
-
 class TestSimpleRegistries : public QObject {
     Q_OBJECT
     std::unique_ptr<TestDatabase> db;
 
-    // What the error window showed while the last window was driven.
-    QStringList errors;
-    // Works the lookup dialog when a window opens it; nullptr cancels it.
-    std::function<void(QDialog *)> onLookup;
+    // The modal windows: lookups under "lookup" (none cancels them); the error window's texts in
+    // `errors`; a detail window left open is closed without saving.
+    Dialogs dialogs;
+    QStringList &errors = dialogs.errors;
 
-    // Runs `body` in the next detail window; afterwards the window is left without saving.
+    // Runs `body` in the next detail window.
     void drive(std::function<void(QDialog *)> body) {
-        kernel::setModalDriver([this, body](QDialog *d) {
-            if (d->objectName() == QLatin1String("F_Erro")) {
-                errors << shell::Module::erro()->Memo1->toPlainText();
-                return 0;
-            }
-            if (d->objectName().startsWith(QLatin1String("F_PesquisaGlobal"))) {
-                d->show();
-                if (onLookup)
-                    onLookup(d);
-                else
-                    child(d, "B_Cancela")->click();
-                return 0;
-            }
-            d->show();
-            // The exit checks run when the focus moves between the window's controls.
-            d->activateWindow();
-            if (!QTest::qWaitForWindowActive(d))
-                qWarning("the window did not become active");
-            body(d);
-            if (d->isVisible()) {
-                answer({kernel::MB_No});
-                d->close();
-            }
-            return 0;
-        });
+        dialogs["*"] = std::move(body);
+        dialogs.install();
     }
     QString value(const QString &sql) const { return db->adminValue(sql); }
 
@@ -119,7 +53,8 @@ private Q_SLOTS:
     void init() {
         kernel::Messages::clearHistory();
         errors.clear();
-        onLookup = nullptr;
+        dialogs.clear();
+        dialogs.declineOnClose = true;
         answer({});
     }
 
@@ -235,10 +170,10 @@ private Q_SLOTS:
             child<QWidget>(d, "DBCheckBox3")->setFocus(Qt::TabFocusReason);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             afterBoxes = QApplication::focusWidget();
-            type(d, "DBEdit2", QStringLiteral("CONSUMO INTERNO"));
-            child(d, "B_Grava")->click();
+            keyIn(d, "DBEdit2", QStringLiteral("CONSUMO INTERNO"));
+            button(d, "B_Grava")->click();
         });
-        child(&list, "B_Novo")->click();
+        button(&list, "B_Novo")->click();
         QCOMPARE(code, proposed);
         QVERIFY(!anyChecked);
         QCOMPARE(focused, list.findChild<QWidget *>(QStringLiteral("DBEdit1")));
@@ -257,9 +192,9 @@ private Q_SLOTS:
             child<QCheckBox>(d, "DBCheckBox1")->click();
             child<QCheckBox>(d, "DBCheckBox2")->click();
             child<QCheckBox>(d, "DBCheckBox3")->click();
-            child(d, "B_Grava")->click();
+            button(d, "B_Grava")->click();
         });
-        child(&list, "B_Altera")->click();
+        button(&list, "B_Altera")->click();
         QCOMPARE(list.Q_Identificacao->currentRow(), row);
         QCOMPARE(list.DBGrid1->model()->index(row, 2).data().toString(), QStringLiteral("SIM"));
         QCOMPARE(list.DBGrid1->model()->index(row, 3).data().toString(), QStringLiteral("SIM"));
@@ -290,15 +225,15 @@ private Q_SLOTS:
         QStringList refusals; // what the save said (closing afterwards may repeat the refusal of the typed code)
         QString codeAfter, descriptionAfter;
         drive([&](QDialog *d) {
-            type(d, "DBEdit2", QStringLiteral("RECUSADA"));
-            type(d, "DBEdit1", code);
-            child(d, "B_Grava")->click();
+            keyIn(d, "DBEdit2", QStringLiteral("RECUSADA"));
+            keyIn(d, "DBEdit1", code);
+            button(d, "B_Grava")->click();
             refusals = errors;
             open = d->isVisible();
             codeAfter = child<QLineEdit>(d, "DBEdit1")->text();
             descriptionAfter = child<QLineEdit>(d, "DBEdit2")->text();
         });
-        child(&list, "B_Novo")->click();
+        button(&list, "B_Novo")->click();
         const QStringList &all = refusals;
         QVERIFY2(all.size() == 1 && all[0].startsWith(message), qPrintable(all.join(QStringLiteral(" / "))));
         QVERIFY(open);
@@ -327,14 +262,14 @@ private Q_SLOTS:
             typedClassVisible = child<QLineEdit>(d, "edtTipo")->isVisible();
             boxEnabled = child<QGroupBox>(d, "gbEmbPlastico")->isEnabled();
             focused = QApplication::focusWidget();
-            type(d, "DBEdit2", QStringLiteral("Caixa 5 kg"));
+            keyIn(d, "DBEdit2", QStringLiteral("Caixa 5 kg"));
             auto *tipo = child<QComboBox>(d, "cbxTipo");
             tipo->setCurrentIndex(1);
             Q_EMIT tipo->activated(1);
             classHiddenAfterChoice = !child<QLineEdit>(d, "edtTipo")->isVisible();
-            child(d, "B_Grava")->click();
+            button(d, "B_Grava")->click();
         });
-        child(&list, "B_Novo")->click();
+        button(&list, "B_Novo")->click();
         QVERIFY(errors.isEmpty());
         QCOMPARE(code, QString::number(next));
         QCOMPARE(peso, QStringLiteral("0,000"));
@@ -386,10 +321,10 @@ private Q_SLOTS:
             tipo->setCurrentIndex(2);
             Q_EMIT tipo->activated(2);
             afterOutros = list.Query1->field(QStringLiteral("TIPO")).isNull() ? QStringLiteral("null") : QString();
-            type(d, "edtTipo", QStringLiteral("fardo"));
-            child(d, "B_Grava")->click();
+            keyIn(d, "edtTipo", QStringLiteral("fardo"));
+            button(d, "B_Grava")->click();
         });
-        child(&list, "B_Altera")->click();
+        button(&list, "B_Altera")->click();
         QCOMPARE(shownCombo, combo);
         QCOMPARE(visible, editVisible);
         QCOMPARE(shownText, editText);
@@ -421,9 +356,9 @@ private Q_SLOTS:
             unchecked = look(d);
             child<QCheckBox>(d, "cbEmbPlastico")->click();
             checkedAgain = look(d);
-            child(d, "B_Grava")->click();
+            button(d, "B_Grava")->click();
         });
-        child(&list, "B_Altera")->click();
+        button(&list, "B_Altera")->click();
         QVERIFY(errors.isEmpty());
         QVERIFY(opened.box && opened.label);
         QCOMPARE(opened.colour, framework::editableColor());
@@ -462,7 +397,7 @@ private Q_SLOTS:
         const int rows = list.Query1->recordCount();
         bool opened = false;
         drive([&](QDialog *) { opened = true; });
-        child(&list, "B_Novo")->click();
+        button(&list, "B_Novo")->click();
         db->admin(QStringLiteral("ALTER SEQUENCE kavro_ven.sq_embalagem_fora RENAME TO sq_embalagem"));
         QVERIFY(!opened);
         QCOMPARE(errors, QStringList{QStringLiteral("Sequence KAVRO_VEN.SQ_EMBALAGEM não existe!")});
@@ -487,14 +422,14 @@ private Q_SLOTS:
         drive([&](QDialog *d) {
             decimal = child<QRadioButton>(d, "cxDBRadioGroup1_1")->isChecked();
             if (typed)
-                type(d, "DBEdit2", QStringLiteral("dz"));
+                keyIn(d, "DBEdit2", QStringLiteral("dz"));
             else
                 list.Query1->setValue(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("dz"));
             shownAbbreviation = child<QLineEdit>(d, "DBEdit2")->text();
-            type(d, "DBEdit3", QStringLiteral("DUZIA"));
-            child(d, "B_Grava")->click();
+            keyIn(d, "DBEdit3", QStringLiteral("DUZIA"));
+            button(d, "B_Grava")->click();
         });
-        child(&list, "B_Novo")->click();
+        button(&list, "B_Novo")->click();
         const QString stored =
             value(QStringLiteral("SELECT string_agg(concat_ws('|', codigo_unidade_medida, descricao, fator), ',')"
                                  " FROM kavro_mat.unidade_medida WHERE upper(codigo_unidade_medida) = 'DZ'"));
@@ -512,14 +447,14 @@ private Q_SLOTS:
         list.show();
         bool open = false;
         drive([&](QDialog *d) {
-            type(d, "DBEdit2", QStringLiteral("QL"));
-            type(d, "DBEdit3", QStringLiteral("QUILO"));
-            type(d, "DBUnidMedCte", QStringLiteral("01")); // KG's CT-e unit
-            child(d, "B_Grava")->click();
+            keyIn(d, "DBEdit2", QStringLiteral("QL"));
+            keyIn(d, "DBEdit3", QStringLiteral("QUILO"));
+            keyIn(d, "DBUnidMedCte", QStringLiteral("01")); // KG's CT-e unit
+            button(d, "B_Grava")->click();
             open = d->isVisible();
         });
-        child(&list, "B_Novo")->click();
-        QCOMPARE(shown(kernel::MsgIcon::Warning),
+        button(&list, "B_Novo")->click();
+        QCOMPARE(messages(kernel::MsgIcon::Warning),
                  QStringList{
                      QStringLiteral("Operação Não Permitida! A Unidade de Medida \"KG-QUILOGRAMA\" já está vinculada a "
                                     "esta Unidade de Medida CTe.\r\nSomente é permitido vincular a Unidade de Medida "
@@ -535,17 +470,17 @@ private Q_SLOTS:
         kernel::Messages::clearHistory();
         QVERIFY(list.Query1->locate(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("KG")));
         drive([&](QDialog *d) {
-            type(d, "DBEdit3", QStringLiteral("QUILOGRAMAS"));
-            child(d, "B_Grava")->click();
+            keyIn(d, "DBEdit3", QStringLiteral("QUILOGRAMAS"));
+            button(d, "B_Grava")->click();
         });
-        child(&list, "B_Altera")->click();
+        button(&list, "B_Altera")->click();
         QVERIFY(list.Query1->locate(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("M3")));
         drive([&](QDialog *d) {
-            type(d, "DBEdit2", QStringLiteral("MC"));
-            child(d, "B_Grava")->click();
+            keyIn(d, "DBEdit2", QStringLiteral("MC"));
+            button(d, "B_Grava")->click();
         });
-        child(&list, "B_Altera")->click();
-        QVERIFY(shown(kernel::MsgIcon::Warning).isEmpty());
+        button(&list, "B_Altera")->click();
+        QVERIFY(messages(kernel::MsgIcon::Warning).isEmpty());
         QVERIFY(errors.isEmpty());
         QCOMPARE(value(QStringLiteral(
                      "SELECT string_agg(concat_ws('|', codigo_unidade_medida, descricao, unidade_medida_cte),"
@@ -585,15 +520,15 @@ private Q_SLOTS:
         QString before, codeShown, descriptionShown;
         drive([&](QDialog *d) {
             before = child<QLabel>(d, "DBText1")->text();
-            type(d, "DBUnidMedCte", typed);
+            keyIn(d, "DBUnidMedCte", typed);
             leave(d, "DBEdit3");
             codeShown = child<QLineEdit>(d, "DBUnidMedCte")->text();
             descriptionShown = child<QLabel>(d, "DBText1")->text();
-            child(d, "B_Grava")->click();
+            button(d, "B_Grava")->click();
         });
-        child(&list, "B_Altera")->click();
+        button(&list, "B_Altera")->click();
         QCOMPARE(before, QStringLiteral("LITROS"));
-        QCOMPARE(shown(kernel::MsgIcon::Warning), warnings);
+        QCOMPARE(messages(kernel::MsgIcon::Warning), warnings);
         QVERIFY(errors.isEmpty());
         QCOMPARE(codeShown, stored);
         QCOMPARE(descriptionShown, description);
@@ -611,7 +546,7 @@ private Q_SLOTS:
         QVERIFY(list.Query1->locate(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("MT"))); // not tied
         QString statement, firstRow, afterCancel, codeShown, descriptionShown;
         int looks = 0;
-        onLookup = [&](QDialog *d) {
+        dialogs["lookup"] = [&](QDialog *d) {
             ++looks;
             QCOMPARE(d->objectName(), QStringLiteral("F_PesquisaGlobal2"));
             Dataset *query = shell::Module::pesquisaGlobal2()->Query;
@@ -619,22 +554,22 @@ private Q_SLOTS:
             query->first();
             firstRow = query->value(QStringLiteral("Descrição")).toString();
             if (looks == 1) {
-                child(d, "B_Cancela")->click();
+                button(d, "B_Cancela")->click();
                 return;
             }
             QVERIFY(query->locate(QStringLiteral("Código"), QStringLiteral("05")));
-            child(d, "B_OK")->click();
+            button(d, "B_OK")->click();
         };
         drive([&](QDialog *d) {
-            child(d, "b_unidadeCTE")->click();
+            button(d, "b_unidadeCTE")->click();
             afterCancel = child<QLineEdit>(d, "DBUnidMedCte")->text();
             // F3 in the code does the same as the button.
             QTest::keyClick(child<QLineEdit>(d, "DBUnidMedCte"), Qt::Key_F3);
             codeShown = child<QLineEdit>(d, "DBUnidMedCte")->text();
             descriptionShown = child<QLabel>(d, "DBText1")->text();
-            child(d, "B_Grava")->click();
+            button(d, "B_Grava")->click();
         });
-        child(&list, "B_Altera")->click();
+        button(&list, "B_Altera")->click();
         QCOMPARE(looks, 2);
         QVERIFY2(statement.contains(QStringLiteral("/*PRG# 9111*/")), qPrintable(statement));
         QCOMPARE(firstRow, QStringLiteral("KG")); // ordered by the description
@@ -672,14 +607,14 @@ private Q_SLOTS:
         bool open = false;
         QString kept;
         drive([&](QDialog *d) {
-            type(d, "DBEdit2", abbreviation);
+            keyIn(d, "DBEdit2", abbreviation);
             // Set past the edit, which stops typing at the column's length.
             list.Query1->setValue(QStringLiteral("DESCRICAO"), description);
-            child(d, "B_Grava")->click();
+            button(d, "B_Grava")->click();
             open = d->isVisible();
             kept = child<QLineEdit>(d, "DBEdit2")->text();
         });
-        child(&list, "B_Novo")->click();
+        button(&list, "B_Novo")->click();
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors[0].startsWith(message), qPrintable(errors[0]));
         QVERIFY(open);
@@ -704,7 +639,7 @@ private Q_SLOTS:
         const int rows = list.Query1->recordCount();
         drive([](QDialog *) {});
         answer({kernel::MB_Yes});
-        child(&list, "B_Exclui")->click();
+        button(&list, "B_Exclui")->click();
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors[0].startsWith(QStringLiteral(
                      "Unidade de medida não cadastrada, ou em uso por materiais ou produtos e não pode ser excluída.")),
@@ -720,7 +655,7 @@ private Q_SLOTS:
         db->admin(QStringLiteral("DELETE FROM kavro_mat.material WHERE codigo_material = 990001"));
         errors.clear();
         answer({kernel::MB_Yes});
-        child(&list, "B_Exclui")->click();
+        button(&list, "B_Exclui")->click();
         QVERIFY(errors.isEmpty());
         QCOMPARE(
             value(QStringLiteral("SELECT count(*) FROM kavro_mat.unidade_medida WHERE codigo_unidade_medida = 'BB'")),
@@ -736,11 +671,11 @@ private Q_SLOTS:
         const int next = value(QStringLiteral("SELECT last_value + 1 FROM kavro_ven.sq_id_tipo_conservacao")).toInt();
         QString typed;
         drive([&](QDialog *d) {
-            type(d, "DBEdit1", QStringLiteral("congelado abaixo de menos dezoito graus"));
+            keyIn(d, "DBEdit1", QStringLiteral("congelado abaixo de menos dezoito graus"));
             typed = child<QLineEdit>(d, "DBEdit1")->text();
-            child(d, "B_Grava")->click();
+            button(d, "B_Grava")->click();
         });
-        child(&list, "B_Novo")->click();
+        button(&list, "B_Novo")->click();
         QVERIFY(errors.isEmpty());
         QCOMPARE(typed, QStringLiteral("CONGELADO ABAIXO DE MENOS"));
         QCOMPARE(value(QStringLiteral("SELECT descricao FROM kavro_ven.tipo_conservacao WHERE id_tipo_conservacao = %1")
@@ -760,7 +695,7 @@ private Q_SLOTS:
             "UPDATE kavro_ven.tipo_conservacao SET descricao = 'SECO E AREJADO' WHERE id_tipo_conservacao = 90"));
         drive([](QDialog *) {});
         answer({kernel::MB_Yes});
-        child(&list, "B_Exclui")->click();
+        button(&list, "B_Exclui")->click();
         QCOMPARE(errors, QStringList{QStringLiteral(
                              "O registro não foi encontrado: ele foi alterado ou excluído por outro usuário.")});
         QCOMPARE(
