@@ -269,8 +269,8 @@ QString Table::modifySql() const {
         // Only the version it was read with, or one this save wrote itself (a statement of the same
         // transaction changed the row first); a row read without one is written as before.
         const QString old = QStringLiteral("CAST(") + oldParameter(kVersionField) + QStringLiteral(" AS text)");
-        sql += QStringLiteral("\n   AND (") + old + QStringLiteral(" IS NULL OR CAST(xmin AS text) IN (") + old +
-               QStringLiteral(", CAST(CAST(CAST(pg_current_xact_id() AS text) AS bigint) % 4294967296 AS text)))");
+        sql += QStringLiteral("\n   AND (") + old + QStringLiteral(" IS NULL OR CAST(xmin AS text) = ") + old +
+               QStringLiteral(" OR kavro.escrita_desta_transacao(xmin))");
     }
     return sql;
 }

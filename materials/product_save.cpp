@@ -545,8 +545,7 @@ bool ProductSaveRules::writeRow(Dataset &d, UpdateKind kind, const db::Params &p
     try {
         const db::Result r = d.connection().execPrepared(kind == UpdateKind::Insert ? d.insertSql : d.modifySql, p);
         if (kind == UpdateKind::Modify && r.affectedRows() == 0)
-            throw kernel::UserError(
-                QStringLiteral("O registro não foi encontrado: ele foi alterado ou excluído por outro usuário."));
+            d.refuseUnwrittenRow(kind, p);
     } catch (const db::Error &e) {
         // Another user stored the same code meanwhile (the check before the save could not see it).
         if (e.sqlState() == QLatin1String("23505") && e.message().contains(QLatin1String("produto_codigo_uk")))

@@ -27,6 +27,7 @@ framework::Table declare() {
     t.key({QStringLiteral("sequencial_produto")}, framework::KeySource::Sequence,
           QStringLiteral("KAVRO_VEN.SQ_PRODUTO"))
         .readFrom(QStringLiteral("KAVRO_VEN.V_PRODUTO"), QStringLiteral("P"))
+        .stamp(QStringLiteral("usuario_alteracao_produto"), QStringLiteral("data_alteracao_produto"))
         .allColumns()
         .orderBy(QStringLiteral("P.CODIGO_PRODUTO, P.SEQUENCIAL_PRODUTO"));
     // Identity and description. The insert writes the description the window shows and edits

@@ -582,6 +582,34 @@ private Q_SLOTS:
                  QStringLiteral("1"));
     }
 
+    // A product another user changed after it was read is not overwritten: the refusal names who
+    // changed it and when, and that change stays.
+    void productChangedByAnotherUserIsNotOverwritten() {
+        const int m = material(QStringLiteral("P"), 13);
+        {
+            Produtos p(m);
+            p.novo();
+            p.grava();
+        }
+        Produtos p(m);
+        PGconn *carla = db->connect(QStringLiteral("carla"));
+        PGresult *r = PQexec(carla, QStringLiteral("UPDATE kavro_ven.produto SET embalagem = 'DA CARLA'"
+                                                   " WHERE codigo_material = %1")
+                                        .arg(m)
+                                        .toUtf8()
+                                        .constData());
+        QCOMPARE(PQresultStatus(r), PGRES_COMMAND_OK);
+        PQclear(r);
+        PQfinish(carla);
+        p->edit();
+        p->setValue(QStringLiteral("EMBALAGEM"), QStringLiteral("DA ANA"));
+        const QString message = p.recusa().message();
+        QVERIFY2(message.startsWith(QStringLiteral("O registro foi alterado por outro usuário (por carla em ")),
+                 qPrintable(message));
+        QCOMPARE(valor(QStringLiteral("SELECT embalagem FROM kavro_ven.produto WHERE codigo_material = %1").arg(m)),
+                 QStringLiteral("DA CARLA"));
+    }
+
     // Net weight 10 over gross 9: a stored product keeps saving until a weight changes.
     void netOverGrossOfAStoredProductOnlyWhenAWeightChanges() {
         const int m = material(QStringLiteral("P"), 13);

@@ -1,6 +1,8 @@
 // Two users change the same record: the save that comes second never overwrites the first one's
 // committed change. The module's user works in the material window; the other user is a session
 // of its own (its own libpq connection) that commits meanwhile.
+#include "db/connection.h"
+#include "db/transaction.h"
 #include "framework/dataset.h"
 #include "kernel/messages.h"
 #include "materials/material_detail.h"
@@ -158,6 +160,32 @@ private Q_SLOTS:
             QCOMPARE(e.message(), QStringLiteral("O registro não foi encontrado: ele foi excluído por outro usuário."));
         }
         q->cancelUpdates();
+    }
+
+    // A row the same save changed first, inside a savepoint or not, is still the save's to write.
+    void aRowTheSameSaveChangedIsWritten() {
+        ModuleSession session(*db);
+        db->admin(QStringLiteral("INSERT INTO kavro_mat.marca VALUES (91, 'ANTES')"));
+        registries::TF_Marca list;
+        list.show();
+        framework::Dataset *q = list.Q_Marca;
+        q->fetchAll();
+        QVERIFY(q->locate(QStringLiteral("codigo_marca"), 91));
+        db::Connection &c = q->connection();
+        db::Transaction t(c);
+        {
+            db::Transaction passo(c);
+            c.exec(QStringLiteral("UPDATE kavro_mat.marca SET descricao = 'NO PASSO' WHERE codigo_marca = 91"));
+            passo.commit();
+        }
+        q->edit();
+        q->setValue(QStringLiteral("descricao"), QStringLiteral("NO MESMO SAVE"));
+        q->post();
+        q->applyUpdates();
+        t.commit();
+        q->commitUpdates();
+        QCOMPARE(value(QStringLiteral("SELECT descricao FROM kavro_mat.marca WHERE codigo_marca = 91")),
+                 QStringLiteral("NO MESMO SAVE"));
     }
 };
 
