@@ -44,8 +44,6 @@ const struct {
     {"IDS_1", QT_TRANSLATE_NOOP("TF_DetailBase", "Dados alterados. Deseja gravar o registro?")},
     {"B_Novo", QT_TRANSLATE_NOOP("TF_DetailBase", "&Novo")},
     {"B_Sair", QT_TRANSLATE_NOOP("TF_DetailBase", "&Sair")},
-    {"Adiciona1", QT_TRANSLATE_NOOP("TF_DetailBase", "&Adiciona")},
-    {"Exclui1", QT_TRANSLATE_NOOP("TF_DetailBase", "&Exclui")},
 };
 
 QString translated(const char *id, int language) {
@@ -119,20 +117,6 @@ TF_DetailBase::TF_DetailBase(QWidget *parent, Dataset *source, bool secondGenera
                          QKeySequence(Qt::CTRL | Qt::Key_S), B_Grava);
     Sair1 = addMenuItem(this, PopupMenu1, QStringLiteral("Sair1"), translated("B_Sair", lang),
                         QKeySequence(Qt::Key_Escape), B_Sair);
-    // The child grids' menu: descendants attach it to their grids and wire its items.
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Adiciona1 = PopupMenu2->addAction(translated("Adiciona1", lang));
-    Adiciona1->setObjectName(QStringLiteral("Adiciona1"));
-    Adiciona1->setShortcut(QKeySequence(Qt::Key_Insert));
-    Modifica1 = PopupMenu2->addAction(QStringLiteral("&Modifica"));
-    Modifica1->setObjectName(QStringLiteral("Modifica1"));
-    Modifica1->setShortcut(secondGeneration ? QKeySequence(Qt::Key_Return) : QKeySequence(Qt::ALT | Qt::Key_Return));
-    Exclui1 = PopupMenu2->addAction(translated("Exclui1", lang));
-    Exclui1->setObjectName(QStringLiteral("Exclui1"));
-    Exclui1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    for (QAction *a : {Adiciona1, Modifica1, Exclui1})
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 
     auto *bodyWidget = new QWidget(this);
     Body = new QVBoxLayout(bodyWidget);

@@ -46,8 +46,8 @@ public:
 
     QToolBar *ToolBar1;
     QToolButton *B_Novo, *B_Grava, *B_Sair;
-    QMenu *PopupMenu1, *PopupMenu2;
-    QAction *Novo1, *Grava1, *Sair1, *Adiciona1, *Modifica1, *Exclui1;
+    QMenu *PopupMenu1;
+    QAction *Novo1, *Grava1, *Sair1;
     QVBoxLayout *Body;
 
     void NovoRegistro(Dataset *MTable);
