@@ -27,10 +27,10 @@ QString coalesced(const QString &literal) {
     return QStringLiteral("coalesce(%1, ") + literal + u')';
 }
 
-// "k1 = :OLD_K1 AND k2 = :OLD_K2"
 // The column the select reads each row's version into.
 const QString kVersionField = QStringLiteral("versao_registro");
 
+// "k1 = :OLD_K1 AND k2 = :OLD_K2"
 QString matching(const QStringList &columns) {
     QStringList terms;
     for (const QString &c : columns)
