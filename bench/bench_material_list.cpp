@@ -533,22 +533,30 @@ void indexCosts(const testing::TestDatabase &db) {
     };
     const double with = updateMs();
     QStringList dropped;
-    for (const auto &[definition, seconds] : indexBuildSeconds) {
-        Q_UNUSED(seconds);
-        if (definition.contains(QLatin1String("material_nome_trgm_ix")) ||
-            definition.contains(QLatin1String("produto_descricao_trgm_ix")))
-            continue;
-        const QString name = definition.section(QLatin1Char(' '), 2, 2);
-        const QString schema = definition.section(QLatin1String(" ON "), 1).section(QLatin1Char('.'), 0, 0);
-        db.admin(QStringLiteral("DROP INDEX %1.%2").arg(schema, name));
-        dropped << definition;
-    }
+    // The date indexes (V770) first, then the other trigram indexes (V720).
+    auto drop = [&](bool dates) {
+        for (const auto &[definition, seconds] : indexBuildSeconds) {
+            Q_UNUSED(seconds);
+            if (definition.contains(QLatin1String("material_nome_trgm_ix")) ||
+                definition.contains(QLatin1String("produto_descricao_trgm_ix")) ||
+                definition.contains(QLatin1String("data_hora_pesquisa")) != dates)
+                continue;
+            const QString name = definition.section(QLatin1Char(' '), 2, 2);
+            const QString schema = definition.section(QLatin1String(" ON "), 1).section(QLatin1Char('.'), 0, 0);
+            db.admin(QStringLiteral("DROP INDEX %1.%2").arg(schema, name));
+            dropped << definition;
+        }
+    };
+    drop(true);
+    const double withoutDates = updateMs();
+    drop(false);
     const double without = updateMs();
     for (const QString &definition : dropped)
         db.admin(definition);
-    std::printf("index single-row update of a material and its product (the V720 columns): %.2f ms with the"
-                " indexes, %.2f ms without (+%.2f ms)\n",
-                with, without, with - without);
+    std::printf("index single-row update of a material and its product (the V720 columns, data_alteracao set by"
+                " the stamp): %.2f ms with the indexes, %.2f ms without the date indexes (V770: +%.2f ms),"
+                " %.2f ms without the V720 ones either (+%.2f ms in all)\n",
+                with, withoutDates, with - withoutDates, without, with - without);
     PQfinish(c);
 }
 

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <libpq-fe.h>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -64,64 +65,7 @@ QByteArray preparedKey(const QByteArray &text, const std::vector<unsigned> &type
     return key;
 }
 
-// The waiters of the connections that have one (db/waiter.h).
-QHash<PGconn *, Waiter> &waiters() {
-    static QHash<PGconn *, Waiter> map;
-    return map;
-}
-
-// The statement sent without waiting for it; while it runs the waiter is asked, between waits on
-// the socket, whether to cancel it. The results are read as PQexecParams reads them: the last one,
-// an error winning over what came before it.
-PGresult *sendWatched(PGconn *conn, const QByteArray &sql, int n, const unsigned *types, const char *const *values,
-                      const int *lengths, const int *formats, const Waiter &waiter) {
-    if (PQsendQueryParams(conn, sql.constData(), n, n ? types : nullptr, n ? values : nullptr, n ? lengths : nullptr,
-                          n ? formats : nullptr, 0) != 1)
-        return nullptr;
-    QElapsedTimer clock;
-    clock.start();
-    bool cancelled = false;
-    while (PQisBusy(conn)) {
-        pollfd p{PQsocket(conn), POLLIN, 0};
-        const int ready = ::poll(&p, 1, 50);
-        if (ready < 0 && errno != EINTR)
-            break;
-        if (ready > 0 && PQconsumeInput(conn) != 1)
-            break; // the connection went: PQgetResult tells
-        if (!cancelled && waiter(clock.elapsed())) {
-            cancelled = true;
-            if (PGcancel *cancel = PQgetCancel(conn)) {
-                char message[256];
-                PQcancel(cancel, message, int(sizeof message));
-                PQfreeCancel(cancel);
-            }
-        }
-    }
-    PGresult *last = nullptr;
-    while (PGresult *r = PQgetResult(conn)) {
-        if (!last || PQresultStatus(r) == PGRES_FATAL_ERROR || PQresultStatus(last) != PGRES_FATAL_ERROR) {
-            if (last)
-                PQclear(last);
-            last = r;
-        } else {
-            PQclear(r);
-        }
-    }
-    return last;
-}
-
 } // namespace
-
-void setWaiter(pg_conn *connection, Waiter waiter) {
-    if (waiter)
-        waiters().insert(connection, std::move(waiter));
-    else
-        waiters().remove(connection);
-}
-
-bool hasWaiter(pg_conn *connection) {
-    return waiters().contains(connection);
-}
 
 bool isCancelled(const Error &e) {
     return e.sqlState() == QLatin1String("57014");
@@ -228,6 +172,8 @@ Result Connection::run(const QString &text, const QVariantList &values, bool pre
         }
     }
     const QByteArray sql = text.toUtf8();
+    describedText_ = QByteArray();
+    description_ = Result();
     if (observer_) {
         SentStatement sent{sql, true, {}, types, formats};
         for (int i = 0; i < n; ++i)
@@ -253,7 +199,8 @@ Result Connection::run(const QString &text, const QVariantList &values, bool pre
     }
     const Outgoing out{sql, name, prepare, n, types.data(), pointers.data(), lengths.data(), formats.data()};
     ++statements_;
-    PGresult *res = pendingBegin_ || prepare ? sendPipelined(out) : sendOne(out);
+    const bool readOnly = readOnlyStatements_ && !inTransaction();
+    PGresult *res = pendingBegin_ || prepare || readOnly ? sendPipelined(out, readOnly) : sendOne(out);
     const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         // Statements prepared here are gone when someone else discarded them (DISCARD ALL by the
@@ -274,12 +221,56 @@ Result Connection::run(const QString &text, const QVariantList &values, bool pre
     return Result(res);
 }
 
+void Connection::awaitInput() {
+    // A copy: the waiter may replace itself while it runs (it processes the window's events).
+    const Waiter waiter = waiter_;
+    if (!waiter)
+        return;
+    while (PQisBusy(conn_)) {
+        pollfd p{PQsocket(conn_), POLLIN, 0};
+        const int ready = ::poll(&p, 1, 50);
+        if (ready < 0 && errno != EINTR)
+            return;
+        if (ready > 0 && PQconsumeInput(conn_) != 1)
+            return; // the connection went: PQgetResult tells
+        if (!cancelAsked_ && waiter(waitClock_.elapsed())) {
+            cancelAsked_ = true;
+            if (PGcancel *cancel = PQgetCancel(conn_)) {
+                char message[256];
+                PQcancel(cancel, message, int(sizeof message));
+                PQfreeCancel(cancel);
+            }
+        }
+    }
+}
+
+// The results are read as PQexecParams reads them: the last one, an error winning over what came
+// before it.
+PGresult *Connection::sendWatched(const Outgoing &o) {
+    const int n = o.count;
+    if (PQsendQueryParams(conn_, o.sql.constData(), n, n ? o.types : nullptr, n ? o.values : nullptr,
+                          n ? o.lengths : nullptr, n ? o.formats : nullptr, 0) != 1)
+        return nullptr;
+    waitClock_.start();
+    cancelAsked_ = false;
+    awaitInput();
+    PGresult *last = nullptr;
+    while (PGresult *r = PQgetResult(conn_)) {
+        if (!last || PQresultStatus(r) == PGRES_FATAL_ERROR || PQresultStatus(last) != PGRES_FATAL_ERROR) {
+            if (last)
+                PQclear(last);
+            last = r;
+        } else {
+            PQclear(r);
+        }
+    }
+    return last;
+}
+
 PGresult *Connection::sendOne(const Outgoing &o) {
     const int n = o.count;
-    if (o.name.isEmpty()) {
-        if (const Waiter waiter = waiters().value(conn_))
-            return sendWatched(conn_, o.sql, n, o.types, o.values, o.lengths, o.formats, waiter);
-    }
+    if (o.name.isEmpty() && waiter_)
+        return sendWatched(o);
     if (!o.name.isEmpty())
         return PQexecPrepared(conn_, o.name.constData(), n, n ? o.values : nullptr, n ? o.lengths : nullptr,
                               n ? o.formats : nullptr, 0);
@@ -288,9 +279,10 @@ PGresult *Connection::sendOne(const Outgoing &o) {
 }
 
 // What waits to be sent before the statement (the transaction's BEGIN with its lock bound, the
-// statement's first preparation) travels with it in one round trip. A failure of any of them
-// skips the rest and is what the statement's result reports.
-PGresult *Connection::sendPipelined(const Outgoing &o) {
+// statement's first preparation) travels with it in one round trip, and so do the BEGIN READ ONLY
+// and the COMMIT around a read-only statement. A failure of any of them skips the rest and is what
+// the statement's result reports.
+PGresult *Connection::sendPipelined(const Outgoing &o, bool readOnly) {
     const bool begin = pendingBegin_;
     pendingBegin_ = false;
     if (!PQenterPipelineMode(conn_))
@@ -301,6 +293,8 @@ PGresult *Connection::sendPipelined(const Outgoing &o) {
         ok = ok && PQsendQueryParams(conn_, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         ++sent;
     };
+    if (readOnly)
+        sendText(QByteArrayLiteral("BEGIN READ ONLY"));
     if (begin) {
         sendText(QByteArrayLiteral("BEGIN"));
         if (pendingLockTimeoutMs_ > 0)
@@ -317,16 +311,23 @@ PGresult *Connection::sendPipelined(const Outgoing &o) {
     else
         ok = ok && PQsendQueryParams(conn_, o.sql.constData(), n, n ? o.types : nullptr, n ? o.values : nullptr,
                                      n ? o.lengths : nullptr, n ? o.formats : nullptr, 0) == 1;
-    ++sent;
+    const int statement = sent++;
+    if (readOnly)
+        sendText(QByteArrayLiteral("COMMIT"));
     ok = ok && PQpipelineSync(conn_) == 1;
     if (!ok) {
         PQexitPipelineMode(conn_);
+        if (readOnly && PQtransactionStatus(conn_) != PQTRANS_IDLE)
+            PQclear(PQexec(conn_, "ROLLBACK"));
         raiseFrom(conn_, nullptr);
     }
+    waitClock_.start();
+    cancelAsked_ = false;
     // One result per command, each followed by a null; then the synchronisation point.
     PGresult *failure = nullptr;
     PGresult *last = nullptr;
     for (int i = 0; i < sent; ++i) {
+        awaitInput();
         PGresult *r = PQgetResult(conn_);
         if (!r)
             break; // the connection went
@@ -338,15 +339,19 @@ PGresult *Connection::sendPipelined(const Outgoing &o) {
             failure = r;
             continue;
         }
-        if (i == sent - 1 && good) {
+        if (i == statement && good) {
             last = r;
             continue;
         }
         PQclear(r);
     }
+    awaitInput();
     if (PGresult *sync = PQgetResult(conn_))
         PQclear(sync);
     PQexitPipelineMode(conn_);
+    // A read-only statement that failed leaves its transaction aborted: ended here.
+    if (readOnly && PQtransactionStatus(conn_) != PQTRANS_IDLE)
+        PQclear(PQexec(conn_, "ROLLBACK"));
     if (failure) {
         if (last)
             PQclear(last);
@@ -362,15 +367,45 @@ Result Connection::describe(const QString &sql, const Params &params) {
     flushBegin();
     const ParsedStatement parsed = parseNamedParameters(sql);
     const QByteArray text = parsed.text.toUtf8();
+    if (!describedText_.isNull() && text == describedText_) {
+        describedText_ = QByteArray();
+        return std::exchange(description_, Result());
+    }
     ++statements_;
-    PGresult *prepared = PQprepare(conn_, "", text.constData(), int(parsed.paramNames.size()), nullptr);
-    if (!prepared || PQresultStatus(prepared) != PGRES_COMMAND_OK)
-        raiseFrom(conn_, prepared);
-    PQclear(prepared);
-    PGresult *res = PQdescribePrepared(conn_, "");
-    if (!res || PQresultStatus(res) != PGRES_COMMAND_OK)
-        raiseFrom(conn_, res);
-    return Result(res);
+    // The preparation (the unnamed statement: replaced by the next one, nothing to deallocate) and
+    // its description travel together.
+    if (!PQenterPipelineMode(conn_))
+        raiseFrom(conn_, nullptr);
+    const bool ok = PQsendPrepare(conn_, "", text.constData(), int(parsed.paramNames.size()), nullptr) == 1 &&
+                    PQsendDescribePrepared(conn_, "") == 1 && PQpipelineSync(conn_) == 1;
+    if (!ok) {
+        PQexitPipelineMode(conn_);
+        raiseFrom(conn_, nullptr);
+    }
+    PGresult *results[2] = {nullptr, nullptr};
+    for (PGresult *&r : results) {
+        r = PQgetResult(conn_);
+        if (!r)
+            break; // the connection went
+        while (PGresult *extra = PQgetResult(conn_))
+            PQclear(extra);
+    }
+    if (PGresult *sync = PQgetResult(conn_))
+        PQclear(sync);
+    PQexitPipelineMode(conn_);
+    // The preparation's refusal is the one to tell; its description was skipped.
+    for (PGresult *r : results) {
+        if (r && PQresultStatus(r) == PGRES_COMMAND_OK)
+            continue;
+        for (PGresult *other : results)
+            if (other && other != r)
+                PQclear(other);
+        raiseFrom(conn_, r);
+    }
+    PQclear(results[0]);
+    describedText_ = text;
+    description_ = Result(results[1]);
+    return description_;
 }
 
 Result Connection::execGuarded(const QString &sql, const Params &params) {

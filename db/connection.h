@@ -2,7 +2,9 @@
 
 #include "db/params.h"
 #include "db/result.h"
+#include "db/waiter.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
 #include <QString>
@@ -56,7 +58,9 @@ public:
     // caller means to handle does not abort the surrounding transaction.
     Result execGuarded(const QString &sql, const Params &params = {});
 
-    // The result's columns (names and types) without running the statement.
+    // The result's columns (names and types) without running the statement. The same statement
+    // described again with nothing sent in between (a filter's check, then the list that reads
+    // it) is answered from the first description.
     Result describe(const QString &sql, const Params &params = {});
 
     bool inTransaction() const;
@@ -72,6 +76,18 @@ public:
     void rollbackToSavepoint(const QString &name) noexcept;
     // Bounds lock waits until the end of the open transaction (SET LOCAL).
     void setLocalLockTimeout(int ms);
+
+    // While on, every statement sent outside a transaction runs in a read-only transaction of its
+    // own: BEGIN READ ONLY, the statement and COMMIT travel together, in one round trip (a failed
+    // statement's transaction is rolled back at once). A statement of a user's criterion may name
+    // any routine; this way it cannot write.
+    void setReadOnlyStatements(bool on) { readOnlyStatements_ = on; }
+    bool readOnlyStatements() const { return readOnlyStatements_; }
+
+    // Asked while a statement runs, to show progress and to cancel it (db/waiter.h); an empty
+    // waiter removes it.
+    void setWaiter(Waiter waiter) { waiter_ = std::move(waiter); }
+    bool hasWaiter() const { return bool(waiter_); }
 
     // Number of statements sent since the connection was wrapped (benchmarks and tests count them).
     qint64 statementCount() const { return statements_; }
@@ -95,7 +111,11 @@ private:
         const int *formats;
     };
     pg_result *sendOne(const Outgoing &o);
-    pg_result *sendPipelined(const Outgoing &o);
+    // Sent without waiting, then waited for with the waiter; the last result, an error winning.
+    pg_result *sendWatched(const Outgoing &o);
+    pg_result *sendPipelined(const Outgoing &o, bool readOnly);
+    // Waits until the next result can be read without blocking, asking the waiter between waits.
+    void awaitInput();
     // Sends a BEGIN that waits for its first statement on its own.
     void flushBegin();
 
@@ -111,6 +131,30 @@ private:
     bool pendingBegin_ = false;
     int pendingLockTimeoutMs_ = 0;
     std::function<void(const SentStatement &)> observer_;
+    bool readOnlyStatements_ = false;
+    // The last statement described and its description, until anything else is sent.
+    QByteArray describedText_;
+    Result description_;
+    Waiter waiter_;
+    // The statement being waited for: since when, and whether its cancel was asked already.
+    QElapsedTimer waitClock_;
+    bool cancelAsked_ = false;
+};
+
+// While it lives, the connection's statements outside a transaction run read-only, each in one
+// round trip (Connection::setReadOnlyStatements); an outer guard keeps its setting.
+class ReadOnlyStatements {
+public:
+    explicit ReadOnlyStatements(Connection &conn) : conn_(conn), previous_(conn.readOnlyStatements()) {
+        conn_.setReadOnlyStatements(true);
+    }
+    ~ReadOnlyStatements() { conn_.setReadOnlyStatements(previous_); }
+    ReadOnlyStatements(const ReadOnlyStatements &) = delete;
+    ReadOnlyStatements &operator=(const ReadOnlyStatements &) = delete;
+
+private:
+    Connection &conn_;
+    bool previous_;
 };
 
 // Text form of a value as the server reads it (numbers without exponent noise, ISO dates).

@@ -23,7 +23,6 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <libpq-fe.h>
 
 namespace framework {
 
@@ -343,32 +342,6 @@ void TF_FiltroGlobal::loadColumns() {
 
 // ---------------------------------------------------------------- compiling and running
 
-namespace {
-
-[[noreturn]] void recusa(pg_conn *conn, PGresult *res) {
-    QString message;
-    QString state;
-    if (res) {
-        const QString primary = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY));
-        state = QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE));
-        message = primary.isEmpty() ? QString::fromUtf8(PQresultErrorMessage(res)).trimmed()
-                                    : QStringLiteral("ERROR:  ") + state + QStringLiteral(": ") + primary;
-        if (const char *detail = PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL))
-            message += QStringLiteral("\nDETAIL:  ") + QString::fromUtf8(detail);
-        if (const char *hint = PQresultErrorField(res, PG_DIAG_MESSAGE_HINT))
-            message += QStringLiteral("\nHINT:  ") + QString::fromUtf8(hint);
-        PQclear(res);
-    }
-    if (message.isEmpty())
-        message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-    const bool lost = PQstatus(conn) != CONNECTION_OK;
-    if (lost && state.isEmpty())
-        state = QStringLiteral("08006");
-    throw db::Error(message, state, lost);
-}
-
-} // namespace
-
 void compilaSemExecutar(db::Connection &conn, const QString &sql) {
     pg_conn *handle = conn.handle();
     if (!handle)
@@ -379,23 +352,14 @@ void compilaSemExecutar(db::Connection &conn, const QString &sql) {
     static QSet<QPair<pg_conn *, QString>> compilados;
     if (compilados.contains({handle, sql}))
         return;
-    const db::ParsedStatement parsed = db::parseNamedParameters(sql);
-    // Parameter types are left to the server, as when the statement runs.
-    const QByteArray text = parsed.text.toUtf8();
     // A refusal inside an open transaction must not abort it.
     const bool savepoint = conn.inTransaction();
     if (savepoint)
         conn.exec(QStringLiteral("SAVEPOINT kavro_filtro"));
     try {
-        // The unnamed statement: replaced by the next one sent, nothing to deallocate.
-        PGresult *res = PQprepare(handle, "", text.constData(), int(parsed.paramNames.size()), nullptr);
-        if (!res || PQresultStatus(res) != PGRES_COMMAND_OK)
-            recusa(handle, res);
-        PQclear(res);
-        res = PQdescribePrepared(handle, "");
-        if (!res || PQresultStatus(res) != PGRES_COMMAND_OK)
-            recusa(handle, res);
-        PQclear(res);
+        // Parameter types are left to the server, as when the statement runs; the preparation and
+        // its description travel together.
+        conn.describe(sql);
     } catch (const db::Error &) {
         if (savepoint && conn.isOk()) {
             try {
@@ -417,22 +381,16 @@ void abreFiltrado(Dataset &list, const QString &statement, const QList<FilterPar
     const QString sqlAnterior = list.sql();
     const db::Params paramsAnteriores = list.params();
     db::Connection &conn = list.connection();
-    const bool propria = !conn.inTransaction();
     try {
         list.close();
         list.setSql(statement);
         for (const FilterParameter &p : params)
             list.setParam(p.name, p.value);
         // The user's criterion may name any routine: its first page is read where nothing can be
-        // written.
-        if (propria)
-            conn.exec(QStringLiteral("BEGIN READ ONLY"));
+        // written (in a read-only transaction that travels with it).
+        db::ReadOnlyStatements readOnly(conn);
         list.open();
-        if (propria)
-            conn.commit();
     } catch (...) {
-        if (propria)
-            conn.rollback();
         list.close();
         list.setSql(sqlAnterior);
         list.params() = paramsAnteriores;

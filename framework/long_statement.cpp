@@ -1,7 +1,6 @@
 #include "framework/long_statement.h"
 
 #include "db/connection.h"
-#include "db/waiter.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -12,15 +11,15 @@ namespace framework {
 
 LongStatementWatch::LongStatementWatch(db::Connection &connection, QWidget *indicator)
     : connection_(connection), indicator_(indicator) {
-    previous_ = db::hasWaiter(connection_.handle());
+    previous_ = connection_.hasWaiter();
     // An outer watch (a search inside a search) keeps the one already there.
     if (!previous_)
-        db::setWaiter(connection_.handle(), [this](qint64 elapsedMs) { return wait(elapsedMs); });
+        connection_.setWaiter([this](qint64 elapsedMs) { return wait(elapsedMs); });
 }
 
 LongStatementWatch::~LongStatementWatch() {
     if (!previous_)
-        db::setWaiter(connection_.handle(), {});
+        connection_.setWaiter({});
     if (filtering_)
         qApp->removeEventFilter(this);
     if (indicator_ && shown_)

@@ -522,6 +522,8 @@ void TF_Material::B_PesquisaClick() {
         // The same condition with another value leaves the statement as it was: read it again.
         if (Q_Material->sql() == antes && anterior != QVariant(condicao.value)) {
             Q_Material->setSql(antes); // the rows shown stay at hand should the reading fail
+            // Read as the filter reads it: the global filter's criterion is part of the statement.
+            db::ReadOnlyStatements readOnly(Q_Material->connection());
             Q_Material->open();
         }
     } catch (const db::Error &e) {

@@ -257,6 +257,13 @@ Condition condition(const QString &column, ColumnType type, const QString &op, c
             test =
                 QStringLiteral("(upper(%1) LIKE %2 ESCAPE '' AND %3)")
                     .arg(text, effective == Case::Upper ? parameter : QStringLiteral("upper(%1)").arg(parameter), test);
+        // A date of the item's own row (a timestamp): its text with the separators turned into
+        // letters, and the pattern turned the same way, is what the date's trigram index holds
+        // (V770); a date whose text matches the pattern passes that test too, and the exact test
+        // stays beside it.
+        if (type == ColumnType::DateTime && lookup)
+            test = QStringLiteral("(kavro.data_hora_pesquisa(%1) LIKE translate(%2, '/: ', 'bcd') ESCAPE '' AND %3)")
+                       .arg(subject, parameter, test);
     } else {
         const QString comparison = operators().mid(3).contains(op) ? op : QStringLiteral("=");
         const QString cast = valueCast(type, op);

@@ -147,6 +147,15 @@ INSERT INTO kavro_mat.motivo_bloqueio_material (id_motivo_bloqueio_material, des
  (950, 'BLOQUEIO DE TESTE', 'B', 1), (951, 'DESBLOQUEIO DE TESTE', 'D', 1), (952, 'BLOQUEIO INATIVO', 'B', 0);
 INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requisitar, manutencao) VALUES
  (950, 1, 'LISTA_ERICA', 1, 1), (950, 1, 'ANA', 1, 1), (950, 1, 'BRUNO', 1, 0), (950, 2, 'BRUNO', 1, 1);
+-- Known dates for the date searches (the stamp trigger would write the clock's).
+BEGIN;
+SET LOCAL session_replication_role = replica;
+UPDATE kavro_mat.material SET data_criacao = '2026-02-24 02:55:07', data_alteracao = '2025-12-31 23:59:59'
+ WHERE codigo_material IN (950001, 950011, 950021);
+UPDATE kavro_mat.material SET data_criacao = '2024-11-05 14:02:00' WHERE codigo_material IN (950002, 950012);
+UPDATE kavro_ven.produto SET data_criacao_produto = '2026-02-24 02:55:07', data_alteracao_produto = '2025-12-31 23:59:59'
+ WHERE codigo_material = 950011;
+COMMIT;
 )SQL"));
     }
     void cleanupTestCase() {
@@ -429,7 +438,8 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         QTest::addColumn<int>("letterCase");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("found");
-        const int text = int(qs::ColumnType::Text), number = int(qs::ColumnType::Number);
+        const int text = int(qs::ColumnType::Text), number = int(qs::ColumnType::Number),
+                  dateTime = int(qs::ColumnType::DateTime);
         const int upper = int(qs::Case::Upper), lower = int(qs::Case::Lower), asTyped = int(qs::Case::AsTyped);
         const struct {
             const char *kind, *caption;
@@ -469,6 +479,18 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
             {"M", "Marca", text, "Contendo", asTyped, "%", true},
             {"M", "Unidade Medida", text, "Contendo", upper, "a", true},
             {"M", "Classificacao Fiscal", text, "Contendo", upper, "02", true},
+            // Dates: their text with letters for separators in the index, the exact test beside.
+            {"M", "Data Criação", dateTime, "Contendo", upper, "24/02/2026 02", true},
+            {"M", "Data Criação", dateTime, "Contendo", upper, "/20", true},
+            {"M", "Data Criação", dateTime, "Contendo", upper, "31/02", false},
+            {"M", "Data Criação", dateTime, "Contendo", upper, "24b02", false},
+            {"M", "Data Criação", dateTime, "Contendo", upper, "2026d02", false},
+            {"M", "Data Criação", dateTime, "Contendo", upper, "_4/_2", true},
+            {"M", "Data Criação", dateTime, "Iniciado", upper, "05/11", true},
+            {"M", "Data Criação", dateTime, "Finalizado", upper, ":07", true},
+            {"M", "Data Alteração", dateTime, "Contendo", upper, "12/2025 23", true},
+            {"P", "Data Criação", dateTime, "Contendo", upper, "2026 02:5", true},
+            {"P", "Data Alteração", dateTime, "Iniciado", upper, "31/12", true},
             {"M", "XYZ", text, "Contendo", upper, "x", true},
             {"P", "Produto", text, "Contendo", upper, "linguica", true},
             {"P", "Produto", text, "Contendo", lower, "LINGUICA", false},
@@ -509,13 +531,17 @@ INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, requ
         // The plain statement: the column as the list shows it, compared as the Part says.
         const QString quoted = u'"' + column + u'"';
         QString plain;
+        const QString cast = qs::valueCast(qs::ColumnType(type), op);
         if (op == QLatin1String("Contendo") || op == QLatin1String("Iniciado") || op == QLatin1String("Finalizado"))
-            plain = (type == int(qs::ColumnType::Number) ? QStringLiteral("CAST(%1 AS text)").arg(quoted) : quoted) +
+            plain = (type == int(qs::ColumnType::Number) ? QStringLiteral("CAST(%1 AS text)").arg(quoted)
+                     : type == int(qs::ColumnType::DateTime)
+                         ? QStringLiteral("to_char(%1, 'DD/MM/YYYY HH24:MI:SS')").arg(quoted)
+                         : quoted) +
                     QStringLiteral(" LIKE :PESQUISA_RAPIDA ESCAPE ''");
         else
             plain = quoted + u' ' + op +
-                    (type == int(qs::ColumnType::Number) ? QStringLiteral(" CAST(:PESQUISA_RAPIDA AS numeric)")
-                                                         : QStringLiteral(" :PESQUISA_RAPIDA"));
+                    (cast.isEmpty() ? QStringLiteral(" :PESQUISA_RAPIDA")
+                                    : QStringLiteral(" CAST(:PESQUISA_RAPIDA AS %1)").arg(cast));
         QVERIFY(rewritten.text != plain);
         auto rowsOf = [&](const QString &condition, bool sorted) {
             QString sql = QStringLiteral("SELECT * FROM ( ") + materials::sql::kLista + QStringLiteral(") X where (") +
