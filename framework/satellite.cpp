@@ -26,13 +26,7 @@ bool isKey(const QKeyEvent *e, Qt::Key key, Qt::KeyboardModifiers modifiers) {
 } // namespace
 
 void saveRecordForChild(TF_DetailBase *window) {
-    Dataset *record = window->MainTable;
-    if (!record)
-        return;
-    if (!record->isEditing())
-        record->edit();
-    window->Grava();
-    record->edit();
+    window->saveNow();
 }
 
 void postRecordForChild(TF_DetailBase *window) {
