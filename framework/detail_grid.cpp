@@ -455,8 +455,12 @@ void FieldRule::apply(bool inserting) const {
         radio->setReadOnly(!on);
     } else {
         control_->setEnabled(on);
-        if (qobject_cast<QLineEdit *>(control_) || qobject_cast<QPlainTextEdit *>(control_))
-            paintBase(control_, on ? editableColor() : readOnlyColor());
+        // Painted only when the colour changes: a palette change reaches every child and repaints.
+        if (qobject_cast<QLineEdit *>(control_) || qobject_cast<QPlainTextEdit *>(control_)) {
+            const QColor color = on ? editableColor() : readOnlyColor();
+            if (control_->palette().color(QPalette::Base) != color)
+                paintBase(control_, color);
+        }
     }
     for (QWidget *w : followers_)
         w->setEnabled(on);
