@@ -872,9 +872,10 @@ db::Params Dataset::updateParams(const Row &row) const {
     return p;
 }
 
-void Dataset::setRowVersion(const QString &field, const QString &readSql) {
+void Dataset::setRowVersion(const QString &field, const QString &readSql, const QString &returning) {
     versionField_ = field;
     versionSql_ = field.isEmpty() ? QString() : readSql;
+    versionReturning_ = field.isEmpty() ? QString() : returning;
 }
 
 void Dataset::refuseUnwrittenRow(UpdateKind kind, const db::Params &p) const {
@@ -913,18 +914,30 @@ void Dataset::readVersion(Row &row, const db::Params &p) {
 
 void Dataset::applyOne(UpdateKind kind, Row &row) {
     const db::Params p = updateParams(row);
+    writtenVersion_.reset();
     if (!onUpdateRecord || !onUpdateRecord(*this, kind, p)) {
         const QString &sql = kind == UpdateKind::Insert   ? insertSql
                              : kind == UpdateKind::Modify ? modifySql
                                                           : deleteSql;
         if (sql.trimmed().isEmpty())
             throw kernel::UserError(QStringLiteral("Não há comando para gravar esta alteração."));
-        const db::Result r = connection().execPrepared(sql, p);
+        // The write returns the row's new version: no statement of its own to read it.
+        const bool returning = kind != UpdateKind::Delete && !versionReturning_.isEmpty();
+        const db::Result r = connection().execPrepared(returning ? sql + versionReturning_ : sql, p);
         if (kind != UpdateKind::Insert && r.affectedRows() == 0)
             refuseUnwrittenRow(kind, p);
+        if (returning && r.rows() > 0)
+            writtenVersion_ = r.value(0, 0);
     }
-    if (kind != UpdateKind::Delete)
-        readVersion(row, p);
+    if (kind == UpdateKind::Delete)
+        return;
+    if (writtenVersion_) {
+        if (const Field *f = findField(versionField_))
+            row.values[f->index()] = *writtenVersion_;
+        writtenVersion_.reset();
+        return;
+    }
+    readVersion(row, p);
 }
 
 void Dataset::applyUpdates() {

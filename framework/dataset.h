@@ -13,6 +13,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -164,8 +165,14 @@ public:
     void cancelUpdates();
     // Row versions (see Table): the result column holding each row's version as read, and the
     // statement that reads a row's version and change stamp by its key (":<KEY>"). After each
-    // write of a row the dataset reads its new version, so its own next save is not refused.
-    void setRowVersion(const QString &field, const QString &readSql);
+    // write of a row the dataset takes its new version, so its own next save is not refused:
+    // from the write itself when the dataset's insert and modify end with `returning` (a clause
+    // returning the version as `field`), else by reading it.
+    void setRowVersion(const QString &field, const QString &readSql, const QString &returning = {});
+    // An onUpdateRecord handler that wrote the row with a statement returning its new version
+    // hands it over here (the dataset then does not read it).
+    void noteWrittenVersion(const QVariant &version) { writtenVersion_ = version; }
+    const QString &rowVersionField() const { return versionField_; }
     // A modify or delete that found no row: raises RowChanged when the row is still there with
     // another version, else says the row was not found. `p` holds the ":OLD_" keys. For
     // onUpdateRecord handlers that write the row themselves.
@@ -259,7 +266,8 @@ private:
     quint64 seq_ = 0;
     int registration_ = 0;
     bool insertedWasAppend_ = false;
-    QString versionField_, versionSql_;
+    QString versionField_, versionSql_, versionReturning_;
+    std::optional<QVariant> writtenVersion_;
 };
 
 } // namespace framework

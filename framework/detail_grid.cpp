@@ -20,7 +20,9 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -61,19 +63,19 @@ int activeLanguage() {
 [[noreturn]] void connectionLostWhile(bool deleting, bool commitSent, const QString &nomeRegistro) {
     if (commitSent)
         kernel::fail(deleting ? QStringLiteral("A conexão com o banco de dados foi perdida ao confirmar a exclusão: "
-                                              "não é possível saber se ela foi concluída. Verifique a conexão e "
-                                              "confira %1 antes de excluir de novo.")
-                                   .arg(nomeRegistro)
-                             : QStringLiteral("A conexão com o banco de dados foi perdida ao confirmar a gravação: "
-                                              "não é possível saber se ela foi concluída. Os dados digitados "
-                                              "continuam na tela. Verifique a conexão e confira %1 antes de gravar "
-                                              "de novo.")
-                                   .arg(nomeRegistro));
+                                               "não é possível saber se ela foi concluída. Verifique a conexão e "
+                                               "confira %1 antes de excluir de novo.")
+                                    .arg(nomeRegistro)
+                              : QStringLiteral("A conexão com o banco de dados foi perdida ao confirmar a gravação: "
+                                               "não é possível saber se ela foi concluída. Os dados digitados "
+                                               "continuam na tela. Verifique a conexão e confira %1 antes de gravar "
+                                               "de novo.")
+                                    .arg(nomeRegistro));
     kernel::fail(deleting ? QStringLiteral("A conexão com o banco de dados foi perdida durante a exclusão. Nada foi "
-                                          "excluído. Verifique a conexão e tente novamente.")
-                         : QStringLiteral("A conexão com o banco de dados foi perdida durante a gravação. Nada foi "
-                                          "gravado: os dados digitados continuam na tela. Verifique a conexão e "
-                                          "tente novamente."));
+                                           "excluído. Verifique a conexão e tente novamente.")
+                          : QStringLiteral("A conexão com o banco de dados foi perdida durante a gravação. Nada foi "
+                                           "gravado: os dados digitados continuam na tela. Verifique a conexão e "
+                                           "tente novamente."));
 }
 
 // The list re-read after a committed write; a connection lost there must not pass for a failed write.
@@ -84,8 +86,8 @@ void reReadWritten(Dataset *table, bool deleting) {
         if (!e.connectionLost())
             throw;
         kernel::fail(QStringLiteral("O registro foi %1, mas a conexão com o banco de dados foi perdida ao ler a lista "
-                                   "de novo.")
-                        .arg(deleting ? QStringLiteral("excluído") : QStringLiteral("gravado")));
+                                    "de novo.")
+                         .arg(deleting ? QStringLiteral("excluído") : QStringLiteral("gravado")));
     }
 }
 
@@ -336,42 +338,187 @@ void TF_DetailBase::ExecutaOnExit() {
 void TF_DetailBase::Grava() {
     if (!secondGeneration_)
         ExecutaOnExit();
+    try {
+        checkRequired();
+    } catch (const Refusal &refusal) {
+        showRefusal(refusal);
+        kernel::abortSilently();
+    }
+    saveRow(MainTable, [this] { OnCommit(false); });
+    Q_EMIT committed(false);
+    committed_ = true;
+    applyFieldRules();
+    // Shown or not, a window that saved re-reads its list when it closes; one that is not shown
+    // (a save for a child row before the window opens, say) re-reads now.
+    if (!isVisible())
+        reReadAfterCommit();
+}
+
+void TF_DetailBase::saveRow(Dataset *table, const std::function<void()> &inside, const QString &what) {
+    const QString &nome = what.isEmpty() ? nomeRegistro : what;
     bool commitSent = false;
     try {
-        db::Transaction transaction(MainTable->connection(), kSaveLockTimeoutMs);
+        db::Transaction transaction(table->connection(), kSaveLockTimeoutMs);
         try {
-            MainTable->post();
-            MainTable->applyUpdates();
-            OnCommit(false);
+            table->post();
+            table->applyUpdates();
+            if (inside)
+                inside();
             commitSent = true;
             transaction.commit();
         } catch (...) {
             // Undo this save's work, and keep the user's values in an edit.
             transaction.rollback();
-            if (MainTable->isOpen() && !MainTable->isEditing() && MainTable->currentRow() >= 0)
-                MainTable->edit();
+            if (table->isOpen() && !table->isEditing() && table->currentRow() >= 0)
+                table->edit();
             throw;
         }
     } catch (const Refusal &refusal) {
         showRefusal(refusal);
         kernel::abortSilently();
     } catch (const RowChanged &changed) {
-        offerReread(changed.message());
+        offerReread(changed.message(), table);
         kernel::abortSilently();
     } catch (const db::CommitOutcomeUnknown &) {
-        connectionLostWhile(false, true, nomeRegistro);
+        connectionLostWhile(false, true, nome);
     } catch (const db::Error &e) {
         if (e.connectionLost())
-            connectionLostWhile(false, commitSent, nomeRegistro);
+            connectionLostWhile(false, commitSent, nome);
         throw;
     }
-    MainTable->commitUpdates();
-    Q_EMIT committed(false);
-    committed_ = true;
-    // Shown or not, a window that saved re-reads its list when it closes; one that is not shown
-    // (a save for a child row before the window opens, say) re-reads now.
-    if (!isVisible())
-        reReadAfterCommit();
+    table->commitUpdates();
+}
+
+void TF_DetailBase::saveNow() {
+    if (!MainTable)
+        return;
+    if (!MainTable->isEditing())
+        MainTable->edit();
+    Grava();
+    MainTable->edit();
+}
+
+// ---------------------------------------------------------------- declared field rules
+
+FieldRule &FieldRule::required(const QString &message) {
+    requiredMessage_ = message;
+    return *this;
+}
+
+FieldRule &FieldRule::insertOnly() {
+    insertOnly_ = true;
+    return *this;
+}
+
+FieldRule &FieldRule::enabledWhen(std::function<bool()> when, const QStringList &fields) {
+    when_ = std::move(when);
+    fields_ = fields;
+    return *this;
+}
+
+FieldRule &FieldRule::with(const QList<QWidget *> &followers) {
+    for (QWidget *w : followers)
+        if (w && !followers_.contains(w))
+            followers_ << w;
+    return *this;
+}
+
+bool FieldRule::dependsOn(const QString &field) const {
+    return fields_.contains(field, Qt::CaseInsensitive);
+}
+
+bool FieldRule::editable(bool inserting) const {
+    return (!insertOnly_ || inserting) && (!when_ || when_());
+}
+
+namespace {
+FieldLink *linkOf(QWidget *control) {
+    return control ? control->findChild<FieldLink *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+} // namespace
+
+void FieldRule::check() const {
+    if (requiredMessage_.isEmpty())
+        return;
+    FieldLink *link = linkOf(control_);
+    if (!link || !link->dataset() || !link->dataset()->isOpen() || link->dataset()->currentRow() < 0)
+        return;
+    const QVariant v = link->dataset()->value(link->fieldName());
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        throw Refusal(requiredMessage_, kernel::MsgIcon::Warning, link->fieldName());
+}
+
+void FieldRule::apply(bool inserting) const {
+    const bool on = editable(inserting);
+    // A radio group fixed once stored turns read-only: its choice still reads clearly.
+    if (auto *radio = insertOnly_ ? qobject_cast<DbRadioGroup *>(control_) : nullptr) {
+        radio->setReadOnly(!on);
+    } else {
+        control_->setEnabled(on);
+        // Painted only when the colour changes: a palette change reaches every child and repaints.
+        if (qobject_cast<QLineEdit *>(control_) || qobject_cast<QPlainTextEdit *>(control_)) {
+            const QColor color = on ? editableColor() : readOnlyColor();
+            if (control_->palette().color(QPalette::Base) != color)
+                paintBase(control_, color);
+        }
+    }
+    for (QWidget *w : followers_)
+        w->setEnabled(on);
+}
+
+FieldRule &TF_DetailBase::rule(QWidget *control) {
+    for (const auto &r : rules_)
+        if (r->control() == control)
+            return *r;
+    rules_.push_back(std::make_unique<FieldRule>(control));
+    watchFields();
+    return *rules_.back();
+}
+
+bool TF_DetailBase::recordIsNew() const {
+    return DataSource && DataSource->isOpen() && DataSource->state() == DatasetState::Insert;
+}
+
+void TF_DetailBase::applyFieldRules() {
+    // The read-only view keeps every control as the view left it.
+    if (rules_.empty() || readOnlyView())
+        return;
+    const bool inserting = recordIsNew();
+    for (const auto &r : rules_)
+        r->apply(inserting);
+}
+
+void TF_DetailBase::checkRequired() const {
+    for (const auto &r : rules_)
+        r->check();
+}
+
+void TF_DetailBase::onFieldChange(const QString &field, std::function<void()> reaction) {
+    reactions_.insert(field.toUpper(), std::move(reaction));
+    watchFields();
+}
+
+void TF_DetailBase::watchFields() {
+    if (fieldWatch_ || !DataSource)
+        return;
+    fieldWatch_ = connect(DataSource, &Dataset::fieldChanged, this, [this](int index) { fieldChanged(index); });
+}
+
+void TF_DetailBase::fieldChanged(int index) {
+    if (index < 0 || index >= int(DataSource->fields().size()))
+        return;
+    const QString &name = DataSource->fields().at(size_t(index))->name();
+    if (!readOnlyView()) {
+        const bool inserting = recordIsNew();
+        for (const auto &r : rules_)
+            if (r->dependsOn(name))
+                r->apply(inserting);
+    }
+    if (reactions_.isEmpty() || !isVisible() || !DataSource->isEditing())
+        return;
+    const auto reaction = reactions_.constFind(name.toUpper());
+    if (reaction != reactions_.constEnd())
+        kernel::guarded(*reaction);
 }
 
 void excluiRegistro(Dataset *table, const std::function<void(bool)> &onCommit, const QString &nomeRegistro) {
@@ -403,16 +550,20 @@ void excluiRegistro(Dataset *table, const std::function<void(bool)> &onCommit, c
 }
 
 void TF_DetailBase::offerReread(const QString &message) {
+    offerReread(message, MainTable);
+}
+
+void TF_DetailBase::offerReread(const QString &message, Dataset *table) {
     const int answer = kernel::Messages::question(
         message + QStringLiteral("\n\nDeseja ler o registro novamente? Os valores digitados serão descartados."),
         kernel::MB_Yes | kernel::MB_No, QStringLiteral(".:: Advertência ::."));
     if (answer != kernel::MB_Yes)
         return;
     // What was typed goes; the record is read as it is now and stays in edit.
-    MainTable->cancelUpdates();
-    MainTable->refresh();
-    if (MainTable->currentRow() >= 0)
-        MainTable->edit();
+    table->cancelUpdates();
+    table->refresh();
+    if (table->currentRow() >= 0)
+        table->edit();
 }
 
 void TF_DetailBase::showRefusal(const Refusal &refusal) {
@@ -453,6 +604,7 @@ void TF_DetailBase::prepareForShow() {
         FirstTabField->focusPolicy() != Qt::NoFocus)
         FirstTabField->setFocus(Qt::OtherFocusReason);
     FormShow();
+    applyFieldRules();
 }
 
 void TF_DetailBase::showEvent(QShowEvent *e) {

@@ -3,9 +3,13 @@
 #include "framework/controls.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QAction;
 class QFormLayout;
@@ -19,6 +23,42 @@ namespace framework {
 
 class Dataset;
 class Refusal;
+
+// The declared rules of one control of a detail window (and of the controls that go with it: its
+// lookup and registry buttons). The window applies them when it is shown, after each committed
+// save, and whenever a field a rule names changes; a control is switched between editable and
+// read-only (its colour follows), an insert-only radio group between read-only and not.
+class FieldRule {
+public:
+    explicit FieldRule(QWidget *control) : control_(control) {}
+
+    // The save refuses the record while the control's field is empty, with this message (a
+    // warning), focusing the control.
+    FieldRule &required(const QString &message);
+    // Editable only while the record was never stored (its code, its type).
+    FieldRule &insertOnly();
+    // Editable only while `when` holds; re-applied when one of `fields` of the window's record
+    // changes (other conditions: the window calls applyFieldRules() when they change).
+    FieldRule &enabledWhen(std::function<bool()> when, const QStringList &fields = {});
+    // Controls enabled and disabled with this one.
+    FieldRule &with(const QList<QWidget *> &followers);
+
+    QWidget *control() const { return control_; }
+    bool dependsOn(const QString &field) const;
+    // Whether the control is editable now (`inserting`: the record was never stored).
+    bool editable(bool inserting) const;
+    // The required check: throws the rule's refusal when the control's field is empty.
+    void check() const;
+    void apply(bool inserting) const;
+
+private:
+    QWidget *control_;
+    QList<QWidget *> followers_;
+    QString requiredMessage_;
+    bool insertOnly_ = false;
+    std::function<bool()> when_;
+    QStringList fields_;
+};
 
 // The protocol every detail window shares: the list hands its dataset over (NovoRegistro,
 // AlteraRegistro, ExcluiRegistro); a save posts into the cache, applies it, runs the commit hook and
@@ -86,7 +126,33 @@ public:
     // Another user's change refused the save: says so and offers to read the record again (the
     // values typed stay when the answer is No).
     void offerReread(const QString &message);
+    void offerReread(const QString &message, Dataset *table);
     bool focusField(const QString &fieldName);
+
+    // --- declared field rules and reactions to a field's change
+    // The rules of `control` (made on first use): `rule(DBEdit1).insertOnly()`.
+    FieldRule &rule(QWidget *control);
+    // Applies every rule now (the record's state or a condition outside the record changed).
+    void applyFieldRules();
+    // Runs `reaction` when the field of the window's record changes while the window is shown and
+    // the record is in edit (a value the user typed or a rule wrote, never a move or a re-read),
+    // inside the error boundary. One declaration per field and window.
+    void onFieldChange(const QString &field, std::function<void()> reaction);
+    // Whether the window's record was never stored; the rules' "while inserting". By default a
+    // record in insert; a window whose first save can fail after the row was posted says more.
+    virtual bool recordIsNew() const;
+
+    // --- one save path
+    // Writes `table`'s pending row at once in one transaction of its own: the row is posted and
+    // applied, `inside` runs before the commit, and the cache is cleared once committed. A save
+    // rule's refusal is shown (its field focused), another user's change is offered for
+    // re-reading, a connection lost on the way is told (saying whether the commit may have
+    // happened); each of these stops the action. On failure the row stays in edit with what was
+    // typed. `what` names the record in the lost-connection messages (the window's own by default).
+    void saveRow(Dataset *table, const std::function<void()> &inside = {}, const QString &what = {});
+    // Saves the window's record so that a child row can refer to it, and puts it back in edit:
+    // "save the parent first" of child grids and of the rows a window writes by itself.
+    virtual void saveNow();
 
     bool secondGeneration() const { return secondGeneration_; }
     bool readOnlyView() const { return !savedStates_.isEmpty(); }
@@ -125,6 +191,12 @@ private:
     QGridLayout *form_;
     int formRow_ = 0;
     QMap<QWidget *, QLabel *> labels_;
+    std::vector<std::unique_ptr<FieldRule>> rules_;
+    QHash<QString, std::function<void()>> reactions_; // by upper-case field name
+    QMetaObject::Connection fieldWatch_;
+    void watchFields();
+    void fieldChanged(int index);
+    void checkRequired() const;
 };
 
 class TF_DetailGrid2 : public TF_DetailBase {

@@ -101,12 +101,13 @@ void FormBuilder::stretch() {
 
 // ---------------------------------------------------------------- placing
 
-QWidget *FormBuilder::row(const QString &label, const QList<QWidget *> &controls, bool stretchAfter) {
+FormRow FormBuilder::row(const QString &label, const QList<QWidget *> &controls, bool stretchAfter) {
     auto *r = new QWidget(current()->parentWidget());
     auto *h = new QHBoxLayout(r);
     h->setContentsMargins(0, 0, 0, 0);
+    QLabel *l = nullptr;
     if (!label.isEmpty()) {
-        auto *l = new QLabel(label, r);
+        l = new QLabel(label, r);
         l->setMinimumWidth(150);
         h->addWidget(l);
         if (!controls.isEmpty())
@@ -121,7 +122,7 @@ QWidget *FormBuilder::row(const QString &label, const QList<QWidget *> &controls
     if (stretchAfter)
         h->addStretch(1);
     current()->addWidget(r);
-    return r;
+    return {r, l};
 }
 
 void FormBuilder::add(QWidget *widget, int stretch) {
@@ -200,22 +201,25 @@ Satellite *FormBuilder::satellite(const QString &boxName, const QString &boxCapt
                                   int stretch) {
     QGroupBox *b = new QGroupBox(boxCaption, current()->parentWidget());
     b->setObjectName(boxName);
-    current()->addWidget(b, stretch);
-    auto *h = new QHBoxLayout(b);
     QTableView *g = grid(gridName, declaration.dataset, columns);
     g->setParent(b);
-    h->addWidget(g, 1);
     auto *s = new Satellite(window_, g, declaration);
-    if (s->B_Adiciona) {
-        auto *buttons = new QVBoxLayout;
-        for (QToolButton *button : {s->B_Adiciona, s->B_Modifica, s->B_Exclui}) {
-            if (!button)
-                continue; // rows picked in a lookup are not modified
+    s->Box = b;
+    if (s->NoneMeansAll)
+        add(s->NoneMeansAll);
+    current()->addWidget(b, stretch);
+    const bool beside = s->layout() == ButtonLayout::Beside;
+    QBoxLayout *outer = beside ? static_cast<QBoxLayout *>(new QHBoxLayout(b)) : new QVBoxLayout(b);
+    outer->addWidget(g, 1);
+    const QList<QToolButton *> buttons = s->buttons();
+    if (!buttons.isEmpty()) {
+        QBoxLayout *row = beside ? static_cast<QBoxLayout *>(new QVBoxLayout) : new QHBoxLayout;
+        for (QToolButton *button : buttons) {
             button->setParent(b);
-            buttons->addWidget(button);
+            row->addWidget(button);
         }
-        buttons->addStretch(1);
-        h->addLayout(buttons);
+        row->addStretch(1);
+        outer->addLayout(row);
     }
     return s;
 }

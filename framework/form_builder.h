@@ -22,6 +22,14 @@ namespace framework {
 class Dataset;
 class TF_DetailBase;
 
+// A row of a form: the widget to hide or show, and its label (none when the row has no label).
+struct FormRow {
+    QWidget *widget = nullptr;
+    QLabel *label = nullptr;
+    operator QWidget *() const { return widget; } // NOLINT: a row stands where its widget does
+    QWidget *operator->() const { return widget; }
+};
+
 // Builds a detail window from declarations: panels, tabs with their pages, boxes, rows of a label
 // and controls, code fields, registry buttons and child grids (satellites). Rows go into the
 // container opened last (the window's body, a page, a box); controls are bound to the window's
@@ -48,8 +56,8 @@ public:
     void endTabs();
 
     // --- placing
-    // A label (empty: none) and controls side by side; the row is the widget to hide or show.
-    QWidget *row(const QString &label, const QList<QWidget *> &controls, bool stretchAfter = true);
+    // A label (empty: none) and controls side by side; the row's widget is what to hide or show.
+    FormRow row(const QString &label, const QList<QWidget *> &controls, bool stretchAfter = true);
     // A widget on its own line of the current container.
     void add(QWidget *widget, int stretch = 0);
 
@@ -72,7 +80,9 @@ public:
                           QWidget *codeEdit);
     // A read-only grid over a dataset; a title click sorts by that column.
     QTableView *grid(const QString &objectName, Dataset *dataset, const QList<Column> &columns);
-    // A child grid in a box with its "Adiciona" / "Modifica" / "Exclui" buttons beside it.
+    // A child grid in a box with its "Adiciona" / "Modifica" / "Exclui" buttons and the declared
+    // extra ones, beside it or below it as declared; the "none listed means all" box, when
+    // declared, stands above the box.
     Satellite *satellite(const QString &boxName, const QString &boxCaption, const QString &gridName,
                          const Satellite::Declaration &declaration, const QList<Column> &columns, int stretch = 0);
 

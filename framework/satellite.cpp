@@ -3,14 +3,17 @@
 #include "db/transaction.h"
 #include "framework/dataset.h"
 #include "framework/detail_grid.h"
+#include "framework/picked_link.h"
 #include "kernel/context.h"
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "kernel/services.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QTableView>
 #include <QToolButton>
 
@@ -23,25 +26,68 @@ bool isKey(const QKeyEvent *e, Qt::Key key, Qt::KeyboardModifiers modifiers) {
 } // namespace
 
 void saveRecordForChild(TF_DetailBase *window) {
-    Dataset *record = window->MainTable;
-    if (!record)
+    window->saveNow();
+}
+
+void postRecordForChild(TF_DetailBase *window) {
+    Dataset *record = window->MainTable ? window->MainTable : window->DataSource;
+    if (!record || !record->isEditing())
         return;
-    if (!record->isEditing())
-        record->edit();
-    window->Grava();
+    record->post();
     record->edit();
 }
 
 Satellite::Satellite(TF_DetailBase *parent, QTableView *grid, const Declaration &declaration)
     : QObject(grid), parent_(parent), grid_(grid), declaration_(declaration) {
     setObjectName(grid->objectName() + QStringLiteral("_Satellite"));
-    saveParent = [parent] { saveRecordForChild(parent); };
+    if (declaration_.parentSave == ParentSave::PostWhenNewOrChanged)
+        saveParent = [parent] { postRecordForChild(parent); };
+    else
+        saveParent = [parent] { saveRecordForChild(parent); };
+
+    if (const PickedLink *link = declaration_.link) {
+        if (declaration_.keys.isEmpty())
+            declaration_.keys = {{link->parentColumn(), link->parentColumn().toUpper()}};
+        if (!declaration_.pick)
+            declaration_.pick = [parent, link] { return runLookup(link->lookup(), *parent->DataSource); };
+        if (declaration_.insert.isEmpty())
+            declaration_.insert = link->insertSql();
+        if (declaration_.remove.isEmpty())
+            declaration_.remove = link->deleteSql();
+        if (declaration_.rowKey.isEmpty())
+            declaration_.rowKey = link->idField();
+    }
+
+    // A new child row refers to its parent.
+    if (Dataset *d = declaration_.dataset)
+        d->afterInsert = [self = QPointer<Satellite>(this), previous = d->afterInsert](Dataset &row) {
+            if (previous)
+                previous(row);
+            if (self)
+                self->copyParentKeys(row);
+        };
+    if (Dataset *d = declaration_.dataset)
+        connect(d, &Dataset::currentChanged, this, [this](int row) { Q_EMIT currentRowChanged(row); });
+
+    if (!declaration_.noneMeansAll.objectName.isEmpty()) {
+        NoneMeansAll = new QCheckBox(declaration_.noneMeansAll.caption, parent);
+        NoneMeansAll->setObjectName(declaration_.noneMeansAll.objectName);
+        NoneMeansAll->setAttribute(Qt::WA_TransparentForMouseEvents);
+        NoneMeansAll->setFocusPolicy(Qt::NoFocus);
+        connect(this, &Satellite::rowsRead, NoneMeansAll, [this] {
+            const Dataset *d = declaration_.dataset;
+            NoneMeansAll->setChecked(d && d->isOpen() && d->isEmpty());
+        });
+    }
+
+    for (const SatelliteButton &extra : declaration_.extraButtons)
+        Extra << button(extra, {}, {});
 
     if (declaration_.detail || declaration_.pick) {
-        B_Adiciona = button(QStringLiteral("B_Adiciona"), QStringLiteral("&Adiciona"));
+        B_Adiciona = button(declaration_.addButton, QStringLiteral("B_Adiciona"), QStringLiteral("&Adiciona"));
         if (declaration_.detail)
-            B_Modifica = button(QStringLiteral("B_Modifica"), QStringLiteral("&Modifica"));
-        B_Exclui = button(QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"));
+            B_Modifica = button(declaration_.modifyButton, QStringLiteral("B_Modifica"), QStringLiteral("&Modifica"));
+        B_Exclui = button(declaration_.removeButton, QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"));
         connect(B_Adiciona, &QToolButton::clicked, this, kernel::guard([this] { add(); }));
         if (B_Modifica)
             connect(B_Modifica, &QToolButton::clicked, this, kernel::guard([this] { modify(); }));
@@ -85,12 +131,27 @@ Satellite::Satellite(TF_DetailBase *parent, QTableView *grid, const Declaration 
         });
 }
 
-QToolButton *Satellite::button(const QString &prefix, const QString &caption) {
+QToolButton *Satellite::button(const SatelliteButton &declared, const QString &prefix, const QString &caption) {
     auto *b = new QToolButton(parent_);
-    b->setObjectName(prefix + declaration_.name);
-    b->setText(caption);
+    b->setObjectName(declared.objectName.isEmpty() ? prefix + declaration_.name : declared.objectName);
+    b->setText(declared.caption.isEmpty() ? caption : declared.caption);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+QToolButton *Satellite::extraButton(const QString &objectName) const {
+    for (QToolButton *b : Extra)
+        if (b->objectName() == objectName)
+            return b;
+    return nullptr;
+}
+
+QList<QToolButton *> Satellite::buttons() const {
+    QList<QToolButton *> list;
+    for (QToolButton *b : {B_Adiciona, B_Modifica, B_Exclui})
+        if (b)
+            list << b;
+    return list + Extra;
 }
 
 void Satellite::press(QToolButton *button) {
@@ -128,6 +189,7 @@ bool Satellite::parentNeedsSave() const {
     case ParentSave::Always:
         return true;
     case ParentSave::WhenNewOrChanged:
+    case ParentSave::PostWhenNewOrChanged:
         if (record->currentRecordChanged() || record->updatesPending())
             return true;
         [[fallthrough]];
@@ -145,6 +207,15 @@ void Satellite::reread() {
         d->setParam(param, record && record->isOpen() && record->currentRow() >= 0 ? record->value(field) : QVariant());
     d->open();
     Q_EMIT rowsRead();
+}
+
+void Satellite::copyParentKeys(Dataset &row) const {
+    const Dataset *record = parent_->DataSource;
+    if (!record || !record->isOpen() || record->currentRow() < 0)
+        return;
+    for (const auto &[column, field] : declaration_.keys)
+        if (row.findField(column))
+            row.setValue(column, record->value(field));
 }
 
 db::Params Satellite::parentKeys() const {
@@ -195,6 +266,8 @@ void Satellite::modify() {
         reread();
         if (!row.isNull())
             d->locate(declaration_.rowKey, row);
+    } else if (declaration_.parentSave == ParentSave::PostWhenNewOrChanged && saveParent && parentNeedsSave()) {
+        saveParent(); // nothing is written: the rows shown stay as they are
     }
     declaration_.detail->AlteraRegistro(d);
     if (declaration_.rereadAfterDetail)
@@ -213,7 +286,9 @@ void Satellite::remove() {
         return;
     if (kernel::Messages::question(QStringLiteral("Deseja excluir registro?")) != kernel::MB_Yes)
         return;
-    writeAtOnce(declaration_.remove, {{QStringLiteral("id"), d->value(declaration_.rowKey)}});
+    db::Params p = declaration_.link ? parentKeys() : db::Params();
+    p.set(QStringLiteral("id"), d->value(declaration_.rowKey));
+    writeAtOnce(declaration_.remove, p);
     reread();
 }
 

@@ -10,6 +10,8 @@
 #include <functional>
 
 class QAction;
+class QCheckBox;
+class QGroupBox;
 class QMenu;
 class QTableView;
 class QToolButton;
@@ -17,13 +19,29 @@ class QToolButton;
 namespace framework {
 
 class Dataset;
+class PickedLink;
 class TF_DetailBase;
 
 // When a satellite's "Adiciona" first saves the record its rows belong to.
 enum class ParentSave {
     WhenNew,          // a record never stored (the rows need its key)
     WhenNewOrChanged, // also a stored record with changes typed since it was read
-    Always            // every time, even an untouched stored record
+    Always,           // every time, even an untouched stored record
+    // A new or changed record is posted into its pending changes, not written, and put back in
+    // edit, before "Adiciona" and "Modifica": its save writes it later.
+    PostWhenNewOrChanged
+};
+
+// Where a satellite's buttons stand in its box.
+enum class ButtonLayout {
+    Beside, // a column at the right of the grid
+    Below   // a row under the grid
+};
+
+// A button of a satellite's box: its objectName and caption.
+struct SatelliteButton {
+    QString objectName;
+    QString caption;
 };
 
 // A child grid of a record (a "satellite"): a read-only grid over a child dataset, the detail
@@ -34,17 +52,19 @@ enum class ParentSave {
 // grid belong to the grid, never to the window's own shortcuts ("&Novo" is Insert too).
 //
 // "Adiciona" saves the parent first (ParentSave), re-reads the grid by the parent's key and opens
-// the detail window on a new row. The grid is re-read by the parent's key when the parent window
-// asks (opening) and, when declared, after each committed save of the parent: never inside the
-// parent's transaction, so rows of a rolled-back save are never shown as saved.
+// the detail window on a new row, whose parent key columns (the `keys`) take the parent's values. The grid is re-read
+// by the parent's key when the parent window asks (opening) and, when declared, after each committed save of the
+// parent: never inside the parent's transaction, so rows of a rolled-back save are never shown as saved.
 class Satellite : public QObject {
     Q_OBJECT
 public:
     struct Declaration {
-        QString name;                        // "Conversao": B_AdicionaConversao, ...
-        Dataset *dataset = nullptr;          // the child rows
-        TF_DetailBase *detail = nullptr;     // edits one row; none: the grid is read-only
-        QList<QPair<QString, QString>> keys; // child parameter <- parent field
+        QString name = {};               // "Conversao": B_AdicionaConversao, ...
+        Dataset *dataset = nullptr;      // the child rows
+        TF_DetailBase *detail = nullptr; // edits one row; none: the grid is read-only
+        // Child column <- parent field: the child dataset's parameter of that name, and the column
+        // of a new child row that takes the parent's value (when the child dataset has it).
+        QList<QPair<QString, QString>> keys = {};
         ParentSave parentSave = ParentSave::WhenNew;
         bool rereadAfterParentSave = false; // the parent's save writes rows of this grid
         bool modifySavesParent = false;     // "Modifica" saves the parent first too (Always)
@@ -58,6 +78,18 @@ public:
         QString insert = {};
         QString remove = {};
         QString rowKey = {};
+        // The buttons' objectNames and captions; empty: "B_Adiciona" + name and "&Adiciona" (and
+        // so on). Further buttons stand after them in the grid's box; the window connects them.
+        SatelliteButton addButton = {}, modifyButton = {}, removeButton = {};
+        QList<SatelliteButton> extraButtons = {};
+        ButtonLayout layout = ButtonLayout::Beside;
+        // A check box above the grid, checked exactly when the grid lists no rows and never
+        // clicked by the user ("none listed means all"); none when it has no objectName.
+        SatelliteButton noneMeansAll = {};
+        // Rows picked in a lookup and linked at once, declared with their link table: gives
+        // `pick`, `insert`, `remove`, `rowKey` and the keys (the parent column <- the parent's
+        // field of the same name) unless they are given.
+        const PickedLink *link = nullptr;
     };
 
     // The parent is the window whose record (its DataSource) the rows belong to; the grid is
@@ -72,8 +104,17 @@ public:
     QToolButton *B_Adiciona = nullptr;
     QToolButton *B_Modifica = nullptr;
     QToolButton *B_Exclui = nullptr;
+    QList<QToolButton *> Extra; // the declared extra buttons, in their order
+    QCheckBox *NoneMeansAll = nullptr;
+    QGroupBox *Box = nullptr; // set by the form builder that placed the grid
     QMenu *Popup = nullptr;
     QAction *Adiciona1 = nullptr, *Modifica1 = nullptr, *Exclui1 = nullptr;
+
+    // The extra button of that objectName; nullptr when none.
+    QToolButton *extraButton(const QString &objectName) const;
+    // The buttons in their order: the three that exist, then the extra ones.
+    QList<QToolButton *> buttons() const;
+    ButtonLayout layout() const { return declaration_.layout; }
 
     // How the parent is saved before a new row: the default posts the parent's record with the
     // window's save and puts it back in edit. A window with its own flavour of that save (the
@@ -97,14 +138,18 @@ Q_SIGNALS:
     // The grid was read again (opening, a row added or removed): what follows its rows (a "none
     // listed means all" box) updates here.
     void rowsRead();
+    // The grid's current row moved (-1: none), also when the grid is read again: what follows
+    // the current row (a block button's caption) updates here.
+    void currentRowChanged(int row);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     db::Params parentKeys() const;
+    void copyParentKeys(Dataset &row) const;
     static void writeAtOnce(const QString &sql, const db::Params &params);
-    QToolButton *button(const QString &prefix, const QString &caption);
+    QToolButton *button(const SatelliteButton &declared, const QString &prefix, const QString &caption);
     void press(QToolButton *button);
 
     TF_DetailBase *parent_;
@@ -115,5 +160,8 @@ private:
 // Saves the record of a detail window so that a child row can refer to it, and puts it back in
 // edit (the default of Satellite::saveParent).
 void saveRecordForChild(TF_DetailBase *window);
+// Posts the record of a detail window into its pending changes without writing it, and puts it
+// back in edit (the default of Satellite::saveParent for ParentSave::PostWhenNewOrChanged).
+void postRecordForChild(TF_DetailBase *window);
 
 } // namespace framework

@@ -353,7 +353,9 @@ void Table::startRow(Dataset &d) const {
 void Table::bindStatements(Dataset &d) const {
     d.setUpdateSql(insertSql(), modifySql(), deleteSql());
     d.setKeyFields(key_); // lists order and seek their pages by the key
-    d.setRowVersion(versioned() ? kVersionField : QString(), versionSql());
+    // Generated statements return the written row's version; a verbatim insert is read after.
+    const QString returning = QStringLiteral("\nRETURNING CAST(xmin AS text) AS ") + kVersionField;
+    d.setRowVersion(versioned() ? kVersionField : QString(), versionSql(), insert_.isEmpty() ? returning : QString());
 }
 
 Dataset *Table::query(QObject *owner, const QString &objectName, const QString &where) const {

@@ -128,6 +128,8 @@ public:
     const QStringList &keyColumns() const { return key_; }
     KeySource keySource() const { return source_; }
     const std::vector<TableColumn> &columnList() const { return columns_; }
+    const QString &keyFrom() const { return keyFrom_; }
+    const QString &alias() const { return alias_; }
 
     // The select, with "WHERE `where`" when given, the marker "/* Clausula ORDER BY */" and the
     // ordering. The overriding statement, when there is one, is given as it stands.

@@ -8,6 +8,8 @@
 #include "framework/lookup_catalogue.h"
 #include "framework/table.h"
 #include "kernel/errors.h"
+#include "materials/material_detail_history.h"
+#include "materials/material_detail_products.h"
 #include "materials/material_detail_query.h"
 #include "materials/material_list.h"
 #include "materials/material_save.h"
@@ -61,7 +63,12 @@ TF_Material_Detalhe::TF_Material_Detalhe(QWidget *parent, Dataset *source) : TF_
         source->setDisplayLabel(QString::fromLatin1(field), QString::fromUtf8(label));
 
     buildChildDatasets();
-    buildProdutoDatasets();
+    Produtos = new ProdutosMaterial(*this);
+    Faturamento = new FaturamentoMaterial(*this, *Produtos);
+    Q_Produto = Produtos->Q_Produto;
+    Q_Cota_Produto = Produtos->Q_Cota_Produto;
+    Estoque = new EstoqueMaterial(*this);
+    Historico = new HistoricoMaterial(*this);
     F_Conversao = new TF_Material_Detalhe_Conversao_Unidade(this, Q_Conversao_Unidade, source);
     F_Equivalente = new TF_Material_Detalhe_Unidade_Equivalente(this, Q_Unidade_Equivalente, source);
     build();
@@ -84,7 +91,9 @@ TF_Material_Detalhe::TF_Material_Detalhe(QWidget *parent, Dataset *source) : TF_
         else
             F_Produto->AlteraRegistro(Q_Produto);
     };
-    ligaProdutos();
+    Produtos->liga();
+    Faturamento->liga();
+    declaraRegras();
     instalaCommit();
     FirstTabField = DBEditDesc;
 }
@@ -98,12 +107,13 @@ void TF_Material_Detalhe::build() {
     buildGeral(f);
     buildEstoque(f);
     buildCompra(f);
-    buildProdutos(f);
+    Produtos->build(f);
+    TabSheet4 = Produtos->TabSheet4;
     TabSheet2 = f.page(QStringLiteral("TabSheet2"), QStringLiteral("Etiqueta"));
     TabSheet8 = f.page(QStringLiteral("TabSheet8"), QStringLiteral("Observação"));
     buildFaturamento(f);
     buildEfd(f);
-    buildHistorico(f);
+    Historico->build(f);
 }
 
 void TF_Material_Detalhe::buildHeader(FormBuilder &f) {
@@ -136,11 +146,6 @@ void TF_Material_Detalhe::buildHeader(FormBuilder &f) {
                  {QStringLiteral("Serviço"), QStringLiteral("S")}},
                 3);
     f.add(AdrockDBRadioGroup1);
-    connect(DataSource, &Dataset::fieldChanged, this, [this](int index) {
-        const Field *fd = DataSource->findField(QStringLiteral("TIPO_MATERIAL"));
-        if (fd && fd->index() == index && isVisible() && MaterialSaveRules::registroNovo(*DataSource))
-            kernel::guarded([this] { aplicaLayoutTipo(); });
-    });
 }
 
 void TF_Material_Detalhe::buildGeral(FormBuilder &f) {
@@ -284,20 +289,7 @@ void TF_Material_Detalhe::buildEstoque(FormBuilder &f) {
     f.row(QStringLiteral("Grupo ICMS"), icms.widgets() << b_cad_icms);
     f.end();
 
-    f.add(f.label(QStringLiteral("Estoque por Almoxarifado")));
-    DBGridEstoque =
-        f.grid(QStringLiteral("DBGridEstoque"), Q_Estoque_Almoxarifado,
-               {{QStringLiteral("CODIGO_ALMOXARIFADO"), QStringLiteral("Almoxarifado"), 90},
-                {QStringLiteral("NOME"), QStringLiteral("Nome"), 220},
-                {QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa"), 70},
-                {QStringLiteral("CUSTO_MEDIO"), QStringLiteral("Custo Médio"), 110, Qt::AlignRight | Qt::AlignVCenter},
-                {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 110, Qt::AlignRight | Qt::AlignVCenter}});
-    f.add(DBGridEstoque, 1);
-    lblUltimaEntrada = f.label({}, QStringLiteral("lblUltimaEntrada"));
-    lblUltimaSaida = f.label({}, QStringLiteral("lblUltimaSaida"));
-    lblEstoqueAtual = f.label({}, QStringLiteral("lblEstoqueAtual"));
-    f.row(QStringLiteral("Última Entrada"), {lblUltimaEntrada, f.label(QStringLiteral("Ultima Saída")), lblUltimaSaida,
-                                             f.label(QStringLiteral("Estoque Atual ")), lblEstoqueAtual});
+    Estoque->build(f);
     DBEditCustoMercado = f.edit(QStringLiteral("DBEditCustoMercado"), QStringLiteral("CUSTO_MERCADO"), 140);
     f.row(QStringLiteral("Valor Última Compra"), {DBEditCustoMercado});
 }
@@ -335,7 +327,7 @@ void TF_Material_Detalhe::buildCompra(FormBuilder &f) {
 
 void TF_Material_Detalhe::buildFaturamento(FormBuilder &f) {
     TabSheet7 = f.page(QStringLiteral("TabSheet7"), QStringLiteral("Faturamento"));
-    buildFaturamentoProduto(f);
+    Faturamento->build(f);
     GroupBoxServicos = f.box(QStringLiteral("GroupBoxServicos"), QStringLiteral("Faturamento de Serviços"));
     DBComboBox1 = f.combo(QStringLiteral("DBComboBox1"), QStringLiteral("TIPO_SERVICO"),
                           {{QStringLiteral("Mensalidade"), QStringLiteral("M")},
@@ -389,51 +381,10 @@ void TF_Material_Detalhe::buildEfd(FormBuilder &f) {
     f.row(QStringLiteral("Número RECOPI"), {DBEditRECOPI});
     DBCheckBoxPapelImune =
         f.check(QStringLiteral("DBCheckBoxPapelImune"), QStringLiteral("PAPEL_IMUNE"), QStringLiteral("Papel Imune"));
-    connect(DBCheckBoxPapelImune, &QCheckBox::clicked, this, [this] {
-        if (isVisible())
-            kernel::guarded([this] { aplicaRegraPapelImune(); });
-    });
     f.row({}, {DBCheckBoxPapelImune});
     DBEditDescricaoANP = f.edit(QStringLiteral("DBEditDescricaoANP"), QStringLiteral("DESCRICAO_PRODUTO_ANP"), 420);
     f.row(QStringLiteral("Descrição ANP"), {DBEditDescricaoANP});
     f.stretch();
-}
-
-void TF_Material_Detalhe::buildHistorico(FormBuilder &f) {
-    tabHistorico = f.page(QStringLiteral("tabHistorico"), QStringLiteral("Histórico Alteração"));
-    edtDataInicial = new QLineEdit(this);
-    edtDataInicial->setObjectName(QStringLiteral("edtDataInicial"));
-    edtDataFinal = new QLineEdit(this);
-    edtDataFinal->setObjectName(QStringLiteral("edtDataFinal"));
-    for (QLineEdit *e : {edtDataInicial, edtDataFinal}) {
-        e->setInputMask(QStringLiteral("99/99/9999;_"));
-        e->setMaximumWidth(100);
-    }
-    cbTabela = new QComboBox(this);
-    cbTabela->setObjectName(QStringLiteral("cbTabela"));
-    cbTabela->addItems({QStringLiteral("<<TODAS>>"), QStringLiteral("MATERIAL"), QStringLiteral("PRODUTO")});
-    B_PesquisarHistorico = f.button(QStringLiteral("B_PesquisarHistorico"), QStringLiteral("Pesquisar"));
-    connect(B_PesquisarHistorico, &QToolButton::clicked, this, kernel::guard([this] { pesquisaHistorico(); }));
-    f.row(QStringLiteral("Data Inicial"), {edtDataInicial, f.label(QStringLiteral("Data Final")), edtDataFinal,
-                                           f.label(QStringLiteral("Tabela")), cbTabela, B_PesquisarHistorico});
-    DBGridHistorico =
-        f.grid(QStringLiteral("DBGridHistorico"), Q_Historico,
-               {{QStringLiteral("DATA_ALTERACAO"), QStringLiteral("Data"), 130},
-                {QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 90},
-                {QStringLiteral("TABELA"), QStringLiteral("Tabela"), 80},
-                {QStringLiteral("CODIGO"), QStringLiteral("Código"), 70, Qt::AlignLeft | Qt::AlignVCenter, false},
-                {QStringLiteral("CAMPO"), QStringLiteral("Campo"), 170},
-                {QStringLiteral("VALOR_ANTERIOR"), QStringLiteral("Valor Anterior"), 170},
-                {QStringLiteral("VALOR_NOVO"), QStringLiteral("Valor Novo"), 170}});
-    f.add(DBGridHistorico, 1);
-
-    TS_Bloqueio = f.page(QStringLiteral("TS_Bloqueio"), QStringLiteral("Histórico de Bloqueio "));
-    DBGridBloqueio = f.grid(QStringLiteral("DBGridBloqueio"), Q_Historico_Bloqueio,
-                            {{QStringLiteral("DATA"), QStringLiteral("Data"), 130},
-                             {QStringLiteral("MOTIVO"), QStringLiteral("Motivo"), 300},
-                             {QStringLiteral("ACAO"), QStringLiteral("Ação"), 100},
-                             {QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 100}});
-    f.add(DBGridBloqueio);
 }
 
 void instalaDetalheMaterial() {

@@ -28,6 +28,10 @@ class ProductSaveRules;
 class TF_Material_Detalhe_Conversao_Unidade;
 class TF_Material_Detalhe_Unidade_Equivalente;
 class TF_Material_Detalhe_Produto;
+class ProdutosMaterial;
+class EstoqueMaterial;
+class HistoricoMaterial;
+class FaturamentoMaterial;
 
 // The material detail: where a material, product or service is created and changed. It edits the
 // current row of the supplies list's material dataset (over KAVRO_MAT.V_MATERIAL); creating the
@@ -83,8 +87,7 @@ public:
     framework::DbRadioGroup *AdrockDBRadioGroup1; // TIPO_MATERIAL
 
     QTabWidget *PageControl1;
-    QWidget *TabSheet1, *TabSheet3, *TabSheet5, *TabSheet4, *TabSheet2, *TabSheet8, *TabSheet7, *TabSheet9,
-        *tabHistorico, *TS_Bloqueio;
+    QWidget *TabSheet1, *TabSheet3, *TabSheet5, *TabSheet4, *TabSheet2, *TabSheet8, *TabSheet7, *TabSheet9;
 
     // --- "Geral"
     framework::DbEdit *DBEdit3;  // identification
@@ -112,8 +115,8 @@ public:
     framework::DbEdit *DBEdit37; // return type
     QGroupBox *GroupBoxTransferencia;
     framework::DbEdit *DBEdit24; // transfer ICMS group
-    QTableView *DBGridEstoque;
-    QLabel *lblUltimaEntrada, *lblUltimaSaida, *lblEstoqueAtual;
+    // The stock per warehouse below the fields: a part of its own.
+    EstoqueMaterial *Estoque;
     framework::DbEdit *DBEditCustoMercado;
 
     // --- "Compra"
@@ -125,21 +128,11 @@ public:
     // The child grids of unit conversions ("Compra") and of equivalent units ("Geral").
     framework::Satellite *SatConversao, *SatEquivalente;
 
-    // --- "Produtos" (type "P")
-    QTableView *DBGrid3;
-    // "Adiciona", "Modifica", "Exclui" and "Tabela Preços" of the products.
-    QToolButton *b_adiciona_produto, *b_modifica_produto, *b_exclui_produto, *b_tabela_precos;
-    QGroupBox *GroupBoxCotas;
-    QTableView *DBGrid8;
-    QToolButton *b_adiciona_cota, *b_exclui_cota;
+    // --- "Produtos" (type "P") and the billing product: parts of their own.
+    ProdutosMaterial *Produtos;
+    FaturamentoMaterial *Faturamento;
 
     // --- "Faturamento"
-    QGroupBox *GroupBoxFaturamento;
-    framework::DbCheckBox *DBCheckBox4; // HABILITA_FATURAMENTO
-    framework::DbEdit *DBEdit35;        // the billing product's line
-    framework::DbEdit *DBEdit39;        // the billing product's ICMS group
-    QToolButton *b_linha, *b_cad_linha, *SpeedButton8, *SpeedButton9;
-    QToolButton *SpeedButton7; // "Gerar Produto" / "Atualizar Produto"
     QGroupBox *GroupBoxServicos;
     framework::DbComboBox *DBComboBox1; // TIPO_SERVICO
     framework::DbComboBox *DBComboBox2; // QUANTIDADE_SERVICO
@@ -151,23 +144,14 @@ public:
     framework::DbEdit *DBEditANP, *DBEditPercentualGLP, *DBEditDescricaoANP, *DBEditRECOPI;
     framework::DbCheckBox *DBCheckBoxPapelImune;
 
-    // --- "Histórico Alteração"
-    QLineEdit *edtDataInicial, *edtDataFinal;
-    QComboBox *cbTabela;
-    QToolButton *B_PesquisarHistorico;
-    QTableView *DBGridHistorico;
-
-    // --- "Histórico de Bloqueio "
-    QTableView *DBGridBloqueio;
+    // --- "Histórico Alteração" and "Histórico de Bloqueio ": a part of their own.
+    HistoricoMaterial *Historico;
 
     // Child datasets (keyed by the material code).
     framework::Dataset *Q_Conversao_Unidade;
     framework::Dataset *Q_Unidade_Equivalente;
-    framework::Dataset *Q_Estoque_Almoxarifado;
-    framework::Dataset *Q_Historico_Bloqueio;
-    framework::Dataset *Q_Historico;
-    // The material's products (its billing product for types "M" and "S") and the current
-    // product's sales quotas.
+    // The products part's datasets: the material's products (its billing product for types "M"
+    // and "S") and the current product's sales quotas.
     framework::Dataset *Q_Produto;
     framework::Dataset *Q_Cota_Produto;
 
@@ -193,34 +177,10 @@ public:
     void mudouAba(int index);
     // Saves the material so that a child row can refer to it, and puts it back in edit.
     void gravaParaFilho(bool paraConversao);
-    void pesquisaHistorico();
-    void abreEstoque();
     void abreFilhos();
-    // Locks the type and the code after the first save.
-    void travaTipoECodigo();
+    // Stored once (the first save failed or not yet): the code and type rules' "while inserting".
+    bool recordIsNew() const override;
     bool showing() const;
-
-    // --- products and billing (materials/material_detail_products.cpp)
-    // Reads the material's products again (keeping the current one) and what follows them.
-    void abreProdutos();
-    void adicionaProduto();
-    void modificaProduto();
-    void excluiProduto();
-    void adicionaCota();
-    void excluiCota();
-    // One product per size or unit of the family, when the "Produtos" tab is entered.
-    void geraProdutosFamilia();
-    // The billing controls at opening, and ticking or unticking "Habilita para o Faturamento".
-    void aplicaFaturamentoAbertura();
-    void mudouHabilitaFaturamento();
-    // "Gerar Produto" / "Atualizar Produto".
-    void gravaProdutoFaturamento();
-    void saiLinhaFaturamento();
-    void saiGrupoIcmsFaturamento();
-    // Closing and "Novo" of a type "P" material: the principal product's quotas, a product in
-    // the main unit, or the material goes. False keeps the window open.
-    bool verificaFechamentoProdutos();
-    bool verificaCotasPrincipal();
 
     // Exit handlers of the code edits whose rules are the material's own (the others are the
     // shared lookups' checks, framework/lookup_catalogue.h).
@@ -235,26 +195,16 @@ protected:
 
 private:
     void build();
+    // The declared rules of the fields and the reactions to their changes.
+    void declaraRegras();
+    bool papelImune() const;
+    bool temCodigoAnp() const;
     void buildHeader(framework::FormBuilder &f);
     void buildGeral(framework::FormBuilder &f);
     void buildEstoque(framework::FormBuilder &f);
     void buildCompra(framework::FormBuilder &f);
     void buildFaturamento(framework::FormBuilder &f);
-    void buildProdutos(framework::FormBuilder &f);
-    void buildFaturamentoProduto(framework::FormBuilder &f);
-    void buildProdutoDatasets();
-    void ligaProdutos();
-    void habilitaControlesFaturamento(bool habilita);
-    // A new billing row (not stored) with its defaults and the family's line.
-    void novaLinhaFaturamento();
-    // Posts the current product with its rules and writes it at once.
-    void gravaProdutoAgora();
-    void habilitaBotoesProdutos();
-    void abreCotas();
-    // The billed products take the material's bar code and classification inside its save.
-    void atualizaProdutosFaturados(framework::Dataset &material);
     void buildEfd(framework::FormBuilder &f);
-    void buildHistorico(framework::FormBuilder &f);
     void buildChildDatasets();
     void ligaConversoes();
     void verificaPeso(framework::DbEdit *edit);
@@ -270,9 +220,6 @@ private:
     std::unique_ptr<MaterialSaveRules> rules_;
     std::unique_ptr<ProductSaveRules> productRules_;
     int previousTab_ = 0;
-    // Product changes written inside the material's save, forgotten once it commits.
-    bool produtosGravadosComMaterial_ = false;
-    bool atualizandoFaturados_ = false;
 };
 
 // Plugs the material window into the supplies list: "&Novo", "&Altera" and "&Exclui" of every list

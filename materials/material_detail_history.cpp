@@ -1,17 +1,22 @@
 // What the material window shows and never writes: stock per warehouse, the blocking history
 // and the change history gathered from the parameter log and the audit trail.
+#include "materials/material_detail_history.h"
 #include "framework/dataset.h"
+#include "framework/form_builder.h"
 #include "framework/format.h"
 #include "kernel/context.h"
-#include "materials/material_detail.h"
-#include "materials/unit_conversion.h"
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "kernel/services.h"
+#include "materials/material_detail.h"
+#include "materials/unit_conversion.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
 
 namespace materials {
 
@@ -96,25 +101,46 @@ std::optional<QDate> dataDigitada(const QLineEdit *edit, const QString &qual) {
 void TF_Material_Detalhe::buildChildDatasets() {
     Q_Conversao_Unidade = conversaoUnidadeQuery(this);
     Q_Unidade_Equivalente = unidadeEquivalenteQuery(this);
+}
 
-    Q_Estoque_Almoxarifado = new Dataset(this);
+namespace {
+QVariant codigoDe(const Dataset *material) {
+    return material->isOpen() && material->currentRow() >= 0 ? material->value(QStringLiteral("CODIGO_MATERIAL"))
+                                                             : QVariant();
+}
+} // namespace
+
+// ---------------------------------------------------------------- stock
+
+EstoqueMaterial::EstoqueMaterial(TF_Material_Detalhe &window) : QObject(&window), w_(window) {
+    setObjectName(QStringLiteral("EstoqueMaterial"));
+    Q_Estoque_Almoxarifado = new Dataset(&window);
     Q_Estoque_Almoxarifado->setObjectName(QStringLiteral("Q_Estoque_Almoxarifado"));
     Q_Estoque_Almoxarifado->setSql(kEstoque);
     Q_Estoque_Almoxarifado->setPageSize(0);
     Q_Estoque_Almoxarifado->setDisplayFormat(QStringLiteral("CUSTO_MEDIO"), QStringLiteral("#,0.000000"));
     Q_Estoque_Almoxarifado->setDisplayFormat(QStringLiteral("QUANTIDADE"), QStringLiteral("##,###,##0.000"));
-
-    Q_Historico_Bloqueio = new Dataset(this);
-    Q_Historico_Bloqueio->setObjectName(QStringLiteral("Q_Historico_Bloqueio"));
-    Q_Historico_Bloqueio->setSql(kBloqueio);
-
-    Q_Historico = new Dataset(this);
-    Q_Historico->setObjectName(QStringLiteral("Q_Historico"));
-    Q_Historico->setSql(historico());
 }
 
-void TF_Material_Detalhe::abreEstoque() {
-    const QVariant codigo = DataSource->isOpen() ? DataSource->value(QStringLiteral("CODIGO_MATERIAL")) : QVariant();
+void EstoqueMaterial::build(FormBuilder &f) {
+    f.add(f.label(QStringLiteral("Estoque por Almoxarifado")));
+    DBGridEstoque =
+        f.grid(QStringLiteral("DBGridEstoque"), Q_Estoque_Almoxarifado,
+               {{QStringLiteral("CODIGO_ALMOXARIFADO"), QStringLiteral("Almoxarifado"), 90},
+                {QStringLiteral("NOME"), QStringLiteral("Nome"), 220},
+                {QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa"), 70},
+                {QStringLiteral("CUSTO_MEDIO"), QStringLiteral("Custo Médio"), 110, Qt::AlignRight | Qt::AlignVCenter},
+                {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 110, Qt::AlignRight | Qt::AlignVCenter}});
+    f.add(DBGridEstoque, 1);
+    lblUltimaEntrada = f.label({}, QStringLiteral("lblUltimaEntrada"));
+    lblUltimaSaida = f.label({}, QStringLiteral("lblUltimaSaida"));
+    lblEstoqueAtual = f.label({}, QStringLiteral("lblEstoqueAtual"));
+    f.row(QStringLiteral("Última Entrada"), {lblUltimaEntrada, f.label(QStringLiteral("Ultima Saída")), lblUltimaSaida,
+                                             f.label(QStringLiteral("Estoque Atual ")), lblEstoqueAtual});
+}
+
+void EstoqueMaterial::abre() {
+    const QVariant codigo = codigoDe(w_.DataSource);
     Q_Estoque_Almoxarifado->close();
     Q_Estoque_Almoxarifado->setParam(QStringLiteral("codigo_material"), codigo);
     Q_Estoque_Almoxarifado->open();
@@ -134,7 +160,74 @@ void TF_Material_Detalhe::abreEstoque() {
     lblUltimaSaida->setText(data(r.value(0, 1)));
 }
 
-void TF_Material_Detalhe::pesquisaHistorico() {
+// ---------------------------------------------------------------- histories
+
+HistoricoMaterial::HistoricoMaterial(TF_Material_Detalhe &window) : QObject(&window), w_(window) {
+    setObjectName(QStringLiteral("HistoricoMaterial"));
+    Q_Historico_Bloqueio = new Dataset(&window);
+    Q_Historico_Bloqueio->setObjectName(QStringLiteral("Q_Historico_Bloqueio"));
+    Q_Historico_Bloqueio->setSql(kBloqueio);
+
+    Q_Historico = new Dataset(&window);
+    Q_Historico->setObjectName(QStringLiteral("Q_Historico"));
+    Q_Historico->setSql(historico());
+}
+
+void HistoricoMaterial::build(FormBuilder &f) {
+    tabHistorico = f.page(QStringLiteral("tabHistorico"), QStringLiteral("Histórico Alteração"));
+    edtDataInicial = new QLineEdit(&w_);
+    edtDataInicial->setObjectName(QStringLiteral("edtDataInicial"));
+    edtDataFinal = new QLineEdit(&w_);
+    edtDataFinal->setObjectName(QStringLiteral("edtDataFinal"));
+    for (QLineEdit *e : {edtDataInicial, edtDataFinal}) {
+        e->setInputMask(QStringLiteral("99/99/9999;_"));
+        e->setMaximumWidth(100);
+    }
+    cbTabela = new QComboBox(&w_);
+    cbTabela->setObjectName(QStringLiteral("cbTabela"));
+    cbTabela->addItems({QStringLiteral("<<TODAS>>"), QStringLiteral("MATERIAL"), QStringLiteral("PRODUTO")});
+    B_PesquisarHistorico = f.button(QStringLiteral("B_PesquisarHistorico"), QStringLiteral("Pesquisar"));
+    connect(B_PesquisarHistorico, &QToolButton::clicked, this, kernel::guard([this] { pesquisa(); }));
+    f.row(QStringLiteral("Data Inicial"), {edtDataInicial, f.label(QStringLiteral("Data Final")), edtDataFinal,
+                                           f.label(QStringLiteral("Tabela")), cbTabela, B_PesquisarHistorico});
+    DBGridHistorico =
+        f.grid(QStringLiteral("DBGridHistorico"), Q_Historico,
+               {{QStringLiteral("DATA_ALTERACAO"), QStringLiteral("Data"), 130},
+                {QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 90},
+                {QStringLiteral("TABELA"), QStringLiteral("Tabela"), 80},
+                {QStringLiteral("CODIGO"), QStringLiteral("Código"), 70, Qt::AlignLeft | Qt::AlignVCenter, false},
+                {QStringLiteral("CAMPO"), QStringLiteral("Campo"), 170},
+                {QStringLiteral("VALOR_ANTERIOR"), QStringLiteral("Valor Anterior"), 170},
+                {QStringLiteral("VALOR_NOVO"), QStringLiteral("Valor Novo"), 170}});
+    f.add(DBGridHistorico, 1);
+
+    TS_Bloqueio = f.page(QStringLiteral("TS_Bloqueio"), QStringLiteral("Histórico de Bloqueio "));
+    DBGridBloqueio = f.grid(QStringLiteral("DBGridBloqueio"), Q_Historico_Bloqueio,
+                            {{QStringLiteral("DATA"), QStringLiteral("Data"), 130},
+                             {QStringLiteral("MOTIVO"), QStringLiteral("Motivo"), 300},
+                             {QStringLiteral("ACAO"), QStringLiteral("Ação"), 100},
+                             {QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 100}});
+    f.add(DBGridBloqueio);
+}
+
+void HistoricoMaterial::aplicaAbertura() {
+    const QDate hoje = RetornaDataHoraServidor().date();
+    edtDataInicial->setText(hoje.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")));
+    edtDataFinal->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    const Dataset *material = w_.DataSource;
+    const bool produto = material->isOpen() && material->currentRow() >= 0 &&
+                         material->field(QStringLiteral("TIPO_MATERIAL")).asString().trimmed() == QLatin1String("P");
+    cbTabela->setCurrentIndex(produto ? 0 : 1);
+    cbTabela->setEnabled(produto);
+}
+
+void HistoricoMaterial::abreBloqueios() {
+    Q_Historico_Bloqueio->close();
+    Q_Historico_Bloqueio->setParam(QStringLiteral("codigo_material"), codigoDe(w_.DataSource));
+    Q_Historico_Bloqueio->open();
+}
+
+void HistoricoMaterial::pesquisa() {
     const auto inicio = dataDigitada(edtDataInicial, QStringLiteral("inicial"));
     const auto fim = dataDigitada(edtDataFinal, QStringLiteral("final"));
     if (!inicio || !fim) {
@@ -146,7 +239,7 @@ void TF_Material_Detalhe::pesquisaHistorico() {
         kernel::abortSilently();
     }
     Q_Historico->close();
-    Q_Historico->setParam(QStringLiteral("codigo"), DataSource->field(QStringLiteral("CODIGO_MATERIAL")).asString());
+    Q_Historico->setParam(QStringLiteral("codigo"), w_.DataSource->field(QStringLiteral("CODIGO_MATERIAL")).asString());
     Q_Historico->setParam(QStringLiteral("inicio"), *inicio);
     Q_Historico->setParam(QStringLiteral("fim"), *fim);
     Q_Historico->setParam(QStringLiteral("tabela"), cbTabela->currentText());

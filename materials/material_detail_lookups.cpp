@@ -3,11 +3,11 @@
 #include "framework/controls.h"
 #include "framework/dataset.h"
 #include "kernel/context.h"
-#include "materials/material_detail.h"
-#include "materials/material_save.h"
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "kernel/services.h"
+#include "materials/material_detail.h"
+#include "materials/material_save.h"
 
 namespace materials {
 
@@ -131,7 +131,7 @@ void TF_Material_Detalhe::verificaPeso(DbEdit *edit) {
     // What the weight columns hold: up to 999.999.999,999.
     if (v.toDouble() >= 1e9) {
         kernel::Messages::warning(QStringLiteral("O peso informado é grande demais: o máximo é 999.999.999,999."),
-                                 QStringLiteral(".:: Advertência ::."));
+                                  QStringLiteral(".:: Advertência ::."));
         edit->field()->clear();
         kernel::abortSilently();
     }

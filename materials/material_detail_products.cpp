@@ -1,6 +1,8 @@
 // The material window's products: the "Produtos" tab of a product ("P") with its grid, its
 // quotas and the products made from the family's sizes or units; the "Faturamento" tab's billing
 // product of goods and services ("M", "S"); the closing and "Novo" checks of a product material.
+// Each is a part of its own, composed by the window.
+#include "materials/material_detail_products.h"
 #include "db/connection.h"
 #include "db/transaction.h"
 #include "framework/code_field.h"
@@ -81,7 +83,7 @@ QString tipoDe(const Dataset *d) {
     return f ? f->asString().trimmed() : QString();
 }
 
-bool temLinha(const Dataset *d) {
+bool temLinhaEm(const Dataset *d) {
     return d->isOpen() && !d->isEmpty() && d->currentRow() >= 0;
 }
 
@@ -98,17 +100,22 @@ QToolButton *botao(FormBuilder &f, const char *name, const char *caption) {
 
 } // namespace
 
-// ---------------------------------------------------------------- building
+// ---------------------------------------------------------------- the products tab
 
-void TF_Material_Detalhe::buildProdutoDatasets() {
-    Q_Produto = productQuery(this);
-    Q_Cota_Produto = new Dataset(this);
+ProdutosMaterial::ProdutosMaterial(TF_Material_Detalhe &window) : QObject(&window), w_(window) {
+    setObjectName(QStringLiteral("ProdutosMaterial"));
+    Q_Produto = productQuery(&window);
+    Q_Cota_Produto = new Dataset(&window);
     Q_Cota_Produto->setObjectName(QStringLiteral("Q_Cota_Produto"));
     Q_Cota_Produto->setSql(kCotasDoProduto);
     Q_Cota_Produto->setKeyFields({QStringLiteral("id_cota_venda_produto")});
 }
 
-void TF_Material_Detalhe::buildProdutos(FormBuilder &f) {
+bool ProdutosMaterial::temLinha() const {
+    return temLinhaEm(Q_Produto);
+}
+
+void ProdutosMaterial::build(FormBuilder &f) {
     TabSheet4 = f.page(QStringLiteral("TabSheet4"), QStringLiteral("Produtos"));
     DBGrid3 = f.grid(QStringLiteral("DBGrid3"), Q_Produto,
                      {{QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Produto"), 110},
@@ -152,100 +159,54 @@ void TF_Material_Detalhe::buildProdutos(FormBuilder &f) {
     connect(DBGrid3, &QTableView::doubleClicked, this, pressiona);
 }
 
-void TF_Material_Detalhe::buildFaturamentoProduto(FormBuilder &f) {
-    GroupBoxFaturamento = f.box(QStringLiteral("GroupBoxFaturamento"), QStringLiteral("Faturamento"));
-    DBCheckBox4 = f.check(QStringLiteral("DBCheckBox4"), QStringLiteral("HABILITA_FATURAMENTO"),
-                          QStringLiteral("Habilita para o Faturamento"));
-    f.row({}, {DBCheckBox4});
-
-    // The line and the ICMS group are the billing product's.
-    CodeOptions linha;
-    linha.exit = [this] { saiLinhaFaturamento(); };
-    linha.descriptionName = QStringLiteral("txt_descricao_linha");
-    CodeField l = codeField(this, Q_Produto, QStringLiteral("DBEdit35"), QStringLiteral("CODIGO_LINHA"),
-                            QStringLiteral("b_linha"), lookups::linha(), {QStringLiteral("DESCRICAO_LINHA")}, linha);
-    DBEdit35 = l.edit;
-    b_linha = l.button;
-    b_cad_linha =
-        f.registry(QStringLiteral("b_cad_linha"), QStringLiteral("Linhas"), QStringLiteral("linha"), DBEdit35);
-    f.row(QStringLiteral("Linha"), l.widgets() << b_cad_linha);
-
-    CodeOptions icms;
-    icms.exit = [this] { saiGrupoIcmsFaturamento(); };
-    icms.descriptionName = QStringLiteral("txt_descricao_grupo_icms");
-    CodeField g =
-        codeField(this, Q_Produto, QStringLiteral("DBEdit39"), QStringLiteral("CODIGO_GRUPO_ICMS"),
-                  QStringLiteral("SpeedButton8"), lookups::grupoIcms(), {QStringLiteral("DESCRICAO_GRUPO_ICMS")}, icms);
-    DBEdit39 = g.edit;
-    SpeedButton8 = g.button;
-    SpeedButton9 = f.registry(QStringLiteral("SpeedButton9"), QStringLiteral("Grupo Icms"),
-                              QStringLiteral("grupo_icms"), DBEdit39);
-    f.row(QStringLiteral("Grupo ICMS"), g.widgets() << SpeedButton9);
-
-    SpeedButton7 = f.button(QStringLiteral("SpeedButton7"), kGerarProduto);
-    f.row({}, {SpeedButton7});
-    f.end();
-}
-
-void TF_Material_Detalhe::ligaProdutos() {
-    reabreProdutos = [this] { abreProdutos(); };
-    entraAbaProdutos = [this] { geraProdutosFamilia(); };
-    verificaProdutosAoFechar = [this] { return verificaFechamentoProdutos(); };
-    verificaCotasAoNovo = [this] { return verificaCotasPrincipal(); };
-    rules_->atualizaProdutosFaturados = [this](Dataset &material) { atualizaProdutosFaturados(material); };
-
+void ProdutosMaterial::liga() {
+    w_.reabreProdutos = [this] { abre(); };
+    w_.entraAbaProdutos = [this] { geraDaFamilia(); };
+    w_.verificaProdutosAoFechar = [this] { return verificaAoFechar(); };
+    w_.verificaCotasAoNovo = [this] { return verificaCotasPrincipal(); };
     connect(Q_Produto, &Dataset::currentChanged, this, [this] {
         kernel::guarded([this] {
             abreCotas();
-            habilitaBotoesProdutos();
+            habilitaBotoes();
         });
     });
-    connect(this, &TF_DetailBase::committed, this, [this](bool) {
-        if (produtosGravadosComMaterial_) {
-            produtosGravadosComMaterial_ = false;
-            Q_Produto->commitUpdates();
-        }
-    });
-    connect(b_adiciona_produto, &QToolButton::clicked, this, kernel::guard([this] { adicionaProduto(); }));
-    connect(b_modifica_produto, &QToolButton::clicked, this, kernel::guard([this] { modificaProduto(); }));
-    connect(b_exclui_produto, &QToolButton::clicked, this, kernel::guard([this] { excluiProduto(); }));
+    connect(b_adiciona_produto, &QToolButton::clicked, this, kernel::guard([this] { adiciona(); }));
+    connect(b_modifica_produto, &QToolButton::clicked, this, kernel::guard([this] { modifica(); }));
+    connect(b_exclui_produto, &QToolButton::clicked, this, kernel::guard([this] { exclui(); }));
     connect(b_adiciona_cota, &QToolButton::clicked, this, kernel::guard([this] { adicionaCota(); }));
     connect(b_exclui_cota, &QToolButton::clicked, this, kernel::guard([this] { excluiCota(); }));
-    connect(DBCheckBox4, &QCheckBox::clicked, this, kernel::guard([this] { mudouHabilitaFaturamento(); }));
-    connect(SpeedButton7, &QToolButton::clicked, this, kernel::guard([this] { gravaProdutoFaturamento(); }));
 }
 
-// ---------------------------------------------------------------- the products and their quotas
-
-void TF_Material_Detalhe::abreProdutos() {
+void ProdutosMaterial::abre() {
     // A product being edited (the billing product not generated yet, or one "Atualizar Produto"
     // will store) keeps what was typed in it.
     if (Q_Produto->isEditing())
         return;
-    const QVariant atual = temLinha(Q_Produto) ? Q_Produto->value(QStringLiteral("SEQUENCIAL_PRODUTO")) : QVariant();
+    Dataset *material = w_.DataSource;
+    const QVariant atual = temLinha() ? Q_Produto->value(QStringLiteral("SEQUENCIAL_PRODUTO")) : QVariant();
     Q_Produto->close();
-    Q_Produto->setParam(QStringLiteral("CODIGO_MATERIAL"), DataSource->isOpen() && DataSource->currentRow() >= 0
-                                                               ? DataSource->value(QStringLiteral("CODIGO_MATERIAL"))
+    Q_Produto->setParam(QStringLiteral("CODIGO_MATERIAL"), material->isOpen() && material->currentRow() >= 0
+                                                               ? material->value(QStringLiteral("CODIGO_MATERIAL"))
                                                                : QVariant());
     Q_Produto->open();
     if (!atual.isNull())
         Q_Produto->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), atual);
     abreCotas();
-    habilitaBotoesProdutos();
+    habilitaBotoes();
 }
 
-void TF_Material_Detalhe::abreCotas() {
+void ProdutosMaterial::abreCotas() {
     Q_Cota_Produto->close();
     Q_Cota_Produto->setParam(QStringLiteral("sequencial_produto"),
-                             temLinha(Q_Produto) ? Q_Produto->value(QStringLiteral("SEQUENCIAL_PRODUTO")) : QVariant());
+                             temLinha() ? Q_Produto->value(QStringLiteral("SEQUENCIAL_PRODUTO")) : QVariant());
     Q_Cota_Produto->open();
 }
 
-void TF_Material_Detalhe::habilitaBotoesProdutos() {
+void ProdutosMaterial::habilitaBotoes() {
     // A read-only view keeps every button as the view left it.
-    if (readOnlyView())
+    if (w_.readOnlyView())
         return;
-    const bool tem = temLinha(Q_Produto);
+    const bool tem = temLinha();
     b_adiciona_produto->setEnabled(Q_Produto->isOpen() && Q_Produto->isEmpty());
     b_modifica_produto->setEnabled(tem);
     b_exclui_produto->setEnabled(tem);
@@ -258,62 +219,62 @@ void TF_Material_Detalhe::habilitaBotoesProdutos() {
     b_exclui_cota->setEnabled(cotas);
 }
 
-void TF_Material_Detalhe::adicionaProduto() {
-    if (!abreJanelaProduto)
+void ProdutosMaterial::adiciona() {
+    if (!w_.abreJanelaProduto)
         return;
     // The product refers to a stored material.
-    gravaParaFilho(false);
-    abreProdutos();
+    w_.gravaParaFilho(false);
+    abre();
     if (!Q_Produto->isEmpty())
         return;
     Q_Produto->append();
     try {
-        iniciaProduto(*Q_Produto, DataSource->value(QStringLiteral("CODIGO_MATERIAL")));
-        abreJanelaProduto(true);
+        iniciaProduto(*Q_Produto, w_.DataSource->value(QStringLiteral("CODIGO_MATERIAL")));
+        w_.abreJanelaProduto(true);
     } catch (...) {
         if (Q_Produto->isEditing())
             Q_Produto->cancel();
-        abreProdutos();
+        abre();
         throw;
     }
     // The product window stored what it kept; a row it left unsaved goes.
     if (Q_Produto->isEditing())
         Q_Produto->cancel();
-    abreProdutos();
+    abre();
 }
 
-void TF_Material_Detalhe::modificaProduto() {
-    if (!abreJanelaProduto || !temLinha(Q_Produto))
+void ProdutosMaterial::modifica() {
+    if (!w_.abreJanelaProduto || !temLinha())
         return;
     try {
-        abreJanelaProduto(false);
+        w_.abreJanelaProduto(false);
     } catch (...) {
         if (Q_Produto->isEditing())
             Q_Produto->cancel();
-        abreProdutos();
+        abre();
         throw;
     }
     if (Q_Produto->isEditing())
         Q_Produto->cancel();
-    abreProdutos();
+    abre();
 }
 
-void TF_Material_Detalhe::excluiProduto() {
-    if (!temLinha(Q_Produto) || Q_Produto->isEditing())
+void ProdutosMaterial::exclui() {
+    if (!temLinha() || Q_Produto->isEditing())
         return;
     if (kernel::Messages::question(kDesejaExcluir) != kernel::MB_Yes)
         return;
     excluiRegistro(Q_Produto, {}, QStringLiteral("o produto"));
-    abreProdutos();
+    abre();
 }
 
-void TF_Material_Detalhe::adicionaCota() {
-    if (!b_adiciona_cota->isEnabled() || !temLinha(Q_Produto))
+void ProdutosMaterial::adicionaCota() {
+    if (!b_adiciona_cota->isEnabled() || !temLinha())
         return;
     const QVariant produto = Q_Produto->value(QStringLiteral("SEQUENCIAL_PRODUTO"));
     QVariant cota;
     if (!pesquisaGlobal2()->Open(kCotasDisponiveis, 3, cota, pgWordSearch, 1, 2,
-                                 {{QStringLiteral("familia"), DataSource->value(QStringLiteral("CODIGO_FAMILIA"))},
+                                 {{QStringLiteral("familia"), w_.DataSource->value(QStringLiteral("CODIGO_FAMILIA"))},
                                   {QStringLiteral("produto"), produto}}) ||
         cota.isNull())
         return;
@@ -322,8 +283,8 @@ void TF_Material_Detalhe::adicionaCota() {
     abreCotas();
 }
 
-void TF_Material_Detalhe::excluiCota() {
-    if (!b_exclui_cota->isEnabled() || !temLinha(Q_Cota_Produto))
+void ProdutosMaterial::excluiCota() {
+    if (!b_exclui_cota->isEnabled() || !temLinhaEm(Q_Cota_Produto))
         return;
     if (kernel::Messages::question(kDesejaExcluir) != kernel::MB_Yes)
         return;
@@ -332,93 +293,194 @@ void TF_Material_Detalhe::excluiCota() {
     abreCotas();
 }
 
-void TF_Material_Detalhe::geraProdutosFamilia() {
-    if (tipoDe(DataSource) != QLatin1String("P") || readOnlyView() || Q_Produto->isEditing())
+void ProdutosMaterial::geraDaFamilia() {
+    Dataset *material = w_.DataSource;
+    if (tipoDe(material) != QLatin1String("P") || w_.readOnlyView() || Q_Produto->isEditing())
         return;
     if (!Q_Produto->isOpen())
-        abreProdutos();
+        abre();
     if (!Q_Produto->isEmpty())
         return;
     db::Connection &conn = Q_Produto->connection();
     const int itens =
-        conn.exec(kItensDaFamilia, {{QStringLiteral("familia"), DataSource->value(QStringLiteral("CODIGO_FAMILIA"))}})
+        conn.exec(kItensDaFamilia, {{QStringLiteral("familia"), material->value(QStringLiteral("CODIGO_FAMILIA"))}})
             .value(0, 0)
             .toInt();
     // Nothing to make: the material is not saved either.
     if (itens == 0)
         return;
-    gravaParaFilho(false);
+    w_.gravaParaFilho(false);
     try {
         // Each product goes through the product save rules and is stored at once; a refused one
         // stops the generation, and those stored before it stay.
-        geraProdutosDaFamilia(*Q_Produto, DataSource->value(QStringLiteral("CODIGO_MATERIAL")));
+        geraProdutosDaFamilia(*Q_Produto, material->value(QStringLiteral("CODIGO_MATERIAL")));
     } catch (const Refusal &refusal) {
-        abreProdutos();
-        showRefusal(refusal);
+        abre();
+        w_.showRefusal(refusal);
         kernel::abortSilently();
     } catch (...) {
-        abreProdutos();
+        abre();
         throw;
     }
-    abreProdutos();
+    abre();
+}
+
+bool ProdutosMaterial::verificaCotasPrincipal() {
+    Dataset *material = w_.DataSource;
+    if (!material->isOpen() || material->currentRow() < 0)
+        return true;
+    const FechamentoProdutos f =
+        materials::verificaFechamento(material->connection(), material->value(QStringLiteral("CODIGO_MATERIAL")));
+    if (!f.faltaCotaPrincipal)
+        return true;
+    kernel::Messages::error(kCotaPrincipal);
+    return false;
+}
+
+bool ProdutosMaterial::verificaAoFechar() {
+    Dataset *source = w_.DataSource;
+    if (!source->isOpen() || source->currentRow() < 0 || w_.readOnlyView())
+        return true;
+    auto ficaEmEdicao = [source] {
+        if (!source->isEditing())
+            source->edit();
+        return false;
+    };
+    const FechamentoProdutos f =
+        materials::verificaFechamento(source->connection(), source->value(QStringLiteral("CODIGO_MATERIAL")));
+    // 1.
+    if (f.faltaCotaPrincipal) {
+        kernel::Messages::error(kCotaPrincipal);
+        return ficaEmEdicao();
+    }
+    // 2.
+    if (f.temProdutos) {
+        if (f.temUnidadePrincipal)
+            return true;
+        kernel::Messages::error(kUnidadePrincipal);
+        return ficaEmEdicao();
+    }
+    if (kernel::Messages::question(kMaterialSeraExcluido) != kernel::MB_Yes)
+        return ficaEmEdicao();
+    Dataset *material = w_.MainTable ? w_.MainTable : source;
+    if (MaterialSaveRules::registroNovo(*material)) {
+        // Never stored: the new row and whatever of it was cached go.
+        material->cancelUpdates();
+    } else {
+        excluiRegistro(material, w_.OnCommit, w_.nomeRegistro);
+        Q_EMIT w_.committed(true);
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- the billing product
 
-void TF_Material_Detalhe::habilitaControlesFaturamento(bool habilita) {
-    if (readOnlyView())
-        return;
-    for (DbEdit *e : {DBEdit35, DBEdit39}) {
-        e->setEnabled(habilita);
-        paintBase(e, habilita ? editableColor() : readOnlyColor());
-    }
-    for (QToolButton *b : {b_linha, b_cad_linha, SpeedButton8, SpeedButton9, SpeedButton7})
-        if (b)
-            b->setEnabled(habilita);
+FaturamentoMaterial::FaturamentoMaterial(TF_Material_Detalhe &window, ProdutosMaterial &produtos)
+    : QObject(&window), w_(window), produtos_(produtos) {
+    setObjectName(QStringLiteral("FaturamentoMaterial"));
 }
 
-void TF_Material_Detalhe::aplicaFaturamentoAbertura() {
-    const QString tipo = tipoDe(DataSource);
+void FaturamentoMaterial::build(FormBuilder &f) {
+    Dataset *Q_Produto = produtos_.Q_Produto;
+    GroupBoxFaturamento = f.box(QStringLiteral("GroupBoxFaturamento"), QStringLiteral("Faturamento"));
+    DBCheckBox4 = f.check(QStringLiteral("DBCheckBox4"), QStringLiteral("HABILITA_FATURAMENTO"),
+                          QStringLiteral("Habilita para o Faturamento"));
+    f.row({}, {DBCheckBox4});
+
+    // The line and the ICMS group are the billing product's.
+    CodeOptions linha;
+    linha.exit = [this] { saiLinha(); };
+    linha.descriptionName = QStringLiteral("txt_descricao_linha");
+    CodeField l = codeField(&w_, Q_Produto, QStringLiteral("DBEdit35"), QStringLiteral("CODIGO_LINHA"),
+                            QStringLiteral("b_linha"), lookups::linha(), {QStringLiteral("DESCRICAO_LINHA")}, linha);
+    DBEdit35 = l.edit;
+    b_linha = l.button;
+    b_cad_linha =
+        f.registry(QStringLiteral("b_cad_linha"), QStringLiteral("Linhas"), QStringLiteral("linha"), DBEdit35);
+    f.row(QStringLiteral("Linha"), l.widgets() << b_cad_linha);
+
+    CodeOptions icms;
+    icms.exit = [this] { saiGrupoIcms(); };
+    icms.descriptionName = QStringLiteral("txt_descricao_grupo_icms");
+    CodeField g =
+        codeField(&w_, Q_Produto, QStringLiteral("DBEdit39"), QStringLiteral("CODIGO_GRUPO_ICMS"),
+                  QStringLiteral("SpeedButton8"), lookups::grupoIcms(), {QStringLiteral("DESCRICAO_GRUPO_ICMS")}, icms);
+    DBEdit39 = g.edit;
+    SpeedButton8 = g.button;
+    SpeedButton9 = f.registry(QStringLiteral("SpeedButton9"), QStringLiteral("Grupo Icms"),
+                              QStringLiteral("grupo_icms"), DBEdit39);
+    f.row(QStringLiteral("Grupo ICMS"), g.widgets() << SpeedButton9);
+
+    SpeedButton7 = f.button(QStringLiteral("SpeedButton7"), kGerarProduto);
+    f.row({}, {SpeedButton7});
+    f.end();
+}
+
+void FaturamentoMaterial::liga() {
+    w_.saveRules().atualizaProdutosFaturados = [this](Dataset &material) { atualizaFaturados(material); };
+    connect(&w_, &TF_DetailBase::committed, this, [this](bool) {
+        if (gravadosComMaterial_) {
+            gravadosComMaterial_ = false;
+            produtos_.Q_Produto->commitUpdates();
+        }
+    });
+    // The billing product's line and ICMS group, with their buttons, while billing is enabled.
+    w_.rule(DBEdit35).enabledWhen([this] { return habilitado_; }).with({b_linha, b_cad_linha, SpeedButton7});
+    w_.rule(DBEdit39).enabledWhen([this] { return habilitado_; }).with({SpeedButton8, SpeedButton9});
+    connect(DBCheckBox4, &QCheckBox::clicked, this, kernel::guard([this] { mudouHabilita(); }));
+    connect(SpeedButton7, &QToolButton::clicked, this, kernel::guard([this] { gravaProduto(); }));
+}
+
+void FaturamentoMaterial::habilitaControles(bool habilita) {
+    habilitado_ = habilita;
+    w_.applyFieldRules();
+}
+
+void FaturamentoMaterial::aplicaAbertura() {
+    Dataset *material = w_.DataSource;
+    const QString tipo = tipoDe(material);
     SpeedButton7->setText(kGerarProduto);
     const bool marcado = (tipo == QLatin1String("M") || tipo == QLatin1String("S")) &&
-                         DataSource->value(QStringLiteral("HABILITA_FATURAMENTO")).toInt() == 1;
-    habilitaControlesFaturamento(marcado);
+                         material->value(QStringLiteral("HABILITA_FATURAMENTO")).toInt() == 1;
+    habilitaControles(marcado);
     if (!marcado)
         return;
-    if (temLinha(Q_Produto)) {
-        Q_Produto->edit();
+    if (produtos_.temLinha()) {
+        produtos_.Q_Produto->edit();
         SpeedButton7->setText(kAtualizarProduto);
         return;
     }
     // Ticked without a product: unticked again, and with it the controls that need one.
-    DataSource->setValue(QStringLiteral("HABILITA_FATURAMENTO"), 0);
-    habilitaControlesFaturamento(false);
+    material->setValue(QStringLiteral("HABILITA_FATURAMENTO"), 0);
+    habilitaControles(false);
 }
 
-void TF_Material_Detalhe::novaLinhaFaturamento() {
-    if (!Q_Produto->isOpen())
-        abreProdutos();
-    novoProdutoFaturamento(*Q_Produto, DataSource->value(QStringLiteral("CODIGO_MATERIAL")));
+void FaturamentoMaterial::novaLinha() {
+    if (!produtos_.Q_Produto->isOpen())
+        produtos_.abre();
+    novoProdutoFaturamento(*produtos_.Q_Produto, w_.DataSource->value(QStringLiteral("CODIGO_MATERIAL")));
 }
 
-void TF_Material_Detalhe::mudouHabilitaFaturamento() {
-    if (!isVisible() || readOnlyView() || PageControl1->currentWidget() != TabSheet7 || !DataSource->isOpen() ||
-        !DataSource->isEditing())
+void FaturamentoMaterial::mudouHabilita() {
+    Dataset *material = w_.DataSource;
+    Dataset *Q_Produto = produtos_.Q_Produto;
+    if (!w_.isVisible() || w_.readOnlyView() || w_.PageControl1->currentWidget() != w_.TabSheet7 ||
+        !material->isOpen() || !material->isEditing())
         return;
     const bool marcado = DBCheckBox4->isChecked();
-    DataSource->setValue(QStringLiteral("HABILITA_FATURAMENTO"), marcado ? 1 : 0);
+    material->setValue(QStringLiteral("HABILITA_FATURAMENTO"), marcado ? 1 : 0);
     // A billing product not generated yet goes with the tick.
     if (!marcado && Q_Produto->state() == DatasetState::Insert)
         Q_Produto->cancel();
-    gravaParaFilho(false);
+    w_.gravaParaFilho(false);
     if (Q_Produto->state() == DatasetState::Edit)
         Q_Produto->cancel();
-    abreProdutos();
-    habilitaControlesFaturamento(marcado);
+    produtos_.abre();
+    habilitaControles(marcado);
     if (marcado) {
         if (Q_Produto->isEmpty()) {
             SpeedButton7->setText(kGerarProduto);
-            novaLinhaFaturamento();
+            novaLinha();
         } else {
             SpeedButton7->setText(kAtualizarProduto);
             Q_Produto->edit();
@@ -428,66 +490,33 @@ void TF_Material_Detalhe::mudouHabilitaFaturamento() {
     SpeedButton7->setText(kGerarProduto);
     // Unticked: the billing product goes at once (the material's save took it already, unless
     // it was stored meanwhile).
-    if (!temLinha(Q_Produto))
+    if (!produtos_.temLinha())
         return;
-    db::Connection &conn = Q_Produto->connection();
-    {
-        db::Transaction t(conn, kSaveLockTimeoutMs);
-        try {
-            Q_Produto->deleteRecord();
-            Q_Produto->applyUpdates();
-            t.commit();
-        } catch (...) {
-            t.rollback();
-            Q_Produto->cancelUpdates();
-            throw;
-        }
-    }
-    Q_Produto->commitUpdates();
-    abreProdutos();
+    excluiRegistro(Q_Produto, {}, QStringLiteral("o produto"));
+    produtos_.abre();
 }
 
-void TF_Material_Detalhe::gravaProdutoAgora() {
-    db::Connection &conn = Q_Produto->connection();
-    try {
-        db::Transaction t(conn, kSaveLockTimeoutMs);
-        try {
-            Q_Produto->post();
-            Q_Produto->applyUpdates();
-            t.commit();
-        } catch (...) {
-            t.rollback();
-            if (Q_Produto->isOpen() && !Q_Produto->isEditing() && Q_Produto->currentRow() >= 0)
-                Q_Produto->edit();
-            throw;
-        }
-    } catch (const Refusal &refusal) {
-        showRefusal(refusal);
-        kernel::abortSilently();
-    }
-    Q_Produto->commitUpdates();
-}
-
-void TF_Material_Detalhe::gravaProdutoFaturamento() {
+void FaturamentoMaterial::gravaProduto() {
+    Dataset *Q_Produto = produtos_.Q_Produto;
     const bool gerar = SpeedButton7->text() == kGerarProduto;
     // 1.
-    gravaParaFilho(false);
-    SalvaParaConversao = false;
-    const QVariant codigo = DataSource->value(QStringLiteral("CODIGO_MATERIAL"));
+    w_.gravaParaFilho(false);
+    w_.SalvaParaConversao = false;
+    const QVariant codigo = w_.DataSource->value(QStringLiteral("CODIGO_MATERIAL"));
     try {
         // 2. (A billing product dropped by an earlier failure starts again.)
-        if (!temLinha(Q_Produto))
-            novaLinhaFaturamento();
+        if (!produtos_.temLinha())
+            novaLinha();
         if (!Q_Produto->isEditing())
             Q_Produto->edit();
         if (Q_Produto->value(QStringLiteral("ESPECIE_VOLUME")).toString().isEmpty())
             Q_Produto->setValue(QStringLiteral("ESPECIE_VOLUME"), QStringLiteral(" "));
-        gravaProdutoAgora();
+        w_.saveRow(Q_Produto, {}, QStringLiteral("o produto"));
         // 3.
         kernel::Messages::information(gerar ? QStringLiteral("Produto gerado! ")
                                             : QStringLiteral("Produto atualizado! "));
         // 4.
-        if (temLinha(Q_Produto)) {
+        if (produtos_.temLinha()) {
             SpeedButton7->setText(kAtualizarProduto);
             Q_Produto->edit();
         }
@@ -496,9 +525,9 @@ void TF_Material_Detalhe::gravaProdutoFaturamento() {
     } catch (...) {
         // 6. The product's cached changes go; a billing material keeps a new product to fill in.
         Q_Produto->cancelUpdates();
-        if (DataSource->value(QStringLiteral("HABILITA_FATURAMENTO")).toInt() == 1 && !temLinha(Q_Produto)) {
+        if (w_.DataSource->value(QStringLiteral("HABILITA_FATURAMENTO")).toInt() == 1 && !produtos_.temLinha()) {
             try {
-                novaLinhaFaturamento();
+                novaLinha();
             } catch (...) {
                 // The original failure is the one told.
             }
@@ -507,8 +536,9 @@ void TF_Material_Detalhe::gravaProdutoFaturamento() {
     }
 }
 
-void TF_Material_Detalhe::saiLinhaFaturamento() {
-    if (!temLinha(Q_Produto))
+void FaturamentoMaterial::saiLinha() {
+    Dataset *Q_Produto = produtos_.Q_Produto;
+    if (!produtos_.temLinha())
         return;
     if (!Q_Produto->isEditing())
         Q_Produto->edit();
@@ -516,19 +546,21 @@ void TF_Material_Detalhe::saiLinhaFaturamento() {
              {QStringLiteral("DESCRICAO_LINHA"), QStringLiteral("SEQUENCIAL_LINHA")});
 }
 
-void TF_Material_Detalhe::saiGrupoIcmsFaturamento() {
-    if (!temLinha(Q_Produto) || !Q_Produto->isEditing())
+void FaturamentoMaterial::saiGrupoIcms() {
+    Dataset *Q_Produto = produtos_.Q_Produto;
+    if (!produtos_.temLinha() || !Q_Produto->isEditing())
         return;
     runCheck(lookups::grupoIcms(), *Q_Produto, QStringLiteral("CODIGO_GRUPO_ICMS"),
              {QStringLiteral("DESCRICAO_GRUPO_ICMS")});
 }
 
-void TF_Material_Detalhe::atualizaProdutosFaturados(Dataset &material) {
+void FaturamentoMaterial::atualizaFaturados(Dataset &material) {
+    Dataset *Q_Produto = produtos_.Q_Produto;
     // Stored products only (a billing product not generated yet is stored by "Gerar Produto"),
     // and never again from inside a product's own save.
-    if (atualizandoFaturados_ || !temLinha(Q_Produto) || Q_Produto->state() == DatasetState::Insert)
+    if (atualizando_ || !produtos_.temLinha() || Q_Produto->state() == DatasetState::Insert)
         return;
-    atualizandoFaturados_ = true;
+    atualizando_ = true;
     try {
         Q_Produto->fetchAll();
         const int atual = Q_Produto->currentRow();
@@ -545,62 +577,14 @@ void TF_Material_Detalhe::atualizaProdutosFaturados(Dataset &material) {
         Q_Produto->setCurrentRow(atual);
         // Written inside the material's transaction; forgotten as written once it commits.
         Q_Produto->applyUpdates();
-        produtosGravadosComMaterial_ = true;
+        gravadosComMaterial_ = true;
     } catch (...) {
-        atualizandoFaturados_ = false;
+        atualizando_ = false;
         if (Q_Produto->isEditing())
             Q_Produto->cancel();
         throw;
     }
-    atualizandoFaturados_ = false;
-}
-
-// ---------------------------------------------------------------- closing and "Novo"
-
-bool TF_Material_Detalhe::verificaCotasPrincipal() {
-    if (!DataSource->isOpen() || DataSource->currentRow() < 0)
-        return true;
-    const FechamentoProdutos f =
-        verificaFechamento(DataSource->connection(), DataSource->value(QStringLiteral("CODIGO_MATERIAL")));
-    if (!f.faltaCotaPrincipal)
-        return true;
-    kernel::Messages::error(kCotaPrincipal);
-    return false;
-}
-
-bool TF_Material_Detalhe::verificaFechamentoProdutos() {
-    if (!DataSource->isOpen() || DataSource->currentRow() < 0 || readOnlyView())
-        return true;
-    auto ficaEmEdicao = [this] {
-        if (!DataSource->isEditing())
-            DataSource->edit();
-        return false;
-    };
-    const FechamentoProdutos f =
-        verificaFechamento(DataSource->connection(), DataSource->value(QStringLiteral("CODIGO_MATERIAL")));
-    // 1.
-    if (f.faltaCotaPrincipal) {
-        kernel::Messages::error(kCotaPrincipal);
-        return ficaEmEdicao();
-    }
-    // 2.
-    if (f.temProdutos) {
-        if (f.temUnidadePrincipal)
-            return true;
-        kernel::Messages::error(kUnidadePrincipal);
-        return ficaEmEdicao();
-    }
-    if (kernel::Messages::question(kMaterialSeraExcluido) != kernel::MB_Yes)
-        return ficaEmEdicao();
-    Dataset *material = MainTable ? MainTable : DataSource;
-    if (MaterialSaveRules::registroNovo(*material)) {
-        // Never stored: the new row and whatever of it was cached go.
-        material->cancelUpdates();
-    } else {
-        excluiRegistro(material, OnCommit, nomeRegistro);
-        Q_EMIT committed(true);
-    }
-    return true;
+    atualizando_ = false;
 }
 
 } // namespace materials

@@ -6,6 +6,8 @@
 #include "kernel/messages.h"
 #include "kernel/services.h"
 #include "materials/material_detail.h"
+#include "materials/material_detail_history.h"
+#include "materials/material_detail_products.h"
 #include "materials/material_save.h"
 
 #include <QComboBox>
@@ -49,8 +51,8 @@ void TF_Material_Detalhe::Novo() {
     if (isVisible()) {
         if (Q_Produto->isEditing())
             Q_Produto->cancel();
-        abreProdutos();
-        aplicaFaturamentoAbertura();
+        Produtos->abre();
+        Faturamento->aplicaAbertura();
     }
 }
 
@@ -60,12 +62,9 @@ void TF_Material_Detalhe::FormShow() {
     // 1.
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), false);
     CodigoMaterialAbertura = DataSource->isOpen() ? DataSource->value(QStringLiteral("CODIGO_MATERIAL")) : QVariant();
-    // 2.
-    const bool novo = MaterialSaveRules::registroNovo(*DataSource);
-    AdrockDBRadioGroup1->setReadOnly(!novo);
-    DBEdit1->setEnabled(novo);
-    paintBase(DBEdit1, novo ? editableColor() : readOnlyColor());
-    FirstTabField = novo ? static_cast<QWidget *>(DBEdit1) : DBEditDesc;
+    // 2. (The code and the type are editable while the material was never stored.)
+    applyFieldRules();
+    FirstTabField = recordIsNew() ? static_cast<QWidget *>(DBEdit1) : DBEditDesc;
     if (FirstTabField->isVisible())
         FirstTabField->setFocus(Qt::OtherFocusReason);
     instalaCommit();
@@ -86,17 +85,13 @@ void TF_Material_Detalhe::FormShow() {
     const QString tipo = tipoDe(DataSource);
     DBCheckBoxAplicacaoDireta->setEnabled(tipo != QLatin1String("S"));
     GroupBoxTransferencia->setVisible(tipo == QLatin1String("M"));
-    aplicaFaturamentoAbertura();
+    Faturamento->aplicaAbertura();
     // 7.
     if (DBEditDesc->isVisible() && DBEditDesc->isEnabled())
         DBEditDesc->setFocus(Qt::OtherFocusReason);
     ValidarTabelasFilhasProduto = 1;
     // 8.
-    const QDate hoje = RetornaDataHoraServidor().date();
-    edtDataInicial->setText(hoje.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")));
-    edtDataFinal->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
-    cbTabela->setCurrentIndex(tipo == QLatin1String("P") ? 0 : 1);
-    cbTabela->setEnabled(tipo == QLatin1String("P"));
+    Historico->aplicaAbertura();
     // 9.
     aplicaRegraANP(false);
     aplicaRegraPapelImune();
@@ -125,73 +120,80 @@ void TF_Material_Detalhe::aplicaLayoutTipo() {
 }
 
 void TF_Material_Detalhe::abreFilhos() {
-    const QVariant codigo = DataSource->isOpen() ? DataSource->value(QStringLiteral("CODIGO_MATERIAL")) : QVariant();
     SatConversao->reread();
-    Q_Historico_Bloqueio->close();
-    Q_Historico_Bloqueio->setParam(QStringLiteral("codigo_material"), codigo);
-    Q_Historico_Bloqueio->open();
+    Historico->abreBloqueios();
     SatEquivalente->reread();
     if (reabreProdutos)
         reabreProdutos();
     if (reabreFornecedores)
         reabreFornecedores();
-    abreEstoque();
+    Estoque->abre();
 }
 
 // ---------------------------------------------------------------- the small rules
 
+bool TF_Material_Detalhe::recordIsNew() const {
+    return MaterialSaveRules::registroNovo(*DataSource);
+}
+
+bool TF_Material_Detalhe::papelImune() const {
+    return DataSource->isOpen() && DataSource->currentRow() >= 0 &&
+           DataSource->value(QStringLiteral("PAPEL_IMUNE")).toInt() == 1;
+}
+
+bool TF_Material_Detalhe::temCodigoAnp() const {
+    return DataSource->isOpen() && DataSource->currentRow() >= 0 &&
+           !DataSource->value(QStringLiteral("CODIGO_PRODUTO_ANP")).toString().trimmed().isEmpty();
+}
+
+void TF_Material_Detalhe::declaraRegras() {
+    const QStringList anp{QStringLiteral("CODIGO_PRODUTO_ANP"), QStringLiteral("PAPEL_IMUNE")};
+    const QStringList imune{QStringLiteral("PAPEL_IMUNE")};
+    // Code and type are fixed by the first save.
+    rule(DBEdit1).insertOnly();
+    rule(AdrockDBRadioGroup1).insertOnly();
+    // The gas percentage and the ANP description follow the ANP code; the RECOPI number is for
+    // immune paper, which has no ANP code.
+    for (QWidget *w : {static_cast<QWidget *>(DBEditPercentualGLP), static_cast<QWidget *>(DBEditDescricaoANP)})
+        rule(w).enabledWhen([this] { return temCodigoAnp() && !papelImune(); }, anp);
+    rule(DBEditRECOPI).enabledWhen([this] { return papelImune(); }, imune);
+    rule(DBEditANP).enabledWhen([this] { return !papelImune(); }, imune);
+    // A new material's type lays the window out again.
+    onFieldChange(QStringLiteral("TIPO_MATERIAL"), [this] {
+        if (recordIsNew())
+            aplicaLayoutTipo();
+    });
+    onFieldChange(QStringLiteral("PAPEL_IMUNE"), [this] { aplicaRegraPapelImune(); });
+}
+
 void TF_Material_Detalhe::aplicaRegraANP(bool focusDescription) {
-    const QString anp =
-        DataSource->isOpen() ? DataSource->value(QStringLiteral("CODIGO_PRODUTO_ANP")).toString() : QString();
-    if (focusDescription && !anp.trimmed().isEmpty()) {
+    const bool filled = temCodigoAnp();
+    if (focusDescription && filled) {
         // The agency's product codes are numbers (the save refuses them too).
-        if (!codigoAnpNumerico(anp)) {
+        if (!codigoAnpNumerico(DataSource->value(QStringLiteral("CODIGO_PRODUTO_ANP")).toString())) {
             kernel::Messages::error(kAnpNumeros);
             kernel::abortSilently();
         }
     }
-    const bool filled = !anp.trimmed().isEmpty();
     if (!filled && DataSource->isOpen() && DataSource->isEditing()) {
         DataSource->setValue(QStringLiteral("ANP_PERCENTUAL_MIXGN"), QVariant());
         DataSource->setValue(QStringLiteral("DESCRICAO_PRODUTO_ANP"), QVariant());
     }
-    for (QLineEdit *e : {static_cast<QLineEdit *>(DBEditPercentualGLP), static_cast<QLineEdit *>(DBEditDescricaoANP)}) {
-        e->setEnabled(filled);
-        paintBase(e, filled ? editableColor() : readOnlyColor());
-    }
-    if (filled && focusDescription)
+    if (filled && focusDescription && DBEditDescricaoANP->isEnabled())
         DBEditDescricaoANP->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_Material_Detalhe::aplicaRegraPapelImune() {
-    const bool imune = DataSource->isOpen() && DataSource->value(QStringLiteral("PAPEL_IMUNE")).toInt() == 1;
-    const bool editing = DataSource->isOpen() && DataSource->isEditing();
-    DBEditRECOPI->setEnabled(imune);
-    paintBase(DBEditRECOPI, imune ? editableColor() : readOnlyColor());
-    if (imune && editing) {
+    if (!DataSource->isOpen() || !DataSource->isEditing())
+        return;
+    // Immune paper has no ANP code; other items no RECOPI number.
+    if (papelImune()) {
         for (const char *f : {"CODIGO_PRODUTO_ANP", "ANP_PERCENTUAL_MIXGN", "DESCRICAO_PRODUTO_ANP"})
             DataSource->setValue(QString::fromLatin1(f), QVariant());
-    }
-    if (!imune && editing)
-        DataSource->setValue(QStringLiteral("NUMERO_RECOPI"), QVariant());
-    DBEditANP->setEnabled(!imune);
-    paintBase(DBEditANP, imune ? readOnlyColor() : editableColor());
-    if (imune) {
-        for (QLineEdit *e :
-             {static_cast<QLineEdit *>(DBEditPercentualGLP), static_cast<QLineEdit *>(DBEditDescricaoANP)}) {
-            e->setEnabled(false);
-            paintBase(e, readOnlyColor());
-        }
     } else {
-        // The gas percentage and the ANP description follow the ANP code again.
+        DataSource->setValue(QStringLiteral("NUMERO_RECOPI"), QVariant());
         aplicaRegraANP(false);
     }
-}
-
-void TF_Material_Detalhe::travaTipoECodigo() {
-    AdrockDBRadioGroup1->setReadOnly(true);
-    DBEdit1->setEnabled(false);
-    paintBase(DBEdit1, readOnlyColor());
 }
 
 // ---------------------------------------------------------------- tabs and child rows
@@ -200,7 +202,7 @@ void TF_Material_Detalhe::mudouAba(int index) {
     QWidget *tab = PageControl1->widget(index);
     previousTab_ = index;
     if (tab == TabSheet3) {
-        abreEstoque();
+        Estoque->abre();
         if (reabreArmazenagem)
             reabreArmazenagem();
     } else if (tab == TabSheet5) {
@@ -214,27 +216,22 @@ void TF_Material_Detalhe::mudouAba(int index) {
     } else if (tab == TabSheet4) {
         if (entraAbaProdutos)
             entraAbaProdutos();
-    } else if (tab == tabHistorico) {
-        pesquisaHistorico();
+    } else if (tab == Historico->tabHistorico) {
+        Historico->pesquisa();
     }
     if (reabreProdutos)
         reabreProdutos();
 }
 
 void TF_Material_Detalhe::gravaParaFilho(bool paraConversao) {
-    if (!MainTable)
-        return;
     SalvaParaConversao = paraConversao;
     try {
-        if (!MainTable->isEditing())
-            MainTable->edit();
-        Grava();
+        saveNow();
     } catch (...) {
         SalvaParaConversao = false;
         throw;
     }
     SalvaParaConversao = false;
-    MainTable->edit();
 }
 
 // ---------------------------------------------------------------- saving and closing

@@ -73,11 +73,12 @@ const QString kNomeProdutos =
                    " WHERE codigo_material = :codigo");
 
 // The material row (the dataset's own insert or update) and, in the same statement, the default
-// warehouse's stock row when the material has none there.
+// warehouse's stock row when the material has none there; it returns the row's new version.
 QString gravaMaterialEEstoque(const QString &statement) {
     return QStringLiteral("WITH m AS (\n") + statement +
            QStringLiteral(
-               "\n RETURNING codigo_material, codigo_almoxarifado, codigo_unidade_medida, codigo_identificacao, xyz),\n"
+               "\n RETURNING codigo_material, codigo_almoxarifado, codigo_unidade_medida, codigo_identificacao, xyz,\n"
+               "           CAST(xmin AS text) AS versao),\n"
                "e AS (\n"
                "  INSERT INTO kavro_mat.estoque (codigo_material, codigo_almoxarifado, codigo_unidade_medida,\n"
                "         codigo_identificacao, xyz)\n"
@@ -85,11 +86,13 @@ QString gravaMaterialEEstoque(const QString &statement) {
                "    FROM m WHERE codigo_almoxarifado IS NOT NULL\n"
                "  ON CONFLICT (codigo_almoxarifado, codigo_material) DO NOTHING\n"
                "  RETURNING 1)\n"
-               "SELECT (SELECT count(*) FROM m) AS materiais, (SELECT count(*) FROM e) AS estoques");
+               "SELECT (SELECT count(*) FROM m) AS materiais, (SELECT count(*) FROM e) AS estoques,\n"
+               "       (SELECT versao FROM m) AS versao_registro");
 }
 
-// The group's default suppliers for a material that has no supplier yet, and whether the
-// material has a default unit conversion.
+// The group's default suppliers for a material that has no supplier yet, whether the material has
+// a default unit conversion, and whether products can be published at all (no integration resource
+// "Produtos": the publication has nothing to read).
 const QString kFornecedoresEUnidade = QStringLiteral(
     "WITH novos AS (\n"
     "  INSERT INTO kavro_mat.material_fornecedor (sequencial_material_fornecedor, codigo_fornecedor, codigo_material,\n"
@@ -103,7 +106,9 @@ const QString kFornecedoresEUnidade = QStringLiteral(
     "  RETURNING 1)\n"
     "SELECT (SELECT count(*) FROM novos) AS fornecedores,\n"
     "       EXISTS (SELECT 1 FROM kavro_mat.conversao_unidade\n"
-    "                WHERE codigo_material = :codigo AND unidade_default = 1) AS unidade_padrao");
+    "                WHERE codigo_material = :codigo AND unidade_default = 1) AS unidade_padrao,\n"
+    "       EXISTS (SELECT 1 FROM kavro_mat.integracao_recurso\n"
+    "                WHERE upper(nome_recurso) = 'PRODUTOS') AS publica_produtos");
 
 } // namespace
 
@@ -162,17 +167,15 @@ void MaterialSaveRules::beforePost(Dataset &d) {
     d.setValue(QStringLiteral("ID_CLASSIFICACAO_COFINS"), col("id_classificacao_cofins"));
     // 4. Active group.
     if (!col("grupo_ativo").isNull() && col("grupo_ativo").toInt() == 0) {
-        kernel::Messages::error(QStringLiteral("ATENÇÃO: O grupo informado não está ativo !"));
-        kernel::abortSilently();
+        throw Refusal(QStringLiteral("ATENÇÃO: O grupo informado não está ativo !"), MsgIcon::Error);
     }
     // 5. Return type of the current company.
     if (vazio(d.value(QStringLiteral("CODIGO_TIPO_DEVOLUCAO")))) {
         d.setValue(QStringLiteral("TIPO_DEVOLUCAO_DEFAULT"), QVariant());
     } else {
         if (col("id_tipo_devolucao").isNull()) {
-            kernel::Messages::error(
-                QStringLiteral("ATENÇÃO: Tipo de Devolução inexistente ou a empresa não tem permissão !"));
-            kernel::abortSilently();
+            throw Refusal(QStringLiteral("ATENÇÃO: Tipo de Devolução inexistente ou a empresa não tem permissão !"),
+                          MsgIcon::Error);
         }
         d.setValue(QStringLiteral("TIPO_DEVOLUCAO_DEFAULT"), col("id_tipo_devolucao"));
     }
@@ -226,24 +229,24 @@ void MaterialSaveRules::beforePost(Dataset &d) {
     if (tipo == QLatin1String("M")) {
         const QString efd = texto(d, "CODIGO_TIPO_EFD");
         if (efd.isEmpty()) {
-            kernel::Messages::error(
-                QStringLiteral("É necessário informar o campo Tipo na Aba EFD. Por favor, verifique!"));
-            kernel::abortSilently();
+            throw Refusal(QStringLiteral("É necessário informar o campo Tipo na Aba EFD. Por favor, verifique!"),
+                          MsgIcon::Error);
         }
         const QString regra = col("obrigatorio_ncm").toString().trimmed();
         const bool semNcm = texto(d, "CODIGO_NCM").isEmpty();
         static const QStringList isentos{QStringLiteral("07"), QStringLiteral("08"), QStringLiteral("09"),
                                          QStringLiteral("10"), QStringLiteral("99")};
         if (semNcm && regra == QLatin1String("T")) {
-            kernel::Messages::error(QStringLiteral("Campo Código NCM não preenchido! É necessário informar a "
-                                                   "Classificação Fiscal na Aba Geral. Por favor, verifique!"));
-            kernel::abortSilently();
+            throw Refusal(QStringLiteral("Campo Código NCM não preenchido! É necessário informar a "
+                                         "Classificação Fiscal na Aba Geral. Por favor, verifique!"),
+                          MsgIcon::Error);
         }
         if (semNcm && regra == QLatin1String("O") && !isentos.contains(efd)) {
-            kernel::Messages::error(QStringLiteral(
-                "Para Materiais do Tipo EFD diferente de  07, 08, 09, 10 e 99, o preenchimento do Campo NCM é "
-                "obrigatório! Por favor, informe a Classificação Fiscal na Aba Geral!"));
-            kernel::abortSilently();
+            throw Refusal(
+                QStringLiteral(
+                    "Para Materiais do Tipo EFD diferente de  07, 08, 09, 10 e 99, o preenchimento do Campo NCM é "
+                    "obrigatório! Por favor, informe a Classificação Fiscal na Aba Geral!"),
+                MsgIcon::Error);
         }
     }
     // 13. Publication due when a published column changed (all of them on a new row).
@@ -265,14 +268,14 @@ void MaterialSaveRules::beforePost(Dataset &d) {
     if (!col("id_classificacao_fiscal").isNull() && (tipo == QLatin1String("M") || tipo == QLatin1String("S"))) {
         const QVariant fim = col("fim_vigencia");
         if (!fim.isNull() && col("agora").toDateTime() > QDateTime(fim.toDate(), QTime(0, 0))) {
-            kernel::Messages::warning(
+            throw Refusal(
                 QStringLiteral("O NCM %1 informado para o %2 <%3-%4> com o término <%5> está fora da vigência, por "
                                "favor, verifique!")
                     .arg(texto(d, "CODIGO_NCM"),
                          tipo == QLatin1String("S") ? QStringLiteral("Serviço") : QStringLiteral("Material"),
                          d.field(QStringLiteral("CODIGO_MATERIAL")).asString(), texto(d, "NOME"),
-                         fim.toDate().toString(QStringLiteral("dd/MM/yyyy"))));
-            kernel::abortSilently();
+                         fim.toDate().toString(QStringLiteral("dd/MM/yyyy"))),
+                MsgIcon::Warning);
         }
     }
 }
@@ -312,6 +315,7 @@ bool MaterialSaveRules::writeRow(Dataset &d, UpdateKind kind, const db::Params &
         d.connection().execPrepared(gravaMaterialEEstoque(kind == UpdateKind::Insert ? d.insertSql : d.modifySql), p);
     if (r.value(0, 0).toInt() == 0)
         d.refuseUnwrittenRow(kind, p);
+    d.noteWrittenVersion(r.value(0, QStringLiteral("versao_registro")));
     return true;
 }
 
@@ -320,9 +324,7 @@ bool MaterialSaveRules::writeRow(Dataset &d, UpdateKind kind, const db::Params &
 void MaterialSaveRules::commit(bool deleting) {
     if (deleting)
         return;
-    // 1. Type and code are fixed from now on.
-    if (window_)
-        window_->travaTipoECodigo();
+    // 1. (Type and code are fixed from now on: the window's rules, once committed.)
     // 2, 3. Default suppliers of the group, and the default unit conversion.
     const Dataset &d = material_;
     const QVariant codigo = d.value(QStringLiteral("CODIGO_MATERIAL"));
@@ -335,11 +337,10 @@ void MaterialSaveRules::commit(bool deleting) {
                                 {QStringLiteral("grupo"), d.value(QStringLiteral("CODIGO_GRUPO"))}});
     const bool conversao = window_ && window_->SalvaParaConversao;
     if (!conversao && !r.value(0, QStringLiteral("unidade_padrao")).toBool()) {
-        kernel::Messages::error(QStringLiteral("É necessário ter uma unidade conversão marcada como default !"));
-        kernel::abortSilently();
+        throw Refusal(QStringLiteral("É necessário ter uma unidade conversão marcada como default !"), MsgIcon::Error);
     }
     // 4. Publication.
-    if (window_)
+    if (window_ && r.value(0, QStringLiteral("publica_produtos")).toBool())
         publicaMaterial(codigo, window_->Tipo_Operacao, window_->EnviaWebHooks);
 }
 

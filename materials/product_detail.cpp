@@ -78,6 +78,7 @@ TF_Material_Detalhe_Produto::TF_Material_Detalhe_Produto(QWidget *parent, Datase
     produto->setDisplayFormat(QStringLiteral("PERCENTUAL_LIMITE_PESO"), QStringLiteral(",0.00"));
 
     build();
+    declaraRegras();
     // A product is added from the material window only.
     B_Novo->setEnabled(false);
     Novo1->setEnabled(false);
@@ -301,8 +302,6 @@ void TF_Material_Detalhe_Produto::buildExpedicao(FormBuilder &f) {
 
     DBCheckBoxValidarFaixa = f.check(QStringLiteral("DBCheckBoxValidarFaixa"), QStringLiteral("VALIDAR_LIMITE_PESO"),
                                      QStringLiteral("Validar Faixa Peso"));
-    connect(DBCheckBoxValidarFaixa, &QCheckBox::clicked, this,
-            [this] { kernel::guarded([this] { aplicaFaixaPeso(); }); });
     DBRadioGroupTipoLimite =
         f.radio(QStringLiteral("DBRadioGroupTipoLimite"), QStringLiteral("TIPO_LIMITE_PESO"), QString(),
                 {{QStringLiteral("Líquido"), QStringLiteral("L")}, {QStringLiteral("Bruto"), QStringLiteral("B")}}, 2);

@@ -131,16 +131,15 @@ public:
 
     // --- the rules, public so that the tests and the other tabs' windows reach them
     bool novo() const;
+    bool recordIsNew() const override;
     // QUANTIDADE_CAIXA 1 in the material's main unit.
     bool principal() const;
     void aplicaVisibilidadeAbas();
     void aplicaPrincipal();
     void aplicaRetencao();
-    void aplicaTara();
     // "Forma Padrão" follows "Permite Pedido Manual" (for a stored product, only for KAVRO_ADMIN).
     void aplicaFormaPadrao();
     void clicaPedidoManual();
-    void aplicaFaixaPeso();
     void mostraNomeDocumento();
     // Exit handlers.
     void saiCodigoProduto();
@@ -159,6 +158,8 @@ public:
 
 private:
     void build();
+    // The declared rules of the fields (editable while inserting, enabled when).
+    void declaraRegras();
     void buildHeader(framework::FormBuilder &f);
     void buildGeral(framework::FormBuilder &f);
     void buildExpedicao(framework::FormBuilder &f);

@@ -38,14 +38,6 @@ void poe(Dataset *d, const char *field, const QVariant &v) {
     f->setValue(v);
 }
 
-void habilita(QWidget *w, bool on) {
-    if (!w)
-        return;
-    w->setEnabled(on);
-    if (qobject_cast<DbEdit *>(w))
-        paintBase(w, on ? editableColor() : readOnlyColor());
-}
-
 } // namespace
 
 bool TF_Material_Detalhe_Produto::novo() const {
@@ -82,10 +74,7 @@ void TF_Material_Detalhe_Produto::FormShow() {
     // 2.
     if (abreAbas)
         abreAbas();
-    // 3. The invoice unit is chosen once.
-    for (QWidget *w : {static_cast<QWidget *>(DBEdit3), static_cast<QWidget *>(b_unidade_peso),
-                       static_cast<QWidget *>(b_cad_unidade_peso)})
-        habilita(w, inserindo);
+    // 3. (The invoice unit is chosen once: a declared rule.)
     // 4.
     {
         const QSignalBlocker block(PageControl2);
@@ -101,12 +90,10 @@ void TF_Material_Detalhe_Produto::FormShow() {
         QStringLiteral("SELECT permite_alterar_tara_produto FROM kavro_rh.funcionario"
                        " WHERE upper(username) = upper(session_user) ORDER BY id_funcionario LIMIT 1"));
     V_PERMITE_ALTERAR_TARA_PRODUTO = tara.rows() ? tara.value(0, 0).toInt() : 0;
-    aplicaTara();
     // 7.
     saiClassificacao();
     // 8.
     validarEan_ = RetornaParametro(QStringLiteral("VALIDAR_EAN_PRODUTO")).toInt() == 1;
-    habilita(DBEditCodigoBarra, !validarEan_);
     // 9.
     PossuiContaCorrente =
         !inserindo &&
@@ -120,8 +107,6 @@ void TF_Material_Detalhe_Produto::FormShow() {
     // 11.
     admin_ = !inserindo && PossuiRole(QStringLiteral("KAVRO_ADMIN"));
     aplicaFormaPadrao();
-    // 12.
-    aplicaFaixaPeso();
 
     ValidarTabelasFilhasProduto = 1;
     // The complementary data's checks run while its tab shows its fields.
@@ -156,11 +141,28 @@ void TF_Material_Detalhe_Produto::aplicaRetencao() {
                              DataSource->value(QStringLiteral("SUBSTITUICAO_RETENCAO")).toInt() == 1);
 }
 
-void TF_Material_Detalhe_Produto::aplicaTara() {
-    const bool pode = V_PERMITE_ALTERAR_TARA_PRODUTO != 0;
-    for (QWidget *w : {static_cast<QWidget *>(DBEdit7), static_cast<QWidget *>(b_embalagem),
-                       static_cast<QWidget *>(b_cad_embalagem)})
-        habilita(w, pode);
+void TF_Material_Detalhe_Produto::declaraRegras() {
+    // The invoice unit is chosen once.
+    rule(DBEdit3).insertOnly().with({b_unidade_peso, b_cad_unidade_peso});
+    // A bar code the parameter validates is generated, never typed.
+    rule(DBEditCodigoBarra).enabledWhen([this] { return !validarEan_; });
+    // The tare, for employees who may change it.
+    rule(DBEdit7)
+        .enabledWhen([this] { return V_PERMITE_ALTERAR_TARA_PRODUTO != 0; })
+        .with({b_embalagem, b_cad_embalagem});
+    // The weight range, when it is validated.
+    for (QWidget *w : {static_cast<QWidget *>(DBRadioGroupTipoLimite), static_cast<QWidget *>(DBEditPesoMinimo),
+                       static_cast<QWidget *>(DBEditPesoMaximo)})
+        rule(w).enabledWhen(
+            [this] {
+                return DataSource->isOpen() && DataSource->currentRow() >= 0 &&
+                       DataSource->value(QStringLiteral("VALIDAR_LIMITE_PESO")).toInt() == 1;
+            },
+            {QStringLiteral("VALIDAR_LIMITE_PESO")});
+}
+
+bool TF_Material_Detalhe_Produto::recordIsNew() const {
+    return novo();
 }
 
 void TF_Material_Detalhe_Produto::aplicaFormaPadrao() {
@@ -176,13 +178,6 @@ void TF_Material_Detalhe_Produto::clicaPedidoManual() {
     if (DataSource->value(QStringLiteral("PERMITE_PEDIDO_SEM_LEITOR")).toInt() != 1)
         poe(DataSource, "FORMA_EXPEDICAO_PADRAO", QStringLiteral("L"));
     aplicaFormaPadrao();
-}
-
-void TF_Material_Detalhe_Produto::aplicaFaixaPeso() {
-    const bool valida = DataSource->isOpen() && DataSource->value(QStringLiteral("VALIDAR_LIMITE_PESO")).toInt() == 1;
-    habilita(DBRadioGroupTipoLimite, valida);
-    habilita(DBEditPesoMinimo, valida);
-    habilita(DBEditPesoMaximo, valida);
 }
 
 void TF_Material_Detalhe_Produto::mudouAba() {

@@ -256,11 +256,6 @@ void TF_Material_Detalhe_Unidade_Equivalente::atualizaProporcao() {
 // ---------------------------------------------------------------- the material window's handlers
 
 void TF_Material_Detalhe::ligaConversoes() {
-    Q_Conversao_Unidade->afterInsert = [this, inicia = Q_Conversao_Unidade->afterInsert](Dataset &d) {
-        if (inicia)
-            inicia(d);
-        d.setValue(QStringLiteral("CODIGO_MATERIAL"), DataSource->value(QStringLiteral("CODIGO_MATERIAL")));
-    };
     Q_Conversao_Unidade->beforePost = [](Dataset &d) {
         d.setValue(QStringLiteral("DESCRICAO_DEFAULT"), d.value(QStringLiteral("UNIDADE_DEFAULT")).toInt() == 1
                                                             ? QStringLiteral("Sim")
@@ -271,14 +266,6 @@ void TF_Material_Detalhe::ligaConversoes() {
             kernel::abortSilently();
         }
     };
-    // The tables' own defaults of a new row (the equivalent unit's id from its sequence, factor 0
-    // and method "E"; a conversion that is not the default), then the material it belongs to.
-    Q_Unidade_Equivalente->afterInsert = [this, inicia = Q_Unidade_Equivalente->afterInsert](Dataset &d) {
-        if (inicia)
-            inicia(d);
-        d.setValue(QStringLiteral("CODIGO_MATERIAL"), DataSource->value(QStringLiteral("CODIGO_MATERIAL")));
-    };
-
     // Both child grids need a stored material: their "Adiciona" saves it first, the conversions'
     // with the default-unit check skipped (the first conversion is on its way).
     SatConversao->saveParent = [this] { gravaParaFilho(true); };

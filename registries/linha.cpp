@@ -1,7 +1,10 @@
 #include "registries/linha.h"
 
+#include "registries/linha_save.h"
+
 #include "framework/dataset.h"
 #include "framework/form_builder.h"
+#include "framework/picked_link.h"
 #include "framework/satellite.h"
 #include "framework/table.h"
 #include "kernel/errors.h"
@@ -95,30 +98,44 @@ const Table &representantes() {
     return t;
 }
 
-// Cities and customers are only added and deleted, one row at a time (Satellite::Declaration::pick).
-const QString kCidades = QStringLiteral(
-    "SELECT /*PRG#4174*/ LC.id_linha_cidade, LC.sequencial_linha, LC.id_cidade, C.codigo, C.descricao, C.uf"
-    "  FROM kavro_ven.linha_cidade LC JOIN kavro_fin.cidade C ON C.id_cidade = LC.id_cidade"
-    " WHERE LC.sequencial_linha = :sequencial_linha\n"
-    "/* Clausula ORDER BY */\nORDER BY C.descricao, LC.id_linha_cidade");
-const QString kInsereCidade =
-    QStringLiteral("INSERT /*PRG#4174*/ INTO kavro_ven.linha_cidade (id_linha_cidade, sequencial_linha, id_cidade)"
-                   " SELECT nextval('kavro_ven.sq_linha_cidade'), :sequencial_linha, C.id_cidade"
-                   "   FROM kavro_fin.cidade C WHERE C.codigo = CAST(:codigo AS integer)");
-const QString kExcluiCidade =
-    QStringLiteral("DELETE /*PRG#4174*/ FROM kavro_ven.linha_cidade WHERE id_linha_cidade = :id");
+// Cities and customers are only linked to the line and unlinked, one row at a time.
+const PickedLink &cidades() {
+    static const PickedLink l =
+        PickedLink(
+            Table(QStringLiteral("kavro_ven.linha_cidade"))
+                .tag(QStringLiteral("/*PRG#4174*/"))
+                .readFrom(QStringLiteral("kavro_ven.linha_cidade"), QStringLiteral("LC"))
+                .join(QStringLiteral("JOIN kavro_fin.cidade C ON C.id_cidade = LC.id_cidade"))
+                .key({QStringLiteral("id_linha_cidade")}, KeySource::Sequence,
+                     QStringLiteral("kavro_ven.sq_linha_cidade"))
+                .orderBy(QStringLiteral("C.descricao, LC.id_linha_cidade"))
+                .columns({"sequencial_linha", "id_cidade", TableColumn("codigo").readOnly(QStringLiteral("C.codigo")),
+                          TableColumn("descricao").readOnly(QStringLiteral("C.descricao")),
+                          TableColumn("uf").readOnly(QStringLiteral("C.uf"))}))
+            .parent(QStringLiteral("sequencial_linha"))
+            .linked(QStringLiteral("id_cidade"), lookups::cidade())
+            .codeFinds(QStringLiteral("kavro_fin.cidade"), QStringLiteral("codigo"));
+    return l;
+}
 
-const QString kClientes =
-    QStringLiteral("SELECT /*PRG#4174*/ LC.id_linha_cliente, LC.sequencial_linha, LC.codigo_cliente, C.comporta_venda,"
-                   "       C.venda_bloqueada, C.razao_social, C.cgc AS cnpj"
-                   "  FROM kavro_ven.linha_cliente LC JOIN kavro_fin.cliente C ON C.codigo_cliente = LC.codigo_cliente"
-                   " WHERE LC.sequencial_linha = :sequencial_linha\n"
-                   "/* Clausula ORDER BY */\nORDER BY C.razao_social, LC.id_linha_cliente");
-const QString kInsereCliente = QStringLiteral(
-    "INSERT /*PRG#4174*/ INTO kavro_ven.linha_cliente (id_linha_cliente, sequencial_linha, codigo_cliente)"
-    " VALUES (nextval('kavro_ven.sq_linha_cliente'), :sequencial_linha, CAST(:codigo AS integer))");
-const QString kExcluiCliente =
-    QStringLiteral("DELETE /*PRG#4174*/ FROM kavro_ven.linha_cliente WHERE id_linha_cliente = :id");
+const PickedLink &clientes() {
+    static const PickedLink l =
+        PickedLink(Table(QStringLiteral("kavro_ven.linha_cliente"))
+                       .tag(QStringLiteral("/*PRG#4174*/"))
+                       .readFrom(QStringLiteral("kavro_ven.linha_cliente"), QStringLiteral("LC"))
+                       .join(QStringLiteral("JOIN kavro_fin.cliente C ON C.codigo_cliente = LC.codigo_cliente"))
+                       .key({QStringLiteral("id_linha_cliente")}, KeySource::Sequence,
+                            QStringLiteral("kavro_ven.sq_linha_cliente"))
+                       .orderBy(QStringLiteral("C.razao_social, LC.id_linha_cliente"))
+                       .columns({"sequencial_linha", "codigo_cliente",
+                                 TableColumn("comporta_venda").readOnly(QStringLiteral("C.comporta_venda")),
+                                 TableColumn("venda_bloqueada").readOnly(QStringLiteral("C.venda_bloqueada")),
+                                 TableColumn("razao_social").readOnly(QStringLiteral("C.razao_social")),
+                                 TableColumn("cnpj").readOnly(QStringLiteral("C.cgc"))}))
+            .parent(QStringLiteral("sequencial_linha"))
+            .linked(QStringLiteral("codigo_cliente"), lookups::cliente());
+    return l;
+}
 
 // The agent's name and the type of its newest block-history entry.
 const QString kAgente = QStringLiteral("SELECT /*PRG#4174*/ R.razao_social,"
@@ -126,14 +143,6 @@ const QString kAgente = QStringLiteral("SELECT /*PRG#4174*/ R.razao_social,"
                                        "         WHERE H.codigo_representante = R.codigo_representante"
                                        "         ORDER BY H.data DESC, H.id_hist_bloqueio_representante DESC LIMIT 1)"
                                        "  FROM kavro_fin.representante R WHERE R.codigo_representante = :codigo");
-
-Dataset *listaFilha(QObject *owner, const QString &name, const QString &sql) {
-    auto *d = new Dataset(owner);
-    d->setObjectName(name);
-    d->setSql(sql);
-    d->setPageSize(0);
-    return d;
-}
 
 } // namespace
 
@@ -224,9 +233,17 @@ TF_Linha_Detalhe::TF_Linha_Detalhe(QWidget *parent, Dataset *linhas) : TF_Detail
                 regraArmazenagem(true);
         });
     });
-    linhas->beforePost = [this](Dataset &d) { checaGravacao(d); };
+    rules_ = std::make_unique<LinhaSaveRules>(*linhas, [this] { return unificado; });
+    rules_->contaOrcamentoChecada = [this](const ContasOrcamento &contas) {
+        const bool on = contas.centroCusto != 0;
+        ObjetoCusto.edit->setEnabled(on);
+        paintBase(ObjetoCusto.edit, on ? editableColor() : readOnlyColor());
+        ObjetoCusto.button->setEnabled(on);
+    };
     FirstTabField = DBEdit1;
 }
+
+TF_Linha_Detalhe::~TF_Linha_Detalhe() = default;
 
 void TF_Linha_Detalhe::buildHeader(FormBuilder &f) {
     f.panel(QStringLiteral("Panel1"));
@@ -265,27 +282,26 @@ void TF_Linha_Detalhe::buildHeader(FormBuilder &f) {
 }
 
 void TF_Linha_Detalhe::buildSatellites(FormBuilder &f) {
-    const QList<QPair<QString, QString>> chave = {
-        {QStringLiteral("sequencial_linha"), QStringLiteral("SEQUENCIAL_LINHA")}};
-
     TabSheet1 = f.page(QStringLiteral("TabSheet1"), QStringLiteral("Agentes de Vendas"));
     Q_Representante = representantes().query(this, QStringLiteral("Q_Representante"),
                                              QStringLiteral("LR.sequencial_linha = :sequencial_linha"));
     Q_Representante->setPageSize(0);
     Q_Representante->setDisplayFormat(QStringLiteral("DESCONTO"), QStringLiteral("##0.00"));
     Q_Representante->setDisplayFormat(QStringLiteral("ACRESCIMO"), QStringLiteral("##0.00"));
-    Q_Representante->afterInsert = [this, start = Q_Representante->afterInsert](Dataset &d) {
-        start(d);
-        d.setValue(QStringLiteral("SEQUENCIAL_LINHA"), DataSource->value(QStringLiteral("SEQUENCIAL_LINHA")));
-    };
     F_Representante = new TF_Linha_Detalhe_Representante(this, Q_Representante);
-    Satellite::Declaration agentes{
-        QStringLiteral("Representante"), Q_Representante, F_Representante, chave, ParentSave::Always, false};
-    agentes.modifySavesParent = true;
-    agentes.rereadAfterDetail = true;
-    agentes.rowKey = QStringLiteral("SEQUENCIAL_LINHA_REPRESENTANTE");
     SatRepresentante = f.satellite(
-        QStringLiteral("GroupBoxRepresentante"), QString(), QStringLiteral("DBGrid1"), agentes,
+        QStringLiteral("GroupBoxRepresentante"), QString(), QStringLiteral("DBGrid1"),
+        {.name = QStringLiteral("Representante"),
+         .dataset = Q_Representante,
+         .detail = F_Representante,
+         .keys = {{QStringLiteral("sequencial_linha"), QStringLiteral("SEQUENCIAL_LINHA")}},
+         .parentSave = ParentSave::Always,
+         .modifySavesParent = true,
+         .rereadAfterDetail = true,
+         .rowKey = QStringLiteral("SEQUENCIAL_LINHA_REPRESENTANTE"),
+         .addButton = {QStringLiteral("SpeedButton7"), {}},
+         .modifyButton = {QStringLiteral("SpeedButton9"), {}},
+         .removeButton = {QStringLiteral("SpeedButton10"), {}}},
         {{QStringLiteral("DESCRICAO_PRINCIPAL"), QStringLiteral("Principal"), 60},
          {QStringLiteral("CODIGO_REPRESENTANTE"), QStringLiteral("Código"), 70},
          {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Razão  Social"), 260},
@@ -296,61 +312,41 @@ void TF_Linha_Detalhe::buildSatellites(FormBuilder &f) {
     SpeedButton7 = SatRepresentante->B_Adiciona;
     SpeedButton9 = SatRepresentante->B_Modifica;
     SpeedButton10 = SatRepresentante->B_Exclui;
-    SpeedButton7->setObjectName(QStringLiteral("SpeedButton7"));
-    SpeedButton9->setObjectName(QStringLiteral("SpeedButton9"));
-    SpeedButton10->setObjectName(QStringLiteral("SpeedButton10"));
 
     // Cities and customers: none listed means all.
-    auto escolhidas = [this, &f, &chave](const QString &page, const QString &caption, const QString &todas,
-                                         QCheckBox *&caixa, Dataset *dataset, const QString &grid, const Lookup &lookup,
-                                         const QString &insere, const QString &exclui, const QString &rowKey,
-                                         const QList<Column> &columns) {
-        QWidget *w = f.page(page, caption);
-        caixa = new QCheckBox(todas, w);
-        caixa->setObjectName(todas == QLatin1String("Todas Cidades") ? QStringLiteral("cbTodasCidades")
-                                                                     : QStringLiteral("cbTodosClientes"));
-        caixa->setAttribute(Qt::WA_TransparentForMouseEvents);
-        caixa->setFocusPolicy(Qt::NoFocus);
-        f.add(caixa);
-        Satellite::Declaration d{caption, dataset, nullptr, chave, ParentSave::WhenNew, false};
-        d.pick = [this, lookup] { return runLookup(lookup, *DataSource); };
-        d.insert = insere;
-        d.remove = exclui;
-        d.rowKey = rowKey;
-        Satellite *s = f.satellite(QStringLiteral("GroupBox") + caption, QString(), grid, d, columns, 1);
-        QCheckBox *c = caixa;
-        connect(s, &Satellite::rowsRead, c, [c, dataset] { c->setChecked(dataset->isEmpty()); });
-        return s;
-    };
-    Q_Cidade = listaFilha(this, QStringLiteral("Q_Cidade"), kCidades);
-    SatCidade = escolhidas(QStringLiteral("TabSheet2"), QStringLiteral("Cidades"), QStringLiteral("Todas Cidades"),
-                           cbTodasCidades, Q_Cidade, QStringLiteral("DBGrid2"), lookups::cidade(), kInsereCidade,
-                           kExcluiCidade, QStringLiteral("ID_LINHA_CIDADE"),
-                           {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 80},
-                            {QStringLiteral("DESCRICAO"), QStringLiteral("Nome"), 260},
-                            {QStringLiteral("UF"), QStringLiteral("UF"), 40}});
-    TabSheet2 = PageControl1->widget(1);
+    TabSheet2 = f.page(QStringLiteral("TabSheet2"), QStringLiteral("Cidades"));
+    Q_Cidade = cidades().query(this, QStringLiteral("Q_Cidade"));
+    SatCidade = f.satellite(QStringLiteral("GroupBoxCidades"), QString(), QStringLiteral("DBGrid2"),
+                            {.name = QStringLiteral("Cidades"),
+                             .dataset = Q_Cidade,
+                             .addButton = {QStringLiteral("SpeedButton1"), QStringLiteral("A&diciona")},
+                             .removeButton = {QStringLiteral("SpeedButton3"), QStringLiteral("E&xclui")},
+                             .noneMeansAll = {QStringLiteral("cbTodasCidades"), QStringLiteral("Todas Cidades")},
+                             .link = &cidades()},
+                            {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 80},
+                             {QStringLiteral("DESCRICAO"), QStringLiteral("Nome"), 260},
+                             {QStringLiteral("UF"), QStringLiteral("UF"), 40}},
+                            1);
     SpeedButton1 = SatCidade->B_Adiciona;
     SpeedButton3 = SatCidade->B_Exclui;
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("A&diciona"));
-    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
-    SpeedButton3->setText(QStringLiteral("E&xclui"));
+    cbTodasCidades = SatCidade->NoneMeansAll;
 
-    Q_Cliente = listaFilha(this, QStringLiteral("Q_Cliente"), kClientes);
-    SatCliente = escolhidas(QStringLiteral("TabSheet3"), QStringLiteral("Clientes"), QStringLiteral("Todos Clientes"),
-                            cbTodosClientes, Q_Cliente, QStringLiteral("DBGrid3"), lookups::cliente(), kInsereCliente,
-                            kExcluiCliente, QStringLiteral("ID_LINHA_CLIENTE"),
-                            {{QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Código"), 80},
-                             {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Razão Social"), 260},
-                             {QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), 140}});
-    TabSheet3 = PageControl1->widget(2);
+    TabSheet3 = f.page(QStringLiteral("TabSheet3"), QStringLiteral("Clientes"));
+    Q_Cliente = clientes().query(this, QStringLiteral("Q_Cliente"));
+    SatCliente = f.satellite(QStringLiteral("GroupBoxClientes"), QString(), QStringLiteral("DBGrid3"),
+                             {.name = QStringLiteral("Clientes"),
+                              .dataset = Q_Cliente,
+                              .addButton = {QStringLiteral("SpeedButton4"), QStringLiteral("Ad&iciona")},
+                              .removeButton = {QStringLiteral("SpeedButton6"), QStringLiteral("Excl&ui")},
+                              .noneMeansAll = {QStringLiteral("cbTodosClientes"), QStringLiteral("Todos Clientes")},
+                              .link = &clientes()},
+                             {{QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Código"), 80},
+                              {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Razão Social"), 260},
+                              {QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), 140}},
+                             1);
     SpeedButton4 = SatCliente->B_Adiciona;
     SpeedButton6 = SatCliente->B_Exclui;
-    SpeedButton4->setObjectName(QStringLiteral("SpeedButton4"));
-    SpeedButton4->setText(QStringLiteral("Ad&iciona"));
-    SpeedButton6->setObjectName(QStringLiteral("SpeedButton6"));
-    SpeedButton6->setText(QStringLiteral("Excl&ui"));
+    cbTodosClientes = SatCliente->NoneMeansAll;
 }
 
 void TF_Linha_Detalhe::buildCotas(FormBuilder &f) {
@@ -391,19 +387,18 @@ void TF_Linha_Detalhe::buildContas(FormBuilder &f) {
     };
     Empenho = f.code(QStringLiteral("DBEdit10"), QStringLiteral("CODIGO_EMPENHO"), QStringLiteral("SpeedButton5"),
                      lookups::empenho(), {QStringLiteral("EMPENHO")}, orcamento);
-    QWidget *linhaEmpenho = f.row(QStringLiteral("Empenho"), Empenho.widgets());
-    lblEmpenho = linhaEmpenho->findChild<QLabel *>();
+    lblEmpenho = f.row(QStringLiteral("Empenho"), Empenho.widgets()).label;
     f.stretch();
 
     TabSheet6 = f.page(QStringLiteral("TabSheet6"), QStringLiteral("Contabilidade"));
     EmpenhoVista =
         f.code(QStringLiteral("DBEdit11"), QStringLiteral("CODIGO_EMPENHO_VISTA"), QStringLiteral("b_empenho_vista"),
                lookups::empenho(), {QStringLiteral("DESCRICAO_EMPENHO_VISTA")});
-    lblEmpenhoVista = f.row(QStringLiteral("Empenho a Vista"), EmpenhoVista.widgets())->findChild<QLabel *>();
+    lblEmpenhoVista = f.row(QStringLiteral("Empenho a Vista"), EmpenhoVista.widgets()).label;
     EmpenhoPrazo =
         f.code(QStringLiteral("DBEdit12"), QStringLiteral("CODIGO_EMPENHO_PRAZO"), QStringLiteral("b_empenho_prazo"),
                lookups::empenho(), {QStringLiteral("DESCRICAO_EMPENHO_PRAZO")});
-    lblEmpenhoPrazo = f.row(QStringLiteral("Empenho a Prazo"), EmpenhoPrazo.widgets())->findChild<QLabel *>();
+    lblEmpenhoPrazo = f.row(QStringLiteral("Empenho a Prazo"), EmpenhoPrazo.widgets()).label;
     f.stretch();
 }
 

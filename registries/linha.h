@@ -4,6 +4,8 @@
 #include "framework/detail_grid.h"
 #include "framework/entry_grid.h"
 
+#include <memory>
+
 class QCheckBox;
 class QLabel;
 class QTabWidget;
@@ -15,6 +17,8 @@ class Satellite;
 } // namespace framework
 
 namespace registries {
+
+class LinhaSaveRules;
 
 // One sales agent of a line: the agent (refused when its latest history entry is a block), its
 // discount and surcharge, and whether it is the line's main agent.
@@ -40,6 +44,7 @@ class TF_Linha_Detalhe : public framework::TF_DetailGrid2 {
     Q_OBJECT
 public:
     TF_Linha_Detalhe(QWidget *parent, framework::Dataset *linhas);
+    ~TF_Linha_Detalhe() override;
 
     // --- header
     framework::DbEdit *DBEdit1; // CODIGO_LINHA
@@ -91,8 +96,6 @@ public:
     // Unified chart of accounts: reads the ledger accounts of the budget account into value list 0
     // and enables the cost object when one of them takes cost centres.
     void checaContaOrcamento();
-    // The save checks, in their order.
-    void checaGravacao(framework::Dataset &d);
 
 private:
     void buildHeader(framework::FormBuilder &f);
@@ -100,9 +103,7 @@ private:
     void buildCotas(framework::FormBuilder &f);
     void buildContas(framework::FormBuilder &f);
     void buildLogistica(framework::FormBuilder &f);
-    void refuse(const QString &message, QWidget *focus);
-    int somaCentroCusto_ = 0;
-    int somaVinculos_ = 0;
+    std::unique_ptr<LinhaSaveRules> rules_;
 };
 
 // Product lines ("Linhas"), opened from the line buttons of the material and product windows.

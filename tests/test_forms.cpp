@@ -1,10 +1,12 @@
 // The framework's pieces of a detail window, on a real PostgreSQL: code fields declared with the
 // shared lookups (F3, the lookup, the check when the edit is left, with its messages), the
-// registry catalogue behind registry buttons, and when a satellite saves its parent first.
+// registry catalogue behind registry buttons, and child grids declared whole: when a satellite saves
+// or posts its parent first, its declared buttons, box and layout, the parent's key in a new row.
 #include "framework/code_field.h"
 #include "framework/dataset.h"
 #include "framework/dataset_grid.h"
 #include "framework/detail_grid.h"
+#include "framework/form_builder.h"
 #include "framework/lookup.h"
 #include "framework/lookup_catalogue.h"
 #include "framework/registry_catalogue.h"
@@ -14,8 +16,12 @@
 #include "support/testdb.h"
 #include "support/ui.h"
 
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -292,6 +298,108 @@ private Q_SLOTS:
         const QStringList expected = saves ? QStringList{QStringLiteral("save"), QStringLiteral("open:") + key}
                                            : QStringList{QStringLiteral("open:") + key};
         QCOMPARE(steps, expected);
+    }
+
+    // A child grid declared whole: its buttons' names and captions and an extra button, laid out
+    // below the grid in its box; the "none listed means all" box follows the rows read; a new row
+    // takes the parent's key; moving in the grid is signalled.
+    void childGridDeclaredWhole() {
+        ModuleSession session(*db);
+        Dataset parent, children;
+        parent.setSql(QStringLiteral("SELECT codigo_unidade_medida, descricao FROM kavro_mat.unidade_medida"
+                                     " WHERE codigo_unidade_medida = :sigla"));
+        parent.setParam(QStringLiteral("sigla"), QStringLiteral("UN"));
+        parent.open();
+        children.setSql(QStringLiteral("SELECT codigo_material, unidade_medida_conversao AS unidade FROM"
+                                       " kavro_mat.conversao_unidade WHERE unidade_medida_conversao = :unidade"
+                                       " ORDER BY codigo_material"));
+        children.setPageSize(0);
+        TF_DetailGrid2 window(nullptr, &parent), child(&window, &children);
+        window.MainTable = &parent;
+        FormBuilder f(&window);
+        Satellite *s =
+            f.satellite(QStringLiteral("GroupBoxFilhos"), QStringLiteral("Filhos"), QStringLiteral("DBGridFilhos"),
+                        {.name = QStringLiteral("Filho"),
+                         .dataset = &children,
+                         .detail = &child,
+                         .keys = {{QStringLiteral("unidade"), QStringLiteral("CODIGO_UNIDADE_MEDIDA")}},
+                         .addButton = {QStringLiteral("b_adiciona_filho"), QStringLiteral("Adiciona")},
+                         .removeButton = {QStringLiteral("b_exclui_filho"), QStringLiteral("E&xclui")},
+                         .extraButtons = {{QStringLiteral("b_bloqueio"), QStringLiteral("&Bloquear")}},
+                         .layout = ButtonLayout::Below,
+                         .noneMeansAll = {QStringLiteral("cbTodos"), QStringLiteral("Todos")}},
+                        {{QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("Material"), 80}});
+        QGroupBox *box = testing::child<QGroupBox>(&window, "GroupBoxFilhos");
+        QCOMPARE(s->Box, box);
+        QCOMPARE(button(box, "b_adiciona_filho")->text(), QStringLiteral("Adiciona"));
+        QCOMPARE(button(box, "B_ModificaFilho")->text(), QStringLiteral("&Modifica"));
+        QCOMPARE(button(box, "b_exclui_filho")->text(), QStringLiteral("E&xclui"));
+        QCOMPARE(s->extraButton(QStringLiteral("b_bloqueio")), button(box, "b_bloqueio"));
+        QCOMPARE(s->buttons().size(), 4);
+        QVERIFY(qobject_cast<QVBoxLayout *>(box->layout()));
+        QCOMPARE(box->layout()->itemAt(0)->widget(), s->grid());
+
+        auto *todos = testing::child<QCheckBox>(&window, "cbTodos");
+        QVERIFY(!box->isAncestorOf(todos));
+        s->reread();
+        const bool some = !children.isEmpty();
+        QCOMPARE(todos->isChecked(), !some);
+        parent.close();
+        parent.setParam(QStringLiteral("sigla"), QStringLiteral("KG"));
+        parent.open();
+        QSignalSpy moved(s, &Satellite::currentRowChanged);
+        s->reread();
+        QVERIFY(!moved.isEmpty());
+
+        children.insert();
+        QCOMPARE(children.value(QStringLiteral("UNIDADE")).toString(), QStringLiteral("KG"));
+        children.cancel();
+    }
+
+    // "Post" as the parent-save rule: a new or changed parent goes into its pending changes, not
+    // to the database, and stays in edit, before "Adiciona" and "Modifica"; an untouched one is left.
+    void parentPostedNotWritten_data() {
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<bool>("modify");
+        QTest::newRow("changed, add") << true << false;
+        QTest::newRow("changed, modify") << true << true;
+        QTest::newRow("untouched, add") << false << false;
+    }
+    void parentPostedNotWritten() {
+        QFETCH(bool, change);
+        QFETCH(bool, modify);
+        ModuleSession session(*db);
+        Dialogs handlers;
+        Dataset parent, children;
+        parent.setSql(QStringLiteral("SELECT codigo_unidade_medida, descricao FROM kavro_mat.unidade_medida"
+                                     " WHERE codigo_unidade_medida = 'UN'"));
+        parent.open();
+        children.setSql(QStringLiteral("SELECT 1 AS id"));
+        TF_DetailGrid2 window(nullptr, &parent), child(&window, &children);
+        child.setObjectName(QStringLiteral("F_Filho"));
+        window.MainTable = &parent;
+        parent.edit();
+        if (change)
+            parent.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("OUTRA"));
+        QTableView *grid = datasetGrid(&window, QStringLiteral("DBGridFilhos"), &children,
+                                       {{QStringLiteral("ID"), QStringLiteral("Id"), 80}});
+        Satellite s(&window, grid,
+                    {.name = QStringLiteral("Filho"),
+                     .dataset = &children,
+                     .detail = &child,
+                     .parentSave = ParentSave::PostWhenNewOrChanged});
+        s.reread();
+        bool opened = false;
+        handlers[QStringLiteral("F_Filho")] = [&](QDialog *) { opened = true; };
+        (modify ? s.B_Modifica : s.B_Adiciona)->click();
+        QVERIFY(opened);
+        QVERIFY(parent.isEditing());
+        QCOMPARE(parent.updatesPending(), change);
+        QCOMPARE(parent.value(QStringLiteral("DESCRICAO")).toString() == QLatin1String("OUTRA"), change);
+        QVERIFY(db->adminValue(QStringLiteral("SELECT descricao FROM kavro_mat.unidade_medida"
+                                              " WHERE codigo_unidade_medida = 'UN'")) != QLatin1String("OUTRA"));
+        parent.cancel();
+        parent.cancelUpdates();
     }
 };
 

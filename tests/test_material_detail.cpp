@@ -11,6 +11,7 @@
 #include "kernel/modal.h"
 #include "kernel/services.h"
 #include "materials/material_detail.h"
+#include "materials/material_detail_history.h"
 #include "materials/material_detail_query.h"
 #include "materials/material_list.h"
 #include "materials/unit_conversion.h"
@@ -988,8 +989,8 @@ private Q_SLOTS:
         QStringList linhas;
         QString vazio;
         t.altera(codigo, [&](QDialog *d) {
-            t.w->PageControl1->setCurrentWidget(t.w->tabHistorico);
-            framework::Dataset *h = t.w->Q_Historico;
+            t.w->PageControl1->setCurrentWidget(t.w->Historico->tabHistorico);
+            framework::Dataset *h = t.w->Historico->Q_Historico;
             for (int r = 0; r < h->recordCount(); ++r) {
                 h->setCurrentRow(r);
                 linhas << QStringLiteral("%1|%2|%3|%4|%5")
@@ -999,8 +1000,8 @@ private Q_SLOTS:
                                    h->value(QStringLiteral("VALOR_NOVO")).toString(),
                                    h->value(QStringLiteral("USUARIO")).toString());
             }
-            QVERIFY(!t.w->DBGridHistorico->isColumnHidden(4));
-            QVERIFY(t.w->DBGridHistorico->isColumnHidden(3));
+            QVERIFY(!t.w->Historico->DBGridHistorico->isColumnHidden(4));
+            QVERIFY(t.w->Historico->DBGridHistorico->isColumnHidden(3));
             type(d, QStringLiteral("edtDataFinal"), QString());
             click(d, QStringLiteral("B_PesquisarHistorico"));
             type(d, QStringLiteral("edtDataInicial"), QStringLiteral("01/01/2999"));
@@ -1036,7 +1037,7 @@ private Q_SLOTS:
         Tela t;
         auto linhas = [&t] {
             QStringList l;
-            framework::Dataset *h = t.w->Q_Historico;
+            framework::Dataset *h = t.w->Historico->Q_Historico;
             h->fetchAll();
             for (int r = 0; r < h->recordCount(); ++r) {
                 h->setCurrentRow(r);
@@ -1051,10 +1052,10 @@ private Q_SLOTS:
         QStringList todas, produtos;
         bool filtroHabilitado = false;
         t.altera(880040, [&](QDialog *d) {
-            t.w->PageControl1->setCurrentWidget(t.w->tabHistorico);
-            filtroHabilitado = t.w->cbTabela->isEnabled();
+            t.w->PageControl1->setCurrentWidget(t.w->Historico->tabHistorico);
+            filtroHabilitado = t.w->Historico->cbTabela->isEnabled();
             todas = linhas();
-            t.w->cbTabela->setCurrentText(QStringLiteral("PRODUTO"));
+            t.w->Historico->cbTabela->setCurrentText(QStringLiteral("PRODUTO"));
             click(d, QStringLiteral("B_PesquisarHistorico"));
             produtos = linhas();
         });
@@ -1087,11 +1088,11 @@ private Q_SLOTS:
         QString atual, saida, acao;
         t.altera(codigo, [&](QDialog *) {
             t.w->PageControl1->setCurrentWidget(t.w->TabSheet3);
-            linhasEstoque = t.w->Q_Estoque_Almoxarifado->recordCount();
-            atual = t.w->lblEstoqueAtual->text();
-            saida = t.w->lblUltimaSaida->text();
-            linhasBloqueio = t.w->Q_Historico_Bloqueio->recordCount();
-            acao = t.w->Q_Historico_Bloqueio->value(QStringLiteral("ACAO")).toString();
+            linhasEstoque = t.w->Estoque->Q_Estoque_Almoxarifado->recordCount();
+            atual = t.w->Estoque->lblEstoqueAtual->text();
+            saida = t.w->Estoque->lblUltimaSaida->text();
+            linhasBloqueio = t.w->Historico->Q_Historico_Bloqueio->recordCount();
+            acao = t.w->Historico->Q_Historico_Bloqueio->value(QStringLiteral("ACAO")).toString();
         });
         QVERIFY(linhasEstoque > 0);
         const QString esperado =
