@@ -275,23 +275,26 @@ private Q_SLOTS:
     }
 
     // The quota rule enables the chosen code and empties the others; the storage method empties
-    // both day counts on every change and makes them read-only for "Nenhum".
+    // both day counts on every change and makes them read-only for "Nenhum". A unit's description
+    // comes from the code column's relation: read with the line, and filled when a code is typed.
     void quotaAndStorageRules() {
         ModuleSession session(*db);
-        QVariantList quantidade, peso;
+        QVariantList quantidade, peso, descricoes;
         bool pesoEnabled = true, quantidadeEnabled = false;
         QVariantList dias;
         bool readOnlyAfterNenhum = false;
         withLine(QStringLiteral("01"), [&](TF_Linha_Detalhe *d) {
             d->PageControl1->setCurrentWidget(d->TabSheet4);
             quantidade << d->DataSource->value(QStringLiteral("CODIGO_UNIDADE_PESO")); // "Peso" as stored
-            d->AdrockDBRadioGroup1->button(0)->click();                                // Quantidade
+            descricoes << d->DataSource->value(QStringLiteral("DESCRICAO_UNIDADE_PESO"));
+            d->AdrockDBRadioGroup1->button(0)->click(); // Quantidade
             pesoEnabled = d->UnidadePeso.edit->isEnabled();
             quantidadeEnabled = d->UnidadeQuantidade.edit->isEnabled();
             keyIn(d, "DBEdit5", QStringLiteral("CX"));
             child<QWidget>(d, "AdrockDBRadioGroup1")->setFocus(Qt::TabFocusReason);
             quantidade << d->DataSource->value(QStringLiteral("CODIGO_UNIDADE_QUANTIDADE"))
                        << d->DataSource->value(QStringLiteral("CODIGO_UNIDADE_PESO"));
+            descricoes << d->DataSource->value(QStringLiteral("DESCRICAO_UNIDADE_QUANTIDADE"));
             d->AdrockDBRadioGroup1->button(1)->click(); // Peso
             peso << d->DataSource->value(QStringLiteral("CODIGO_UNIDADE_QUANTIDADE"));
 
@@ -304,6 +307,13 @@ private Q_SLOTS:
         });
         QCOMPARE(quantidade.value(0).toString(), QStringLiteral("KG"));
         QCOMPARE(quantidade.value(1).toString(), QStringLiteral("CX"));
+        QCOMPARE(
+            descricoes.value(0).toString(),
+            value(QStringLiteral("SELECT descricao FROM kavro_mat.unidade_medida WHERE codigo_unidade_medida = 'KG'")));
+        QCOMPARE(
+            descricoes.value(1).toString(),
+            value(QStringLiteral("SELECT descricao FROM kavro_mat.unidade_medida WHERE codigo_unidade_medida = 'CX'")));
+        QVERIFY(!descricoes.value(0).toString().isEmpty());
         QVERIFY(quantidade.value(2).isNull());
         QVERIFY(!pesoEnabled && quantidadeEnabled);
         QVERIFY(peso.value(0).isNull());
