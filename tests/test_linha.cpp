@@ -4,11 +4,13 @@
 #include "framework/controls.h"
 #include "framework/dataset.h"
 #include "framework/lookup.h"
+#include "framework/refusal.h"
 #include "framework/registry_catalogue.h"
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "kernel/modal.h"
 #include "registries/linha.h"
+#include "registries/linha_save.h"
 #include "shell/registry_windows.h"
 #include "support/testdb.h"
 #include "support/ui.h"
@@ -370,6 +372,38 @@ private Q_SLOTS:
         QCOMPARE(errors.join(u'|'), message);
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM kavro_ven.linha WHERE codigo_linha = '95'")),
                  message.isEmpty() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+
+    // The save rules need no window: posting the line's dataset runs them, and a refusal names
+    // the field the window focuses.
+    void saveRulesWithoutAWindow_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("abbreviation") << "SIGLA"
+                                      << "Sigla não informada! Por favor informe a Sigla";
+        QTest::newRow("term commitment") << "CODIGO_EMPENHO_PRAZO"
+                                         << "Empenho a prazo inexistente ou não está ativo !";
+    }
+    void saveRulesWithoutAWindow() {
+        QFETCH(QString, field);
+        QFETCH(QString, message);
+        ModuleSession session(*db);
+        framework::Dataset linha;
+        linha.setSql(QStringLiteral("SELECT * FROM kavro_ven.v_linha WHERE codigo_linha = '01'"));
+        linha.open();
+        LinhaSaveRules rules(linha, [] { return false; });
+        linha.edit();
+        linha.setValue(field, field == QLatin1String("SIGLA") ? QVariant() : QVariant(98765));
+        QString refusedField, refusedMessage;
+        try {
+            linha.post();
+        } catch (const framework::Refusal &refusal) {
+            refusedField = refusal.field();
+            refusedMessage = refusal.message();
+        }
+        QCOMPARE(refusedField, field);
+        QCOMPARE(refusedMessage, message);
+        QVERIFY(messages().isEmpty());
     }
 };
 
