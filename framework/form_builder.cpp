@@ -182,6 +182,12 @@ CodeField FormBuilder::code(const QString &editName, const QString &field, const
     return codeField(window_, record_, editName, field, buttonName, lookup, fills, options);
 }
 
+CodeField FormBuilder::code(const QString &editName, const TableRelation &relation, const QString &buttonName,
+                            const CodeOptions &options) {
+    return code(editName, relation.codeColumn.toUpper(), buttonName, relation.relation.checked(),
+                {relation.descriptionColumn.toUpper()}, options);
+}
+
 QToolButton *FormBuilder::registry(const QString &objectName, const QString &caption, const QString &registryName,
                                    QWidget *codeEdit) {
     return registryButton(window_, objectName, caption, registryName, codeEdit);

@@ -3,6 +3,7 @@
 #include "framework/code_field.h"
 #include "framework/controls.h"
 #include "framework/dataset_model.h"
+#include "framework/relation.h"
 #include "framework/satellite.h"
 
 #include <QList>
@@ -75,6 +76,10 @@ public:
     QToolButton *button(const QString &objectName, const QString &caption);
     CodeField code(const QString &editName, const QString &field, const QString &buttonName, const Lookup &lookup,
                    const QStringList &fills, const CodeOptions &options = {});
+    // The code field of a relation declared in a table (Table::relationOf): its lookup, the check
+    // made from the relation, and the description column beside the code.
+    CodeField code(const QString &editName, const TableRelation &relation, const QString &buttonName,
+                   const CodeOptions &options = {});
     // The registry button of a code edit; nullptr when the registry is not in the catalogue.
     QToolButton *registry(const QString &objectName, const QString &caption, const QString &registryName,
                           QWidget *codeEdit);

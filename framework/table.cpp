@@ -4,6 +4,8 @@
 #include "framework/dataset.h"
 #include "kernel/services.h"
 
+#include <stdexcept>
+
 namespace framework {
 
 namespace {
@@ -138,6 +140,22 @@ Table &Table::allColumns() {
 Table &Table::join(const QString &clause) {
     joins_ << clause;
     return *this;
+}
+
+Table &Table::relation(const QString &codeColumn, const Relation &relation, const QString &descriptionColumn) {
+    const QString alias = QStringLiteral("rel_") + descriptionColumn;
+    join(QStringLiteral("LEFT JOIN ") + relation.table + u' ' + alias + QStringLiteral(" ON ") + alias + u'.' +
+         relation.index + QStringLiteral(" = ") + qualified(codeColumn));
+    column(TableColumn(descriptionColumn).readOnly(alias + u'.' + relation.display));
+    relations_.push_back({codeColumn, descriptionColumn, relation});
+    return *this;
+}
+
+const TableRelation &Table::relationOf(const QString &codeColumn) const {
+    for (const TableRelation &r : relations_)
+        if (r.codeColumn.compare(codeColumn, Qt::CaseInsensitive) == 0)
+            return r;
+    throw std::invalid_argument("no relation declared for " + codeColumn.toStdString());
 }
 
 Table &Table::orderBy(const QString &ordering) {

@@ -24,6 +24,8 @@
 // dataset then tells the user who changed it and when (the change stamp, where the table declares
 // one), and reads the new version after each of its own writes.
 
+#include "framework/relation.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -111,6 +113,11 @@ public:
     Table &allColumns();
     // A join clause the select adds after its source ("LEFT JOIN ... ON ...").
     Table &join(const QString &clause);
+    // A code column's relation: the select reads the related row's display column as the
+    // read-only `descriptionColumn` (an outer join after the source; declare readFrom first), and
+    // the code field of that column takes its lookup and check from relationOf().
+    Table &relation(const QString &codeColumn, const Relation &relation, const QString &descriptionColumn);
+    const TableRelation &relationOf(const QString &codeColumn) const;
     // The list's ordering (default: the key columns); empty: no ordering and no marker.
     Table &orderBy(const QString &ordering);
     // The change stamp's columns (who and when), named when another user's change refuses a save.
@@ -169,6 +176,7 @@ private:
     QString alias_;
     bool allColumns_ = false;
     QStringList joins_;
+    std::vector<TableRelation> relations_;
     std::optional<QString> order_;
     QStringList deleteMatches_;
     QString stampUser_, stampDate_;

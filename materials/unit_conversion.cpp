@@ -3,6 +3,7 @@
 #include "framework/code_field.h"
 #include "framework/controls.h"
 #include "framework/dataset.h"
+#include "framework/form_builder.h"
 #include "framework/table.h"
 #include "kernel/context.h"
 #include "kernel/errors.h"
@@ -85,23 +86,15 @@ namespace {
 
 // The unit code of a conversion or an equivalent unit, in a row of the window's form: the shared
 // unit lookup, first focusing the edit; leaving it fills the unit's description.
-CodeField campoUnidade(TF_DetailBase *w, const QString &label, const QString &field, const QString &descriptionField,
+CodeField campoUnidade(FormBuilder &f, const QString &label, const QString &field, const QString &descriptionField,
                        std::function<void()> afterExit = {}) {
     CodeOptions options;
     options.focusBeforeLookup = true;
     options.afterExit = std::move(afterExit);
-    CodeField c = codeField(w, w->DataSource, QStringLiteral("DBEdit1"), field, QStringLiteral("b_unidade"),
-                            lookups::unidade(), {descriptionField}, options);
+    CodeField c = f.code(QStringLiteral("DBEdit1"), field, QStringLiteral("b_unidade"), lookups::unidade(),
+                         {descriptionField}, options);
     c.edit->setCharCase(CharCase::Upper);
-    auto *row = new QWidget(w);
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *x : c.widgets()) {
-        x->setParent(row);
-        h->addWidget(x);
-    }
-    h->addStretch(1);
-    w->addRow(label, row);
+    f.row(label, c.widgets());
     return c;
 }
 
@@ -140,13 +133,16 @@ TF_Material_Detalhe_Conversao_Unidade::TF_Material_Detalhe_Conversao_Unidade(QWi
     : TF_DetailGrid2(parent, conversoes), Material(material) {
     setObjectName(QStringLiteral("F_Material_Detalhe_Conversao_Unidade"));
     setWindowTitle(QStringLiteral("Detalhes Conversão Unidade Medida"));
-    const CodeField u = campoUnidade(this, QStringLiteral("Unidade Compra"), QStringLiteral("UNIDADE_MEDIDA_CONVERSAO"),
+    FormBuilder f(this);
+    const CodeField u = campoUnidade(f, QStringLiteral("Unidade Compra"), QStringLiteral("UNIDADE_MEDIDA_CONVERSAO"),
                                      QStringLiteral("UNIDADE_MEDIDA"));
     DBEdit1 = u.edit;
     b_unidade = u.button;
-    DBEdit2 = addEdit(QStringLiteral("Fator Conversão"), QStringLiteral("DBEdit2"), QStringLiteral("FATOR_CONVERSAO"));
-    DBCheckBox1 =
-        addCheck(QStringLiteral("Padrão"), QStringLiteral("DBCheckBox1"), QStringLiteral("UNIDADE_DEFAULT"), 1, 0);
+    DBEdit2 = f.edit(QStringLiteral("DBEdit2"), QStringLiteral("FATOR_CONVERSAO"));
+    f.row(QStringLiteral("Fator Conversão"), {DBEdit2}, false);
+    DBCheckBox1 = f.check(QStringLiteral("DBCheckBox1"), QStringLiteral("UNIDADE_DEFAULT"), QStringLiteral("Padrão"));
+    f.row({}, {DBCheckBox1});
+    f.stretch();
     FirstTabField = DBEdit1;
 }
 
@@ -193,25 +189,28 @@ TF_Material_Detalhe_Unidade_Equivalente::TF_Material_Detalhe_Unidade_Equivalente
     : TF_DetailGrid2(parent, equivalentes), Material(material) {
     setObjectName(QStringLiteral("F_Material_Detalhe_Unidade_Equivalente"));
     setWindowTitle(QStringLiteral("Detalhes Unidade Equivalente"));
-    const CodeField u = campoUnidade(this, QStringLiteral("Unidade"), QStringLiteral("CODIGO_UNIDADE_MEDIDA"),
+    FormBuilder f(this);
+    const CodeField u = campoUnidade(f, QStringLiteral("Unidade"), QStringLiteral("CODIGO_UNIDADE_MEDIDA"),
                                      QStringLiteral("DESCRICAO_UNIDADE_MEDIDA"), [this] { atualizaProporcao(); });
     DBEdit1 = u.edit;
     b_unidade = u.button;
-    DBEdit2 = addEdit(QStringLiteral("Fator Conversão"), QStringLiteral("DBEdit2"), QStringLiteral("FATOR_CONVERSAO"));
+    DBEdit2 = f.edit(QStringLiteral("DBEdit2"), QStringLiteral("FATOR_CONVERSAO"));
+    f.row(QStringLiteral("Fator Conversão"), {DBEdit2}, false);
     DBEdit2->onExit = [this] { atualizaProporcao(); };
     DBRadioGroup1 =
-        addRadio(QStringLiteral("Método"), QStringLiteral("DBRadioGroup1"), QStringLiteral("METODO_CONVERSAO_UNIDADE"),
-                 {{QStringLiteral("Unidade Menor"), QStringLiteral("E")},
-                  {QStringLiteral("Unidade Maior"), QStringLiteral("A")}});
+        f.radio(QStringLiteral("DBRadioGroup1"), QStringLiteral("METODO_CONVERSAO_UNIDADE"), QStringLiteral("Método"),
+                {{QStringLiteral("Unidade Menor"), QStringLiteral("E")},
+                 {QStringLiteral("Unidade Maior"), QStringLiteral("A")}});
+    f.row({}, {DBRadioGroup1});
     // The proportion follows a click once the group has written the method (the group's own
     // handler comes first), and leaving "Método" refills it too.
     connect(DBRadioGroup1->findChild<QButtonGroup *>(), &QButtonGroup::idClicked, this,
             [this] { kernel::guarded([this] { atualizaProporcao(); }); });
     for (int i = 0; i < 2; ++i)
         DBRadioGroup1->button(i)->installEventFilter(this);
-    lblProporcao = new QLabel(QStringLiteral("-"), this);
-    lblProporcao->setObjectName(QStringLiteral("lblProporcao"));
-    addRow(QStringLiteral("Proporção"), lblProporcao);
+    lblProporcao = f.label(QStringLiteral("-"), QStringLiteral("lblProporcao"));
+    f.row(QStringLiteral("Proporção"), {lblProporcao});
+    f.stretch();
     FirstTabField = DBEdit1;
 }
 

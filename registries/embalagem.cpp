@@ -1,6 +1,7 @@
 #include "registries/embalagem.h"
 
 #include "framework/dataset.h"
+#include "framework/form_builder.h"
 #include "framework/table.h"
 #include "kernel/errors.h"
 
@@ -38,12 +39,16 @@ enum Tipo { Pequeno, Grande, Outros };
 TF_Embalagem_Detalhe::TF_Embalagem_Detalhe(QWidget *parent, Dataset *source) : TF_DetailGrid2(parent, source) {
     setObjectName(QStringLiteral("F_Embalagem_Detalhe"));
     setWindowTitle(QStringLiteral("Embalagem"));
-    DBEdit1 = addEdit(QStringLiteral("Código"), QStringLiteral("DBEdit1"), QStringLiteral("ID_EMBALAGEM"));
-    DBEdit2 = addEdit(QStringLiteral("Descrição"), QStringLiteral("DBEdit2"), QStringLiteral("DESCRICAO"));
-    DBEdit3 = addEdit(QStringLiteral("Peso"), QStringLiteral("DBEdit3"), QStringLiteral("PESO"));
+    FormBuilder f(this);
+    DBEdit1 = f.edit(QStringLiteral("DBEdit1"), QStringLiteral("ID_EMBALAGEM"));
+    f.row(QStringLiteral("Código"), {DBEdit1}, false);
+    DBEdit2 = f.edit(QStringLiteral("DBEdit2"), QStringLiteral("DESCRICAO"));
+    f.row(QStringLiteral("Descrição"), {DBEdit2}, false);
+    DBEdit3 = f.edit(QStringLiteral("DBEdit3"), QStringLiteral("PESO"));
+    f.row(QStringLiteral("Peso"), {DBEdit3}, false);
 
     // Size class: a fixed choice, or any other class typed beside it.
-    auto *tipo = new QWidget(formLayout()->parentWidget());
+    auto *tipo = new QWidget(this);
     auto *tipoRow = new QHBoxLayout(tipo);
     tipoRow->setContentsMargins(0, 0, 0, 0);
     cbxTipo = new QComboBox(tipo);
@@ -53,12 +58,12 @@ TF_Embalagem_Detalhe::TF_Embalagem_Detalhe(QWidget *parent, Dataset *source) : T
     edtTipo->setCharCase(CharCase::Upper);
     tipoRow->addWidget(cbxTipo);
     tipoRow->addWidget(edtTipo, 1);
-    addRow(QStringLiteral("Tipo"), tipo);
+    f.row(QStringLiteral("Tipo"), {tipo}, false);
     connect(cbxTipo, &QComboBox::activated, this, [this] { kernel::guarded([this] { cbxTipoChange(); }); });
 
     // The check box heads the plastic wrapping box but stays out of it, so it is never disabled
     // with it.
-    auto *plastico = new QWidget(formLayout()->parentWidget());
+    auto *plastico = new QWidget(this);
     auto *plasticoColumn = new QVBoxLayout(plastico);
     plasticoColumn->setContentsMargins(0, 0, 0, 0);
     plasticoColumn->setSpacing(0);
@@ -77,7 +82,8 @@ TF_Embalagem_Detalhe::TF_Embalagem_Detalhe(QWidget *parent, Dataset *source) : T
     box->setColumnStretch(1, 1);
     plasticoColumn->addWidget(cbEmbPlastico);
     plasticoColumn->addWidget(gbEmbPlastico);
-    addRow({}, plastico);
+    f.add(plastico);
+    f.stretch();
     // Runs after the check box has written its value.
     connect(cbEmbPlastico, &QCheckBox::clicked, this, [this] { kernel::guarded([this] { cbEmbPlasticoClick(); }); });
 

@@ -1,6 +1,7 @@
 #include "registries/identificacao.h"
 
 #include "framework/dataset.h"
+#include "framework/form_builder.h"
 #include "framework/table.h"
 
 namespace registries {
@@ -43,13 +44,20 @@ void showFlag(Dataset &d, const QString &flag, const QString &display) {
 TF_Identificacao_Detalhe::TF_Identificacao_Detalhe(QWidget *parent, Dataset *source) : TF_DetailGrid2(parent, source) {
     setObjectName(QStringLiteral("F_Identificacao_Detalhe"));
     setWindowTitle(QStringLiteral("Detalhe Identificação"));
-    DBEdit1 = addEdit(QStringLiteral("Código"), QStringLiteral("DBEdit1"), QStringLiteral("CODIGO_IDENTIFICACAO"));
-    DBEdit2 = addEdit(QStringLiteral("Descrição"), QStringLiteral("DBEdit2"), QStringLiteral("DESCRICAO"));
-    DBCheckBox1 = addCheck(QStringLiteral("Efetuar Compra"), QStringLiteral("DBCheckBox1"), QStringLiteral("COMPRA"));
-    DBCheckBox2 = addCheck(QStringLiteral("Necessita Aprovação Solicitação Compra"), QStringLiteral("DBCheckBox2"),
-                           QStringLiteral("CONFIRMA"));
-    DBCheckBox3 = addCheck(QStringLiteral("Gerar Solicitação de compra automática"), QStringLiteral("DBCheckBox3"),
-                           QStringLiteral("GERA_SOLICITACAO_AUTOMATICA"));
+    FormBuilder f(this);
+    DBEdit1 = f.edit(QStringLiteral("DBEdit1"), QStringLiteral("CODIGO_IDENTIFICACAO"));
+    f.row(QStringLiteral("Código"), {DBEdit1}, false);
+    DBEdit2 = f.edit(QStringLiteral("DBEdit2"), QStringLiteral("DESCRICAO"));
+    f.row(QStringLiteral("Descrição"), {DBEdit2}, false);
+    DBCheckBox1 = f.check(QStringLiteral("DBCheckBox1"), QStringLiteral("COMPRA"), QStringLiteral("Efetuar Compra"));
+    f.row({}, {DBCheckBox1});
+    DBCheckBox2 = f.check(QStringLiteral("DBCheckBox2"), QStringLiteral("CONFIRMA"),
+                          QStringLiteral("Necessita Aprovação Solicitação Compra"));
+    f.row({}, {DBCheckBox2});
+    DBCheckBox3 = f.check(QStringLiteral("DBCheckBox3"), QStringLiteral("GERA_SOLICITACAO_AUTOMATICA"),
+                          QStringLiteral("Gerar Solicitação de compra automática"));
+    f.row({}, {DBCheckBox3});
+    f.stretch();
     // The code comes first on the screen but last in the tab order.
     setTabOrder(DBEdit2, DBCheckBox1);
     setTabOrder(DBCheckBox1, DBCheckBox2);

@@ -32,16 +32,17 @@ const Table &linhas() {
             .tag(QStringLiteral("/*PRG#4173*/"))
             .readFrom(QStringLiteral("kavro_ven.v_linha"), QStringLiteral("L"))
             .allColumns()
-            .join(QStringLiteral("LEFT JOIN kavro_mat.unidade_medida UQ"
-                                 " ON UQ.codigo_unidade_medida = L.codigo_unidade_quantidade"))
-            .join(QStringLiteral(
-                "LEFT JOIN kavro_mat.unidade_medida UP ON UP.codigo_unidade_medida = L.codigo_unidade_peso"))
-            .join(QStringLiteral("LEFT JOIN kavro_fin.indice MO ON MO.codigo_indice = L.codigo_moeda_financeiro"))
-            .join(
-                QStringLiteral("LEFT JOIN kavro_ger.objeto_custo OC ON OC.codigo_objeto_custo = L.codigo_objeto_custo"))
-            .join(QStringLiteral("LEFT JOIN kavro_ger.empenho E ON E.codigo_empenho = L.codigo_empenho"))
-            .join(QStringLiteral("LEFT JOIN kavro_ger.empenho EV ON EV.codigo_empenho = L.codigo_empenho_vista"))
-            .join(QStringLiteral("LEFT JOIN kavro_ger.empenho EP ON EP.codigo_empenho = L.codigo_empenho_prazo"))
+            .relation(QStringLiteral("codigo_unidade_quantidade"), relations::unidade(),
+                      QStringLiteral("descricao_unidade_quantidade"))
+            .relation(QStringLiteral("codigo_unidade_peso"), relations::unidade(),
+                      QStringLiteral("descricao_unidade_peso"))
+            .relation(QStringLiteral("codigo_moeda_financeiro"), relations::moeda(), QStringLiteral("descricao_moeda"))
+            .relation(QStringLiteral("codigo_objeto_custo"), relations::objetoCusto(), QStringLiteral("objeto_custo"))
+            .relation(QStringLiteral("codigo_empenho"), relations::empenho(), QStringLiteral("empenho"))
+            .relation(QStringLiteral("codigo_empenho_vista"), relations::empenho(),
+                      QStringLiteral("descricao_empenho_vista"))
+            .relation(QStringLiteral("codigo_empenho_prazo"), relations::empenho(),
+                      QStringLiteral("descricao_empenho_prazo"))
             .key({QStringLiteral("sequencial_linha")}, KeySource::Sequence, QStringLiteral("kavro_ven.sq_linha"))
             .orderBy(QStringLiteral("L.codigo_linha, L.sequencial_linha"))
             .columns({"codigo_linha",
@@ -66,14 +67,7 @@ const Table &linhas() {
                       "dias_alerta_peps",
                       "dias_bloqueio_peps",
                       TableColumn("origem").initial(QStringLiteral("P")),
-                      TableColumn("produto_exportacao").initial(0),
-                      TableColumn("descricao_unidade_quantidade").readOnly(QStringLiteral("UQ.descricao")),
-                      TableColumn("descricao_unidade_peso").readOnly(QStringLiteral("UP.descricao")),
-                      TableColumn("descricao_moeda").readOnly(QStringLiteral("MO.descricao")),
-                      TableColumn("objeto_custo").readOnly(QStringLiteral("OC.descricao")),
-                      TableColumn("empenho").readOnly(QStringLiteral("E.descricao")),
-                      TableColumn("descricao_empenho_vista").readOnly(QStringLiteral("EV.descricao")),
-                      TableColumn("descricao_empenho_prazo").readOnly(QStringLiteral("EP.descricao"))});
+                      TableColumn("produto_exportacao").initial(0)});
     return t;
 }
 
@@ -358,17 +352,17 @@ void TF_Linha_Detalhe::buildCotas(FormBuilder &f) {
                                    {QStringLiteral("Financeiro"), QStringLiteral("F")}},
                                   3);
     f.add(AdrockDBRadioGroup1);
-    UnidadeQuantidade = f.code(QStringLiteral("DBEdit5"), QStringLiteral("CODIGO_UNIDADE_QUANTIDADE"),
-                               QStringLiteral("b_und_quantidade"), lookups::unidade(),
-                               {QStringLiteral("DESCRICAO_UNIDADE_QUANTIDADE")});
+    UnidadeQuantidade =
+        f.code(QStringLiteral("DBEdit5"), linhas().relationOf(QStringLiteral("codigo_unidade_quantidade")),
+               QStringLiteral("b_und_quantidade"));
     UnidadeQuantidade.edit->setCharCase(CharCase::Upper);
     f.row(QStringLiteral("Unidade"), UnidadeQuantidade.widgets());
-    UnidadePeso = f.code(QStringLiteral("DBEdit6"), QStringLiteral("CODIGO_UNIDADE_PESO"), QStringLiteral("b_und_peso"),
-                         lookups::unidade(), {QStringLiteral("DESCRICAO_UNIDADE_PESO")});
+    UnidadePeso = f.code(QStringLiteral("DBEdit6"), linhas().relationOf(QStringLiteral("codigo_unidade_peso")),
+                         QStringLiteral("b_und_peso"));
     UnidadePeso.edit->setCharCase(CharCase::Upper);
     f.row(QStringLiteral("Unidade"), UnidadePeso.widgets());
-    Moeda = f.code(QStringLiteral("DBEdit7"), QStringLiteral("CODIGO_MOEDA_FINANCEIRO"), QStringLiteral("b_moeda"),
-                   lookups::moeda(), {QStringLiteral("DESCRICAO_MOEDA")});
+    Moeda = f.code(QStringLiteral("DBEdit7"), linhas().relationOf(QStringLiteral("codigo_moeda_financeiro")),
+                   QStringLiteral("b_moeda"));
     f.row(QStringLiteral("Moeda"), Moeda.widgets());
     f.stretch();
 }

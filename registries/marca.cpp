@@ -1,6 +1,7 @@
 #include "registries/marca.h"
 
 #include "framework/dataset.h"
+#include "framework/form_builder.h"
 #include "framework/table.h"
 
 namespace registries {
@@ -23,8 +24,12 @@ const Table &marcas() {
 TF_Marca_Detalhe::TF_Marca_Detalhe(QWidget *parent, Dataset *source) : TF_DetailGrid2(parent, source) {
     setObjectName(QStringLiteral("F_Marca_Detalhe"));
     setWindowTitle(QStringLiteral("Detalhes Marca"));
-    DBEdit1 = addEdit(QStringLiteral("Marca"), QStringLiteral("DBEdit1"), QStringLiteral("CODIGO_MARCA"));
-    DBEdit2 = addEdit(QStringLiteral("Descrição"), QStringLiteral("DBEdit2"), QStringLiteral("DESCRICAO"));
+    FormBuilder f(this);
+    DBEdit1 = f.edit(QStringLiteral("DBEdit1"), QStringLiteral("CODIGO_MARCA"));
+    f.row(QStringLiteral("Marca"), {DBEdit1}, false);
+    DBEdit2 = f.edit(QStringLiteral("DBEdit2"), QStringLiteral("DESCRICAO"));
+    f.row(QStringLiteral("Descrição"), {DBEdit2}, false);
+    f.stretch();
     FirstTabField = DBEdit1;
 }
 

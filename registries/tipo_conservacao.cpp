@@ -1,6 +1,7 @@
 #include "registries/tipo_conservacao.h"
 
 #include "framework/dataset.h"
+#include "framework/form_builder.h"
 #include "framework/table.h"
 
 namespace registries {
@@ -24,8 +25,11 @@ TF_Tipo_Conservacao_Detalhe::TF_Tipo_Conservacao_Detalhe(QWidget *parent, Datase
     : TF_DetailGrid2(parent, source) {
     setObjectName(QStringLiteral("F_Tipo_Conservacao_Detalhe"));
     setWindowTitle(QStringLiteral("Tipo Conservação Detalhe"));
-    DBEdit1 = addEdit(QStringLiteral("Descrição"), QStringLiteral("DBEdit1"), QStringLiteral("DESCRICAO"),
-                      CharCase::Upper, kDescriptionLength);
+    FormBuilder f(this);
+    DBEdit1 = f.edit(QStringLiteral("DBEdit1"), QStringLiteral("DESCRICAO"), 0, CharCase::Upper);
+    DBEdit1->setMaxLength(kDescriptionLength);
+    f.row(QStringLiteral("Descrição"), {DBEdit1}, false);
+    f.stretch();
     FirstTabField = DBEdit1;
 }
 

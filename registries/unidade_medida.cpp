@@ -1,6 +1,7 @@
 #include "registries/unidade_medida.h"
 
 #include "framework/dataset.h"
+#include "framework/form_builder.h"
 #include "framework/lookup.h"
 #include "framework/table.h"
 #include "kernel/context.h"
@@ -42,6 +43,16 @@ const QString kOtherTiedUnit = QStringLiteral("SELECT codigo_unidade_medida, des
                                               "   AND codigo_unidade_medida IS DISTINCT FROM :sigla_lida"
                                               " ORDER BY codigo_unidade_medida");
 
+// The CT-e units, searched by their description (the second lookup dialog).
+Lookup cteLookup() {
+    Lookup l;
+    l.dialog = Lookup::Second;
+    l.select = kCteLookup;
+    l.resultField = 1;
+    l.searchField = 2;
+    return l;
+}
+
 const QString kCte = QStringLiteral("UNIDADE_MEDIDA_CTE");
 const QString kCteDescription = QStringLiteral("DESCRICAO_UNIDADE_CTE");
 
@@ -54,15 +65,15 @@ void beforePost(Dataset &d) {
         return;
     const db::Result other =
         kernel::moduleConnection().exec(kOtherTiedUnit, {{QStringLiteral("cte"), cte.value()},
-                                                        {QStringLiteral("sigla"), sigla.value()},
-                                                        {QStringLiteral("sigla_lida"), sigla.oldValue()}});
+                                                         {QStringLiteral("sigla"), sigla.value()},
+                                                         {QStringLiteral("sigla_lida"), sigla.oldValue()}});
     if (other.rows() == 0)
         return;
     kernel::Messages::warning(QStringLiteral("Operação Não Permitida! A Unidade de Medida \"") +
-                             other.value(0, 0).toString() + u'-' + other.value(0, 1).toString() +
-                             QStringLiteral("\" já está vinculada a esta Unidade de Medida CTe.\r\n"
-                                            "Somente é permitido vincular a Unidade de Medida de CTe a apenas uma "
-                                            "Unidade de Medida!"));
+                              other.value(0, 0).toString() + u'-' + other.value(0, 1).toString() +
+                              QStringLiteral("\" já está vinculada a esta Unidade de Medida CTe.\r\n"
+                                             "Somente é permitido vincular a Unidade de Medida de CTe a apenas uma "
+                                             "Unidade de Medida!"));
     kernel::abortSilently();
 }
 } // namespace
@@ -71,29 +82,26 @@ TF_Unidade_Medida_Detalhe::TF_Unidade_Medida_Detalhe(QWidget *parent, Dataset *s
     : TF_DetailGrid2(parent, source) {
     setObjectName(QStringLiteral("F_Unidade_Medida_Detalhe"));
     setWindowTitle(QStringLiteral("Detalhe de Unidade de Medida"));
-    DBEdit2 = addEdit(QStringLiteral("Sigla"), QStringLiteral("DBEdit2"), QStringLiteral("CODIGO_UNIDADE_MEDIDA"),
-                      CharCase::Upper);
-    DBEdit3 = addEdit(QStringLiteral("Descrição"), QStringLiteral("DBEdit3"), QStringLiteral("DESCRICAO"));
-    cxDBRadioGroup1 = addRadio(
-        QStringLiteral("Fator"), QStringLiteral("cxDBRadioGroup1"), QStringLiteral("FATOR"),
+    FormBuilder f(this);
+    DBEdit2 = f.edit(QStringLiteral("DBEdit2"), QStringLiteral("CODIGO_UNIDADE_MEDIDA"), 0, CharCase::Upper);
+    f.row(QStringLiteral("Sigla"), {DBEdit2}, false);
+    DBEdit3 = f.edit(QStringLiteral("DBEdit3"), QStringLiteral("DESCRICAO"));
+    f.row(QStringLiteral("Descrição"), {DBEdit3}, false);
+    cxDBRadioGroup1 = f.radio(
+        QStringLiteral("cxDBRadioGroup1"), QStringLiteral("FATOR"), QStringLiteral("Fator"),
         {{QStringLiteral("Inteiro"), QStringLiteral("I")}, {QStringLiteral("Decimal"), QStringLiteral("D")}}, 2);
-    DBUnidMedCte = addCode(
-        QStringLiteral("Unidade Medida CTe"), QStringLiteral("DBUnidMedCte"), kCte, QStringLiteral("b_unidadeCTE"),
-        [this] { b_unidadeCTEClick(); }, kCteDescription, QStringLiteral("DBText1"));
-    b_unidadeCTE = qobject_cast<QToolButton *>(DBUnidMedCte->lookupButton());
-    DBUnidMedCte->onExit = [this] { DBUnidMedCteExit(); };
+    f.row({}, {cxDBRadioGroup1});
+    CodeOptions cte;
+    cte.descriptionName = QStringLiteral("DBText1");
+    cte.exit = [this] { DBUnidMedCteExit(); };
+    cte.focusBeforeLookup = true;
+    const CodeField unidadeCte = f.code(QStringLiteral("DBUnidMedCte"), kCte, QStringLiteral("b_unidadeCTE"),
+                                        cteLookup(), {kCteDescription}, cte);
+    DBUnidMedCte = unidadeCte.edit;
+    b_unidadeCTE = unidadeCte.button;
+    f.row(QStringLiteral("Unidade Medida CTe"), unidadeCte.widgets());
+    f.stretch();
     FirstTabField = DBEdit2;
-}
-
-void TF_Unidade_Medida_Detalhe::b_unidadeCTEClick() {
-    DBUnidMedCte->setFocus();
-    QVariant chosen;
-    framework::pesquisaGlobal2()->Open(kCteLookup, 1, chosen, pgWordSearch, 1, 2);
-    if (chosen.isNull())
-        return;
-    DataSource->setValue(kCte, chosen);
-    DBUnidMedCte->setFocus();
-    DBUnidMedCteExit();
 }
 
 void TF_Unidade_Medida_Detalhe::DBUnidMedCteExit() {

@@ -17,8 +17,6 @@ public:
     framework::DbEdit *DBUnidMedCte;
     QToolButton *b_unidadeCTE;
 
-    // Picks the CT-e unit in the lookup dialog (also F3 in DBUnidMedCte).
-    void b_unidadeCTEClick();
     // Leaving the CT-e code: an empty code unties the unit; an unknown one is cleared.
     void DBUnidMedCteExit();
 };

@@ -52,11 +52,11 @@ struct Form {
         record.open();
         record.edit();
         window.MainTable = &record;
-        code = codeField(&window, &record, QStringLiteral("DBEditCodigo"), field, QStringLiteral("b_codigo"), lookup,
-                         fills);
-        for (QWidget *w : code.widgets())
-            window.addRow(QStringLiteral("Código"), w);
-        other = window.addEdit(QStringLiteral("Outro"), QStringLiteral("DBEditOutro"), QStringLiteral("ID"));
+        FormBuilder f(&window);
+        code = f.code(QStringLiteral("DBEditCodigo"), field, QStringLiteral("b_codigo"), lookup, fills);
+        f.row(QStringLiteral("Código"), code.widgets());
+        other = f.edit(QStringLiteral("DBEditOutro"), QStringLiteral("ID"));
+        f.row(QStringLiteral("Outro"), {other});
         window.show();
         QApplication::setActiveWindow(&window);
     }

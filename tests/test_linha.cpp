@@ -4,11 +4,13 @@
 #include "framework/controls.h"
 #include "framework/dataset.h"
 #include "framework/lookup.h"
+#include "framework/refusal.h"
 #include "framework/registry_catalogue.h"
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "kernel/modal.h"
 #include "registries/linha.h"
+#include "registries/linha_save.h"
 #include "shell/registry_windows.h"
 #include "support/testdb.h"
 #include "support/ui.h"
@@ -275,23 +277,26 @@ private Q_SLOTS:
     }
 
     // The quota rule enables the chosen code and empties the others; the storage method empties
-    // both day counts on every change and makes them read-only for "Nenhum".
+    // both day counts on every change and makes them read-only for "Nenhum". A unit's description
+    // comes from the code column's relation: read with the line, and filled when a code is typed.
     void quotaAndStorageRules() {
         ModuleSession session(*db);
-        QVariantList quantidade, peso;
+        QVariantList quantidade, peso, descricoes;
         bool pesoEnabled = true, quantidadeEnabled = false;
         QVariantList dias;
         bool readOnlyAfterNenhum = false;
         withLine(QStringLiteral("01"), [&](TF_Linha_Detalhe *d) {
             d->PageControl1->setCurrentWidget(d->TabSheet4);
             quantidade << d->DataSource->value(QStringLiteral("CODIGO_UNIDADE_PESO")); // "Peso" as stored
-            d->AdrockDBRadioGroup1->button(0)->click();                                // Quantidade
+            descricoes << d->DataSource->value(QStringLiteral("DESCRICAO_UNIDADE_PESO"));
+            d->AdrockDBRadioGroup1->button(0)->click(); // Quantidade
             pesoEnabled = d->UnidadePeso.edit->isEnabled();
             quantidadeEnabled = d->UnidadeQuantidade.edit->isEnabled();
             keyIn(d, "DBEdit5", QStringLiteral("CX"));
             child<QWidget>(d, "AdrockDBRadioGroup1")->setFocus(Qt::TabFocusReason);
             quantidade << d->DataSource->value(QStringLiteral("CODIGO_UNIDADE_QUANTIDADE"))
                        << d->DataSource->value(QStringLiteral("CODIGO_UNIDADE_PESO"));
+            descricoes << d->DataSource->value(QStringLiteral("DESCRICAO_UNIDADE_QUANTIDADE"));
             d->AdrockDBRadioGroup1->button(1)->click(); // Peso
             peso << d->DataSource->value(QStringLiteral("CODIGO_UNIDADE_QUANTIDADE"));
 
@@ -304,6 +309,13 @@ private Q_SLOTS:
         });
         QCOMPARE(quantidade.value(0).toString(), QStringLiteral("KG"));
         QCOMPARE(quantidade.value(1).toString(), QStringLiteral("CX"));
+        QCOMPARE(
+            descricoes.value(0).toString(),
+            value(QStringLiteral("SELECT descricao FROM kavro_mat.unidade_medida WHERE codigo_unidade_medida = 'KG'")));
+        QCOMPARE(
+            descricoes.value(1).toString(),
+            value(QStringLiteral("SELECT descricao FROM kavro_mat.unidade_medida WHERE codigo_unidade_medida = 'CX'")));
+        QVERIFY(!descricoes.value(0).toString().isEmpty());
         QVERIFY(quantidade.value(2).isNull());
         QVERIFY(!pesoEnabled && quantidadeEnabled);
         QVERIFY(peso.value(0).isNull());
@@ -360,6 +372,38 @@ private Q_SLOTS:
         QCOMPARE(errors.join(u'|'), message);
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM kavro_ven.linha WHERE codigo_linha = '95'")),
                  message.isEmpty() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+
+    // The save rules need no window: posting the line's dataset runs them, and a refusal names
+    // the field the window focuses.
+    void saveRulesWithoutAWindow_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("abbreviation") << "SIGLA"
+                                      << "Sigla não informada! Por favor informe a Sigla";
+        QTest::newRow("term commitment") << "CODIGO_EMPENHO_PRAZO"
+                                         << "Empenho a prazo inexistente ou não está ativo !";
+    }
+    void saveRulesWithoutAWindow() {
+        QFETCH(QString, field);
+        QFETCH(QString, message);
+        ModuleSession session(*db);
+        framework::Dataset linha;
+        linha.setSql(QStringLiteral("SELECT * FROM kavro_ven.v_linha WHERE codigo_linha = '01'"));
+        linha.open();
+        LinhaSaveRules rules(linha, [] { return false; });
+        linha.edit();
+        linha.setValue(field, field == QLatin1String("SIGLA") ? QVariant() : QVariant(98765));
+        QString refusedField, refusedMessage;
+        try {
+            linha.post();
+        } catch (const framework::Refusal &refusal) {
+            refusedField = refusal.field();
+            refusedMessage = refusal.message();
+        }
+        QCOMPARE(refusedField, field);
+        QCOMPARE(refusedMessage, message);
+        QVERIFY(messages().isEmpty());
     }
 };
 
