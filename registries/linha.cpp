@@ -127,6 +127,11 @@ const QString kAgente = QStringLiteral("SELECT /*PRG#4174*/ R.razao_social,"
                                        "         ORDER BY H.data DESC, H.id_hist_bloqueio_representante DESC LIMIT 1)"
                                        "  FROM kavro_fin.representante R WHERE R.codigo_representante = :codigo");
 
+// The line's unit lookups title the description "Descricao".
+Lookup unidade() {
+    return lookups::unidade().retitle(QStringLiteral("Descrição"), QStringLiteral("Descricao"));
+}
+
 Dataset *listaFilha(QObject *owner, const QString &name, const QString &sql) {
     auto *d = new Dataset(owner);
     d->setObjectName(name);
@@ -197,6 +202,7 @@ void TF_Linha_Detalhe_Representante::DBEdit1Exit() {
 TF_Linha_Detalhe::TF_Linha_Detalhe(QWidget *parent, Dataset *linhas) : TF_DetailGrid2(parent, linhas) {
     setObjectName(QStringLiteral("F_Linha_Detalhe"));
     setWindowTitle(QStringLiteral("Detalhes Linha"));
+    setProgramTag(this, QStringLiteral("/*PRG#4174*/"));
     FormBuilder f(this);
     buildHeader(f);
     PageControl1 = f.tabs(QStringLiteral("PageControl1"));
@@ -362,13 +368,13 @@ void TF_Linha_Detalhe::buildCotas(FormBuilder &f) {
                                    {QStringLiteral("Financeiro"), QStringLiteral("F")}},
                                   3);
     f.add(AdrockDBRadioGroup1);
-    UnidadeQuantidade = f.code(QStringLiteral("DBEdit5"), QStringLiteral("CODIGO_UNIDADE_QUANTIDADE"),
-                               QStringLiteral("b_und_quantidade"), lookups::unidade(),
-                               {QStringLiteral("DESCRICAO_UNIDADE_QUANTIDADE")});
+    UnidadeQuantidade =
+        f.code(QStringLiteral("DBEdit5"), QStringLiteral("CODIGO_UNIDADE_QUANTIDADE"),
+               QStringLiteral("b_und_quantidade"), unidade(), {QStringLiteral("DESCRICAO_UNIDADE_QUANTIDADE")});
     UnidadeQuantidade.edit->setCharCase(CharCase::Upper);
     f.row(QStringLiteral("Unidade"), UnidadeQuantidade.widgets());
     UnidadePeso = f.code(QStringLiteral("DBEdit6"), QStringLiteral("CODIGO_UNIDADE_PESO"), QStringLiteral("b_und_peso"),
-                         lookups::unidade(), {QStringLiteral("DESCRICAO_UNIDADE_PESO")});
+                         unidade(), {QStringLiteral("DESCRICAO_UNIDADE_PESO")});
     UnidadePeso.edit->setCharCase(CharCase::Upper);
     f.row(QStringLiteral("Unidade"), UnidadePeso.widgets());
     Moeda = f.code(QStringLiteral("DBEdit7"), QStringLiteral("CODIGO_MOEDA_FINANCEIRO"), QStringLiteral("b_moeda"),
@@ -378,9 +384,16 @@ void TF_Linha_Detalhe::buildCotas(FormBuilder &f) {
 }
 
 void TF_Linha_Detalhe::buildContas(FormBuilder &f) {
+    // With the unified chart of accounts the lookups offer only what the save accepts: the cost
+    // objects of the budget account, and commitments that are leaf account numbers.
+    const LookupParam plano(QStringLiteral("unificado"),
+                            [this](const Dataset &) { return QVariant(unificado ? 1 : 0); });
+    const Lookup empenho = lookups::empenho().bind(plano);
     TabSheet5 = f.page(QStringLiteral("TabSheet5"), QStringLiteral("Orçamento"));
-    ObjetoCusto = f.code(QStringLiteral("DBEdit9"), QStringLiteral("CODIGO_OBJETO_CUSTO"),
-                         QStringLiteral("SpeedButton2"), lookups::objetoCusto(), {QStringLiteral("OBJETO_CUSTO")});
+    ObjetoCusto =
+        f.code(QStringLiteral("DBEdit9"), QStringLiteral("CODIGO_OBJETO_CUSTO"), QStringLiteral("SpeedButton2"),
+               lookups::objetoCusto().bind(plano).bind({QStringLiteral("conta"), QStringLiteral("CODIGO_EMPENHO")}),
+               {QStringLiteral("OBJETO_CUSTO")});
     f.row(QStringLiteral("Objeto de Custo"), ObjetoCusto.widgets());
     CodeOptions orcamento;
     orcamento.exit = [this] {
@@ -390,19 +403,17 @@ void TF_Linha_Detalhe::buildContas(FormBuilder &f) {
         runCheck(lookups::empenho(), *DataSource, QStringLiteral("CODIGO_EMPENHO"), {QStringLiteral("EMPENHO")});
     };
     Empenho = f.code(QStringLiteral("DBEdit10"), QStringLiteral("CODIGO_EMPENHO"), QStringLiteral("SpeedButton5"),
-                     lookups::empenho(), {QStringLiteral("EMPENHO")}, orcamento);
+                     empenho, {QStringLiteral("EMPENHO")}, orcamento);
     QWidget *linhaEmpenho = f.row(QStringLiteral("Empenho"), Empenho.widgets());
     lblEmpenho = linhaEmpenho->findChild<QLabel *>();
     f.stretch();
 
     TabSheet6 = f.page(QStringLiteral("TabSheet6"), QStringLiteral("Contabilidade"));
-    EmpenhoVista =
-        f.code(QStringLiteral("DBEdit11"), QStringLiteral("CODIGO_EMPENHO_VISTA"), QStringLiteral("b_empenho_vista"),
-               lookups::empenho(), {QStringLiteral("DESCRICAO_EMPENHO_VISTA")});
+    EmpenhoVista = f.code(QStringLiteral("DBEdit11"), QStringLiteral("CODIGO_EMPENHO_VISTA"),
+                          QStringLiteral("b_empenho_vista"), empenho, {QStringLiteral("DESCRICAO_EMPENHO_VISTA")});
     lblEmpenhoVista = f.row(QStringLiteral("Empenho a Vista"), EmpenhoVista.widgets())->findChild<QLabel *>();
-    EmpenhoPrazo =
-        f.code(QStringLiteral("DBEdit12"), QStringLiteral("CODIGO_EMPENHO_PRAZO"), QStringLiteral("b_empenho_prazo"),
-               lookups::empenho(), {QStringLiteral("DESCRICAO_EMPENHO_PRAZO")});
+    EmpenhoPrazo = f.code(QStringLiteral("DBEdit12"), QStringLiteral("CODIGO_EMPENHO_PRAZO"),
+                          QStringLiteral("b_empenho_prazo"), empenho, {QStringLiteral("DESCRICAO_EMPENHO_PRAZO")});
     lblEmpenhoPrazo = f.row(QStringLiteral("Empenho a Prazo"), EmpenhoPrazo.widgets())->findChild<QLabel *>();
     f.stretch();
 }
