@@ -231,6 +231,35 @@ private Q_SLOTS:
                      "SELECT situacao FROM kavro_mat.endereco_almoxarifado WHERE id_endereco_almoxarifado = 7")),
                  QStringLiteral("D"));
     }
+
+    // The history row is the database's to refuse: a login that may not change records, or may not
+    // use the warehouse's company, gets the refusal and nothing is written.
+    void blockNeedsTheRightToChangeTheWarehouse_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("looks only") << "bruno"
+                                    << "não tem permissão para alterar registros";
+        QTest::newRow("another company") << "diego"
+                                         << "A empresa do almoxarifado não é permitida";
+    }
+    void blockNeedsTheRightToChangeTheWarehouse() {
+        QFETCH(QString, user);
+        QFETCH(QString, refusal);
+        ModuleSession session(*db, user);
+        const QString antes =
+            db->adminValue(QStringLiteral("SELECT count(*) FROM kavro_mat.historico_bloqueio_endereco"));
+        BlockDialog dialog(nullptr, bloqueioEndereco());
+        dialog.tipoMotivo = QStringLiteral("B");
+        dialog.chave = 1;
+        dialog.show();
+        dialog.edtMotivo->setValue(1);
+        dialog.memoObservacao->setPlainText(QStringLiteral("Nota"));
+        kernel::Messages::clearHistory();
+        button(&dialog, "B_OK")->click();
+        QVERIFY2(lastMessage().contains(refusal), qPrintable(lastMessage()));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(db->adminValue(QStringLiteral("SELECT count(*) FROM kavro_mat.historico_bloqueio_endereco")), antes);
+    }
 };
 
 QTEST_MAIN(TestListWindows)
