@@ -179,7 +179,17 @@ void BlockDialog::writeHistory() {
     } catch (const db::Error &e) {
         if (e.connectionLost())
             throw;
-        kernel::Messages::warning(e.message(), d_.failureCaption);
+        // The user reads the database's refusal in the words of the message catalogue.
+        QString texto = e.message();
+        try {
+            const db::Result r = c.exec(QStringLiteral("SELECT kavro.pkg_erro__mensagem_erro(:texto)"),
+                                        {{QStringLiteral("texto"), texto}});
+            if (r.rows() > 0 && !r.value(0, 0).isNull())
+                texto = r.value(0, 0).toString();
+        } catch (const db::Error &) {
+            // the raw text, then
+        }
+        kernel::Messages::warning(texto, d_.failureCaption);
         kernel::abortSilently();
     }
 }

@@ -215,8 +215,7 @@ private Q_SLOTS:
         db->admin(QStringLiteral("DROP TRIGGER recusa_teste ON kavro_mat.historico_bloqueio_endereco;"
                                  "DROP FUNCTION public.recusa_teste()"));
         QCOMPARE(kernel::Messages::history().size(), 1);
-        QVERIFY2(kernel::Messages::history().first().text.contains(QLatin1String("Endereço em inventário.")),
-                 qPrintable(kernel::Messages::history().first().text));
+        QCOMPARE(kernel::Messages::history().first().text, QStringLiteral("Endereço em inventário."));
         QCOMPARE(kernel::Messages::history().first().caption, QStringLiteral(".:: Advertência ::."));
         QVERIFY(dialog.isVisible());
 
