@@ -36,7 +36,7 @@ CodeField codeField(QWidget *parent, Dataset *record, const QString &editName, c
     bindLookup(c.edit, c.button, [record, lookup, field, edit, focus = options.focusBeforeLookup] {
         if (focus)
             edit->setFocus(Qt::OtherFocusReason);
-        const QVariant chosen = runLookup(lookup, *record);
+        const QVariant chosen = runLookup(lookup, *record, edit);
         if (chosen.isNull())
             return;
         record->setValue(field, chosen);

@@ -45,7 +45,34 @@ QList<Column> DatasetModel::columns() const {
     return all;
 }
 
+void DatasetModel::setInactiveRows(const InactiveRows &rule) {
+    inactive_ = rule;
+    resolveFields();
+    rowForeground = [this](int row) -> QColor {
+        if (inactiveField_ < 0)
+            return {};
+        return isInactiveRow(row) ? inactive_.colour : inactive_.others;
+    };
+}
+
+bool DatasetModel::isInactiveRow(int row) const {
+    if (inactiveField_ < 0 || !dataset_->isOpen() || row < 0 || row >= dataset_->recordCount())
+        return false;
+    const QVariant v = dataset_->rowValue(row, inactiveField_);
+    // Numbers compare as numbers (an ATIVO read as 1.0 is 1), the rest as text.
+    bool numeric = false;
+    const double wanted = inactive_.value.toDouble(&numeric);
+    bool same;
+    if (numeric && inactive_.value.typeId() != QMetaType::QString)
+        same = !v.isNull() && v.toDouble() == wanted;
+    else
+        same = !v.isNull() && v.toString() == inactive_.value.toString();
+    return inactive_.inactiveWhenEqual ? same : !same;
+}
+
 void DatasetModel::resolveFields() {
+    const Field *rule = inactive_.field.isEmpty() ? nullptr : dataset_->findField(inactive_.field);
+    inactiveField_ = rule ? rule->index() : -1;
     fieldIndexes_.clear();
     effective_ = columns();
     for (const Column &c : effective_) {
@@ -54,7 +81,9 @@ void DatasetModel::resolveFields() {
     }
 }
 
-int DatasetModel::fieldIndexOfColumn(int column) const { return fieldIndexes_.value(column, -1); }
+int DatasetModel::fieldIndexOfColumn(int column) const {
+    return fieldIndexes_.value(column, -1);
+}
 
 QString DatasetModel::fieldNameOfColumn(int column) const {
     const int i = fieldIndexOfColumn(column);

@@ -4,6 +4,7 @@
 #include "framework/dataset_grid.h"
 #include "framework/detail_grid.h"
 #include "framework/filter.h"
+#include "framework/filter_bar.h"
 #include "framework/forms.h"
 #include "framework/keyboard.h"
 #include "framework/listing.h"
@@ -223,10 +224,25 @@ void TF_EntryGrid2::FormShow() {
     Novo1->setEnabled(B_Novo->isEnabled());
     Altera1->setEnabled(B_Altera->isEnabled());
     Exclui1->setEnabled(B_Exclui->isEnabled());
+    if (Filtros) {
+        Filtros->fill();
+        Filtros->bind();
+    }
     if (MainTable) {
         WaitCursor wait;
         MainTable->open();
     }
+}
+
+FilterBar *TF_EntryGrid2::addFilterBar(Dataset *list) {
+    Filtros = new FilterBar(this, list);
+    Body->addWidget(Filtros);
+    return Filtros;
+}
+
+void TF_EntryGrid2::markInactiveRows(QTableView *grid, const InactiveRows &rule) {
+    if (DatasetModel *model = qobject_cast<DatasetModel *>(grid->model()))
+        model->setInactiveRows(rule);
 }
 
 void TF_EntryGrid2::OnCliqueTitulo(QTableView *grid, int column) {

@@ -17,6 +17,7 @@ class QVBoxLayout;
 namespace framework {
 
 class Dataset;
+class FilterBar;
 class TF_DetailBase;
 
 // Base of every list window: a tool bar over a read-only grid browsing one dataset, from which
@@ -58,6 +59,13 @@ public:
 
     // Descendants that print enable "&Imprime" with the grid it lists.
     void enablePrint(QTableView *grid);
+
+    // The filters above the grid (made before the grid), bound to the parameters of `list`: on show
+    // the drop-downs are filled and the list opened with the filters' values; a change reads it again.
+    FilterBar *addFilterBar(Dataset *list);
+    FilterBar *Filtros = nullptr;
+    // The grid draws the rows the rule calls inactive in red.
+    static void markInactiveRows(QTableView *grid, const InactiveRows &rule);
 
     virtual void FormShow();
     void OnCliqueTitulo(QTableView *grid, int column);

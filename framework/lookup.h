@@ -180,8 +180,8 @@ protected:
 };
 
 // Fifth generation: Open(select, ResultField, result, OrderField, Style, DefaultOperator,
-// DefaultField); a search matching exactly one row chooses it at once. A column named ROWID (in
-// any letter case) is never shown nor offered for searching, yet ResultField counts it.
+// DefaultField), the select's values in `params` as in the second; a search matching exactly one row chooses it at
+// once. A column named ROWID (in any letter case) is never shown nor offered for searching, yet ResultField counts it.
 class TF_PesquisaGlobal5 : public SearchLookupDialog {
     Q_OBJECT
 public:
@@ -189,7 +189,8 @@ public:
     ~TF_PesquisaGlobal5() override;
 
     bool Open(const QString &sql, int resultField, QVariant &result, const QString &orderField = {},
-              pgStyle style = pgWordSearch, int defaultOperator = 3, int defaultField = 2);
+              pgStyle style = pgWordSearch, int defaultOperator = 3, int defaultField = 2,
+              const db::Params &params = {});
 
     QMenu *PopupMenu2;   // the search text's own menu
     QAction *Localizar2; // "Localizar", Enter

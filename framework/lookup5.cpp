@@ -39,11 +39,11 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
 TF_PesquisaGlobal5::~TF_PesquisaGlobal5() = default;
 
 bool TF_PesquisaGlobal5::Open(const QString &sql, int resultField, QVariant &result, const QString &orderField,
-                              pgStyle style, int defaultOperator, int defaultField) {
+                              pgStyle style, int defaultOperator, int defaultField, const db::Params &params) {
     const QString order = orderField.trimmed();
     return openLookup(sql, resultField, result,
                       order.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + quoted(order), style, defaultOperator,
-                      defaultField);
+                      defaultField, params);
 }
 
 bool TF_PesquisaGlobal5::hiddenField(const QString &name) const {

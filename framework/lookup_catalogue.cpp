@@ -5,9 +5,14 @@
 #include "framework/lookup.h"
 #include "kernel/errors.h"
 
+#include <QRegularExpression>
+#include <QWidget>
+
 namespace framework {
 
 namespace {
+
+const char *const kProgramTag = "programTag";
 
 bool empty(const QVariant &v, bool zeroIsEmpty) {
     if (v.isNull() || v.toString().trimmed().isEmpty())
@@ -15,27 +20,104 @@ bool empty(const QVariant &v, bool zeroIsEmpty) {
     return zeroIsEmpty && v.toDouble() == 0;
 }
 
-db::Params paramsFrom(const Dataset &record, const QList<QPair<QString, QString>> &fields) {
+db::Params paramsFrom(const Dataset &record, const QList<LookupParam> &values) {
     db::Params p;
-    for (const auto &[param, field] : fields)
-        p.set(param, record.value(field));
+    for (const LookupParam &v : values)
+        p.set(v.name, v.value ? v.value(record) : QVariant());
     return p;
+}
+
+void bindIn(QList<LookupParam> &list, const LookupParam &param, bool add) {
+    for (LookupParam &p : list)
+        if (p.name == param.name) {
+            p = param;
+            return;
+        }
+    if (add)
+        list << param;
+}
+
+QString quotedTitle(const QString &title) {
+    QString t = title;
+    return u'"' + t.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// The select of this use: its own titles and the window's tag.
+QString selectOf(const Lookup &lookup, const QWidget *from) {
+    QString sql = lookup.select;
+    for (const auto &[title, as] : lookup.titles)
+        sql.replace(quotedTitle(title), quotedTitle(as));
+    return from ? withProgramTag(sql, programTag(from)) : sql;
 }
 
 } // namespace
 
-QVariant runLookup(const Lookup &lookup, const Dataset &record) {
+LookupParam::LookupParam(const QString &n, const QString &field)
+    : name(n), value([field](const Dataset &record) { return record.value(field); }) {}
+
+LookupParam::LookupParam(const QString &n, std::function<QVariant(const Dataset &)> v) : name(n), value(std::move(v)) {}
+
+LookupParam LookupParam::constant(const QString &name, const QVariant &value) {
+    return LookupParam(name, std::function<QVariant(const Dataset &)>([value](const Dataset &) { return value; }));
+}
+
+Lookup &Lookup::bind(const LookupParam &param) {
+    bindIn(selectParams, param, true);
+    bindIn(checkParams, param, false);
+    return *this;
+}
+
+Lookup &Lookup::retitle(const QString &title, const QString &as) {
+    titles << qMakePair(title, as);
+    return *this;
+}
+
+void setProgramTag(QWidget *window, const QString &tag) {
+    window->setProperty(kProgramTag, tag);
+}
+
+QString programTag(const QWidget *widget) {
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const QVariant tag = w->property(kProgramTag);
+        if (tag.isValid())
+            return tag.toString();
+        if (w->isWindow())
+            break;
+    }
+    return {};
+}
+
+QString withProgramTag(const QString &sql, const QString &tag) {
+    if (tag.isEmpty() || sql.contains(QLatin1String("/*PRG")))
+        return sql;
+    static const QRegularExpression firstWord(QStringLiteral("^\\s*[A-Za-z]+"));
+    const QRegularExpressionMatch m = firstWord.match(sql);
+    if (!m.hasMatch())
+        return sql;
+    return sql.left(m.capturedEnd()) + u' ' + tag + sql.mid(m.capturedEnd());
+}
+
+QVariant runLookup(const Lookup &lookup, const Dataset &record, const QWidget *from) {
     const db::Params params = paramsFrom(record, lookup.selectParams);
+    const QString select = selectOf(lookup, from);
     if (lookup.dialog == Lookup::Second) {
         QVariant result;
-        framework::pesquisaGlobal2()->Open(lookup.select, lookup.resultField, result, pgWordSearch, 1,
-                                           lookup.searchField, params);
+        framework::pesquisaGlobal2()->Open(select, lookup.resultField, result, pgWordSearch,
+                                           lookup.searchOperator > 0 ? lookup.searchOperator : 1, lookup.searchField,
+                                           params);
+        return result;
+    }
+    if (lookup.dialog == Lookup::Fifth) {
+        QVariant result;
+        framework::pesquisaGlobal5()->Open(select, lookup.resultField, result, lookup.orderField, pgWordSearch,
+                                           lookup.searchOperator > 0 ? lookup.searchOperator : 3, lookup.searchField,
+                                           params);
         return result;
     }
     TF_PesquisaGlobal *dialog = framework::pesquisaGlobal();
     dialog->Query->close();
     dialog->Query->params().clear();
-    dialog->Query->setSql(lookup.select);
+    dialog->Query->setSql(select);
     for (const auto &[name, value] : params.items())
         dialog->Query->setParam(name, value);
     dialog->ResultField = lookup.resultField;
@@ -58,14 +140,16 @@ void runCheck(const Lookup &lookup, Dataset &record, const QString &codeField, c
     params.set(QStringLiteral("codigo"),
                code.typeId() == QMetaType::QString ? QVariant(code.toString().trimmed()) : code);
     const db::Result r = record.connection().exec(lookup.check, params);
-    if (r.rows() == 0) {
-        if (lookup.missingMessage.isEmpty()) {
+    const bool inactive = r.rows() > 0 && !lookup.inactiveMessage.isEmpty() && r.columns() > 0 &&
+                          r.value(0, r.columns() - 1).toInt() != 1;
+    if (r.rows() == 0 || inactive) {
+        const QString message = inactive ? lookup.inactiveMessage : lookup.missingMessage;
+        if (message.isEmpty()) {
             clearFills();
             return;
         }
-        kernel::Messages::show(lookup.missingMessage.contains(QLatin1String("%1"))
-                                   ? lookup.missingMessage.arg(record.field(codeField).asString())
-                                   : lookup.missingMessage,
+        kernel::Messages::show(message.contains(QLatin1String("%1")) ? message.arg(record.field(codeField).asString())
+                                                                     : message,
                                lookup.missingIcon);
         if (lookup.missingClears) {
             clearFills();
@@ -75,7 +159,8 @@ void runCheck(const Lookup &lookup, Dataset &record, const QString &codeField, c
             kernel::abortSilently();
         return;
     }
-    for (int i = 0; i < fills.size() && i < r.columns(); ++i)
+    const int filled = lookup.inactiveMessage.isEmpty() ? r.columns() : r.columns() - 1;
+    for (int i = 0; i < fills.size() && i < filled; ++i)
         record.setValue(fills[i], r.value(0, i));
 }
 
@@ -289,21 +374,57 @@ Lookup moeda() {
 
 Lookup objetoCusto() {
     Lookup l = first(
-        QStringLiteral("SELECT codigo_objeto_custo \"Código\", descricao \"Objeto de Custo\""
-                       " FROM kavro_ger.objeto_custo ORDER BY codigo_objeto_custo"),
+        QStringLiteral("SELECT oc.codigo_objeto_custo \"Código\", oc.descricao \"Objeto de Custo\""
+                       " FROM kavro_ger.objeto_custo oc"
+                       " WHERE CAST(:unificado AS integer) = 0"
+                       "    OR NOT EXISTS (SELECT 1 FROM kavro_fis.conta_contabil cc"
+                       "                     JOIN kavro_fis.conta_contabil_objeto_custo v"
+                       "                       ON v.codigo_conta_contabil = cc.codigo_conta_contabil"
+                       "                    WHERE cc.conta = CAST(:conta AS varchar))"
+                       "    OR (oc.ativo = 1 AND EXISTS (SELECT 1 FROM kavro_fis.conta_contabil cc"
+                       "                     JOIN kavro_fis.conta_contabil_objeto_custo v"
+                       "                       ON v.codigo_conta_contabil = cc.codigo_conta_contabil"
+                       "                    WHERE cc.conta = CAST(:conta AS varchar)"
+                       "                      AND v.codigo_objeto_custo = oc.codigo_objeto_custo))"
+                       " ORDER BY oc.codigo_objeto_custo"),
         false, QStringLiteral("SELECT descricao FROM kavro_ger.objeto_custo WHERE codigo_objeto_custo = :codigo"));
     l.resultField = 1;
     l.zeroIsEmpty = true;
+    l.selectParams = {LookupParam::constant(QStringLiteral("unificado"), 0),
+                      LookupParam::constant(QStringLiteral("conta"), QVariant())};
     return l;
 }
 
 Lookup empenho() {
-    Lookup l = first(QStringLiteral("SELECT DISTINCT codigo_empenho \"Código\", descricao \"Empenho\""
-                                    " FROM kavro_ger.empenho WHERE ativo = 1 AND upper(descricao) LIKE :wordsearch"
-                                    " ORDER BY codigo_empenho"),
-                     true, QStringLiteral("SELECT descricao FROM kavro_ger.empenho WHERE codigo_empenho = :codigo"));
+    Lookup l = first(
+        QStringLiteral("SELECT DISTINCT e.codigo_empenho \"Código\", e.descricao \"Empenho\""
+                       " FROM kavro_ger.empenho e WHERE e.ativo = 1 AND upper(e.descricao) LIKE :wordsearch"
+                       "   AND (CAST(:unificado AS integer) = 0 OR EXISTS ("
+                       "        SELECT 1 FROM kavro_fis.conta_contabil cc"
+                       "         WHERE cc.conta = CAST(e.codigo_empenho AS varchar)"
+                       "           AND NOT EXISTS (SELECT 1 FROM kavro_fis.conta_contabil f"
+                       "                            WHERE f.codigo_conta_contabil_pai = cc.codigo_conta_contabil)))"
+                       " ORDER BY e.codigo_empenho"),
+        true, QStringLiteral("SELECT descricao FROM kavro_ger.empenho WHERE codigo_empenho = :codigo"));
     l.resultField = 1;
     l.zeroIsEmpty = true;
+    l.selectParams = {LookupParam::constant(QStringLiteral("unificado"), 0)};
+    return l;
+}
+
+Lookup camara() {
+    Lookup l;
+    l.dialog = Lookup::Fifth;
+    l.select =
+        QStringLiteral("SELECT codigo_camara \"Código\", descricao \"Descrição\", numero_camara \"Número Câmara\""
+                       " FROM kavro_mat.camara WHERE ativo = 1");
+    l.resultField = 1;
+    l.check = QStringLiteral("SELECT descricao, id_camara, CASE WHEN ativo = 1 THEN 1 ELSE 0 END"
+                             " FROM kavro_mat.camara WHERE codigo_camara = CAST(:codigo AS integer)");
+    l.missingMessage = QStringLiteral("Câmara não cadastrada!");
+    l.inactiveMessage = QStringLiteral("Câmara inativa!");
+    l.missingIcon = kernel::MsgIcon::Warning;
+    l.missingClears = true;
     return l;
 }
 

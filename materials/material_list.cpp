@@ -267,17 +267,8 @@ void TF_Material::buildControls() {
     DBGrid1 = createGrid(QStringLiteral("DBGrid1"), Q_Material, gridColumns(QStringLiteral("M"), false));
     applyColumns(QStringLiteral("M"));
     enablePrint(DBGrid1);
-    // Blocked items in red. The situation's column is found once per opening, not per cell.
-    connect(Q_Material, &Dataset::opened, this, [this] {
-        const framework::Field *tipo = Q_Material->findField(QStringLiteral("TIPO"));
-        tipoIndex_ = tipo ? tipo->index() : -1;
-    });
-    qobject_cast<framework::DatasetModel *>(DBGrid1->model())->rowForeground = [this](int row) -> QColor {
-        if (tipoIndex_ < 0 || !Q_Material->isOpen())
-            return {};
-        return Q_Material->rowValue(row, tipoIndex_).toString() == QLatin1String("B") ? QColor(Qt::red)
-                                                                                      : QColor(Qt::black);
-    };
+    // Blocked items in red.
+    markInactiveRows(DBGrid1, framework::InactiveRows::when(QStringLiteral("TIPO"), QStringLiteral("B")));
     // A title click sorts ascending by that column, always.
     disconnect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, nullptr);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,

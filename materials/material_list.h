@@ -101,7 +101,6 @@ private:
     void setDefaults(framework::Dataset &d);
     bool workflowProdutosAtivo() const;
     void setToolButtonShown(QToolButton *button, bool shown);
-    int tipoIndex_ = -1;
     QPointer<QObject> detailAlive_; // the detail window, which the module's exit may free first
 };
 

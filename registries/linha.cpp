@@ -24,6 +24,13 @@ using namespace framework;
 
 namespace {
 
+// The line's unit lookups title the description "Descricao".
+Relation unidade() {
+    Relation r = relations::unidade();
+    r.lookup.retitle(QStringLiteral("Descrição"), QStringLiteral("Descricao"));
+    return r;
+}
+
 // The line and the descriptions of its codes; the modify never rewrites the key nor the production
 // check, which is set when the line is created.
 const Table &linhas() {
@@ -32,9 +39,9 @@ const Table &linhas() {
             .tag(QStringLiteral("/*PRG#4173*/"))
             .readFrom(QStringLiteral("kavro_ven.v_linha"), QStringLiteral("L"))
             .allColumns()
-            .relation(QStringLiteral("codigo_unidade_quantidade"), relations::unidade(),
+            .relation(QStringLiteral("codigo_unidade_quantidade"), unidade(),
                       QStringLiteral("descricao_unidade_quantidade"))
-            .relation(QStringLiteral("codigo_unidade_peso"), relations::unidade(),
+            .relation(QStringLiteral("codigo_unidade_peso"), unidade(),
                       QStringLiteral("descricao_unidade_peso"))
             .relation(QStringLiteral("codigo_moeda_financeiro"), relations::moeda(), QStringLiteral("descricao_moeda"))
             .relation(QStringLiteral("codigo_objeto_custo"), relations::objetoCusto(), QStringLiteral("objeto_custo"))
@@ -200,6 +207,7 @@ void TF_Linha_Detalhe_Representante::DBEdit1Exit() {
 TF_Linha_Detalhe::TF_Linha_Detalhe(QWidget *parent, Dataset *linhas) : TF_DetailGrid2(parent, linhas) {
     setObjectName(QStringLiteral("F_Linha_Detalhe"));
     setWindowTitle(QStringLiteral("Detalhes Linha"));
+    setProgramTag(this, QStringLiteral("/*PRG#4174*/"));
     FormBuilder f(this);
     buildHeader(f);
     PageControl1 = f.tabs(QStringLiteral("PageControl1"));
@@ -368,9 +376,16 @@ void TF_Linha_Detalhe::buildCotas(FormBuilder &f) {
 }
 
 void TF_Linha_Detalhe::buildContas(FormBuilder &f) {
+    // With the unified chart of accounts the lookups offer only what the save accepts: the cost
+    // objects of the budget account, and commitments that are leaf account numbers.
+    const LookupParam plano(QStringLiteral("unificado"),
+                            [this](const Dataset &) { return QVariant(unificado ? 1 : 0); });
+    const Lookup empenho = lookups::empenho().bind(plano);
     TabSheet5 = f.page(QStringLiteral("TabSheet5"), QStringLiteral("Orçamento"));
-    ObjetoCusto = f.code(QStringLiteral("DBEdit9"), QStringLiteral("CODIGO_OBJETO_CUSTO"),
-                         QStringLiteral("SpeedButton2"), lookups::objetoCusto(), {QStringLiteral("OBJETO_CUSTO")});
+    ObjetoCusto =
+        f.code(QStringLiteral("DBEdit9"), QStringLiteral("CODIGO_OBJETO_CUSTO"), QStringLiteral("SpeedButton2"),
+               lookups::objetoCusto().bind(plano).bind({QStringLiteral("conta"), QStringLiteral("CODIGO_EMPENHO")}),
+               {QStringLiteral("OBJETO_CUSTO")});
     f.row(QStringLiteral("Objeto de Custo"), ObjetoCusto.widgets());
     CodeOptions orcamento;
     orcamento.exit = [this] {
@@ -380,18 +395,18 @@ void TF_Linha_Detalhe::buildContas(FormBuilder &f) {
         runCheck(lookups::empenho(), *DataSource, QStringLiteral("CODIGO_EMPENHO"), {QStringLiteral("EMPENHO")});
     };
     Empenho = f.code(QStringLiteral("DBEdit10"), QStringLiteral("CODIGO_EMPENHO"), QStringLiteral("SpeedButton5"),
-                     lookups::empenho(), {QStringLiteral("EMPENHO")}, orcamento);
+                     empenho, {QStringLiteral("EMPENHO")}, orcamento);
     lblEmpenho = f.row(QStringLiteral("Empenho"), Empenho.widgets()).label;
     f.stretch();
 
     TabSheet6 = f.page(QStringLiteral("TabSheet6"), QStringLiteral("Contabilidade"));
     EmpenhoVista =
         f.code(QStringLiteral("DBEdit11"), QStringLiteral("CODIGO_EMPENHO_VISTA"), QStringLiteral("b_empenho_vista"),
-               lookups::empenho(), {QStringLiteral("DESCRICAO_EMPENHO_VISTA")});
+               empenho, {QStringLiteral("DESCRICAO_EMPENHO_VISTA")});
     lblEmpenhoVista = f.row(QStringLiteral("Empenho a Vista"), EmpenhoVista.widgets()).label;
     EmpenhoPrazo =
         f.code(QStringLiteral("DBEdit12"), QStringLiteral("CODIGO_EMPENHO_PRAZO"), QStringLiteral("b_empenho_prazo"),
-               lookups::empenho(), {QStringLiteral("DESCRICAO_EMPENHO_PRAZO")});
+               empenho, {QStringLiteral("DESCRICAO_EMPENHO_PRAZO")});
     lblEmpenhoPrazo = f.row(QStringLiteral("Empenho a Prazo"), EmpenhoPrazo.widgets()).label;
     f.stretch();
 }

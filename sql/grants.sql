@@ -111,6 +111,8 @@ BEGIN
             'kavro_mat.pkg_grupo_usuario__exclui_permissao(numeric, numeric, text)',
             -- block and unblock of an item
             'kavro_mat.pkg_material__registra_bloqueio(numeric, numeric)',
+            -- block and unblock of a storage address
+            'kavro_mat.pkg_endereco_almoxarifado__registra_bloqueio(numeric, numeric, varchar, varchar)',
             -- one attempt of a publication
             'kavro_mat.registra_integracao_log(integer, varchar, varchar, integer, text, text, text, varchar)'
         ]) AS r

@@ -584,6 +584,8 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
                            "numeric,numeric,numeric,numeric)"),
             QStringLiteral("kavro_mat.pkg_grupo_usuario__exclui_permissao(numeric,numeric,text)"),
             QStringLiteral("kavro_mat.pkg_material__registra_bloqueio(numeric,numeric)"),
+            QStringLiteral("kavro_mat.pkg_endereco_almoxarifado__registra_bloqueio(numeric,numeric,character varying,"
+                           "character varying)"),
             QStringLiteral("kavro_mat.registra_integracao_log(integer,character varying,character varying,integer,"
                            "text,text,text,character varying)"),
         };

@@ -75,8 +75,8 @@ private Q_SLOTS:
         list.show();
         QCOMPARE(list.windowTitle(), QStringLiteral("Linhas"));
         auto *model = child<QTableView>(&list, "DBGrid1")->model();
-        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Linha"));
-        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Descrição"));
+        QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Linha"));
+        QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Descrição"));
         QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Sigla"));
         list.MainTable->fetchAll();
         QCOMPARE(QString::number(list.MainTable->recordCount()),
@@ -404,6 +404,65 @@ private Q_SLOTS:
         QCOMPARE(refusedField, field);
         QCOMPARE(refusedMessage, message);
         QVERIFY(messages().isEmpty());
+    }
+
+    // The budget, cash and term lookups and the cost-object lookup offer only what the save takes:
+    // with the unified chart of accounts, commitments that are leaf account numbers and the cost
+    // objects linked to the budget account; otherwise every active commitment and cost object. The
+    // dialogs carry the window's program tag; the unit lookup titles its description "Descricao".
+    void unifiedLookupsOfferOnlyWhatTheAccountAllows_data() {
+        QTest::addColumn<int>("unificado");
+        QTest::addColumn<QString>("empenhos");
+        QTest::addColumn<QString>("objetos");
+        QTest::newRow("unified") << 1 << "110402"
+                                 << "20";
+        QTest::newRow("commitments") << 0 << "101,102,103,104,105,1104,110402"
+                                     << "10,20,30,40,50,60,70";
+    }
+    void unifiedLookupsOfferOnlyWhatTheAccountAllows() {
+        QFETCH(int, unificado);
+        QFETCH(QString, empenhos);
+        QFETCH(QString, objetos);
+        db->admin(QStringLiteral(
+                      "UPDATE kavro.config_kavro SET plano_contas_unificado = %1;"
+                      "INSERT INTO kavro_ger.empenho (codigo_empenho, descricao, tipo_empenho_financeiro, ativo)"
+                      " VALUES (110402, 'CONSUMO', 1, 1), (1104, 'ESTOQUES', 1, 1) ON CONFLICT DO NOTHING;"
+                      "UPDATE kavro_fis.conta_contabil SET possui_centro_custo = 1 WHERE codigo_conta_contabil = 5;"
+                      "INSERT INTO kavro_fis.conta_contabil_objeto_custo (codigo_conta_contabil, codigo_objeto_custo)"
+                      " VALUES (5, 20) ON CONFLICT DO NOTHING")
+                      .arg(unificado));
+        ModuleSession session(*db);
+        QMap<QString, QString> offered; // button -> codes offered
+        QStringList statements, titles;
+        withLine({}, [&](TF_Linha_Detalhe *d) {
+            d->DataSource->setValue(QStringLiteral("CODIGO_EMPENHO"), 110402);
+            d->DataSource->setValue(QStringLiteral("FORMA_APURACAO_COTA"), QStringLiteral("Q"));
+            for (const char *name :
+                 {"SpeedButton2", "SpeedButton5", "b_empenho_vista", "b_empenho_prazo", "b_und_quantidade"}) {
+                bodies[QStringLiteral("lookup")] = [&, name](QDialog *dialog) {
+                    auto *l = static_cast<framework::LookupDialog *>(dialog);
+                    l->Query->fetchAll();
+                    QStringList codes;
+                    const int codigo = l->Query->field(QStringLiteral("Código")).index();
+                    for (int r = 0; r < l->Query->recordCount(); ++r)
+                        codes << l->Query->rowValue(r, codigo).toString();
+                    offered[QLatin1String(name)] = codes.join(u',');
+                    statements << l->Query->sql();
+                    titles << l->Model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
+                    l->B_Cancela->click();
+                };
+                bodies.install();
+                child<QToolButton>(d, name)->click();
+            }
+        });
+        db->admin(QStringLiteral("UPDATE kavro.config_kavro SET plano_contas_unificado = 0"));
+        QCOMPARE(offered.value(QStringLiteral("SpeedButton2")), objetos);
+        for (const char *commitment : {"SpeedButton5", "b_empenho_vista", "b_empenho_prazo"})
+            QCOMPARE(offered.value(QLatin1String(commitment)), empenhos);
+        QCOMPARE(statements.size(), 5);
+        for (const QString &sql : statements)
+            QVERIFY2(sql.startsWith(QLatin1String("SELECT /*PRG#4174*/")), qPrintable(sql));
+        QCOMPARE(titles.last(), QStringLiteral("Descricao"));
     }
 };
 
