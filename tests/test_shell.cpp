@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QtTest>
 #include <libpq-fe.h>
@@ -203,10 +204,15 @@ private Q_SLOTS:
         db->admin(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname='grupo_admins') THEN "
                                  "CREATE ROLE grupo_admins; END IF; END $$;"
                                  "GRANT kavro_admin TO grupo_admins; GRANT grupo_admins TO diego"));
+        // Roles belong to the whole cluster: diego leaves as he came, whatever this test finds,
+        // or every later suite would see him an administrator through the group.
+        const QScopeGuard revoga([this] { db->admin(QStringLiteral("REVOKE grupo_admins FROM diego")); });
+        bool diegoAdmin = true;
         {
             ModuleSession session(*db, QStringLiteral("diego"));
-            QVERIFY(!PossuiRole(QStringLiteral("KAVRO_ADMIN")));
+            diegoAdmin = PossuiRole(QStringLiteral("KAVRO_ADMIN"));
         }
+        QVERIFY(!diegoAdmin);
         ModuleSession session(*db, QStringLiteral("ana"));
         QVERIFY(PossuiRole(QStringLiteral("KAVRO_ADMIN")));
     }
