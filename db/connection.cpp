@@ -1,17 +1,12 @@
 #include "db/connection.h"
 
-#include "db/waiter.h"
-
-#include <QElapsedTimer>
-#include <QHash>
-#include <cerrno>
-#include <poll.h>
-
 #include "db/error.h"
 #include "db/statement.h"
 
 #include <QDateTime>
+#include <cerrno>
 #include <libpq-fe.h>
+#include <poll.h>
 #include <utility>
 #include <vector>
 
