@@ -87,7 +87,17 @@ TF_Embalagem_Detalhe::TF_Embalagem_Detalhe(QWidget *parent, Dataset *source) : T
     // Runs after the check box has written its value.
     connect(cbEmbPlastico, &QCheckBox::clicked, this, [this] { kernel::guarded([this] { cbEmbPlasticoClick(); }); });
 
+    // The plastic wrapping's weight is typed only while the packaging uses one.
+    rule(dbPesoEmbPlastico)
+        .enabledWhen([this] { return usaEmbalagemPlastica(); }, {QStringLiteral("UTILIZA_EMBALAGEM_PLASTICA")})
+        .with({gbEmbPlastico, lblPeso});
+
     FirstTabField = DBEdit2;
+}
+
+bool TF_Embalagem_Detalhe::usaEmbalagemPlastica() const {
+    return DataSource->isOpen() && DataSource->currentRow() >= 0 &&
+           DataSource->field(QStringLiteral("UTILIZA_EMBALAGEM_PLASTICA")).asFloat() == 1;
 }
 
 bool TF_Embalagem_Detalhe::recordAtHand() const {
@@ -110,15 +120,8 @@ void TF_Embalagem_Detalhe::cbEmbPlasticoClick() {
 }
 
 void TF_Embalagem_Detalhe::AtualizaEmbalagemPlastica() {
-    const bool uses = MainTable->field(QStringLiteral("UTILIZA_EMBALAGEM_PLASTICA")).asFloat() == 1;
-    gbEmbPlastico->setEnabled(uses);
-    lblPeso->setEnabled(uses);
-    if (uses) {
-        paintBase(dbPesoEmbPlastico, editableColor());
-    } else {
-        paintBase(dbPesoEmbPlastico, readOnlyColor());
+    if (MainTable->field(QStringLiteral("UTILIZA_EMBALAGEM_PLASTICA")).asFloat() != 1)
         MainTable->setValue(QStringLiteral("PESO_EMBALAGEM_PLASTICA"), 0);
-    }
 }
 
 void TF_Embalagem_Detalhe::cbxTipoChange() {
