@@ -2,6 +2,7 @@
 
 #include "framework/dataset.h"
 #include "framework/form_builder.h"
+#include "framework/lookup_catalogue.h"
 #include "framework/table.h"
 #include "kernel/errors.h"
 
@@ -39,6 +40,7 @@ enum Tipo { Pequeno, Grande, Outros };
 TF_Embalagem_Detalhe::TF_Embalagem_Detalhe(QWidget *parent, Dataset *source) : TF_DetailGrid2(parent, source) {
     setObjectName(QStringLiteral("F_Embalagem_Detalhe"));
     setWindowTitle(QStringLiteral("Embalagem"));
+    setProgramTag(this, embalagens().tagComment());
     FormBuilder f(this);
     DBEdit1 = f.edit(QStringLiteral("DBEdit1"), QStringLiteral("ID_EMBALAGEM"));
     f.row(QStringLiteral("Código"), {DBEdit1}, false);

@@ -152,6 +152,7 @@ TF_Linha_Detalhe_Representante::TF_Linha_Detalhe_Representante(QWidget *parent, 
     : TF_DetailGrid2(parent, agentes) {
     setObjectName(QStringLiteral("F_Linha_Detalhe_Representante"));
     setWindowTitle(QStringLiteral("Detalhe Linha Agente de Vendas"));
+    setProgramTag(this, QStringLiteral("/*PRG#4174*/"));
     FormBuilder f(this);
     CodeOptions options;
     options.descriptionName = QStringLiteral("txt_razao_social");
