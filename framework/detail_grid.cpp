@@ -416,6 +416,11 @@ FieldRule &FieldRule::enabledWhen(std::function<bool()> when, const QStringList 
     return *this;
 }
 
+FieldRule &FieldRule::readOnlyWhenOff() {
+    readOnlyWhenOff_ = true;
+    return *this;
+}
+
 FieldRule &FieldRule::with(const QList<QWidget *> &followers) {
     for (QWidget *w : followers)
         if (w && !followers_.contains(w))
@@ -454,7 +459,10 @@ void FieldRule::apply(bool inserting) const {
     if (auto *radio = insertOnly_ ? qobject_cast<DbRadioGroup *>(control_) : nullptr) {
         radio->setReadOnly(!on);
     } else {
-        control_->setEnabled(on);
+        if (auto *edit = readOnlyWhenOff_ ? qobject_cast<QLineEdit *>(control_) : nullptr)
+            edit->setReadOnly(!on);
+        else
+            control_->setEnabled(on);
         // Painted only when the colour changes: a palette change reaches every child and repaints.
         if (qobject_cast<QLineEdit *>(control_) || qobject_cast<QPlainTextEdit *>(control_)) {
             const QColor color = on ? editableColor() : readOnlyColor();

@@ -40,6 +40,9 @@ public:
     // Editable only while `when` holds; re-applied when one of `fields` of the window's record
     // changes (other conditions: the window calls applyFieldRules() when they change).
     FieldRule &enabledWhen(std::function<bool()> when, const QStringList &fields = {});
+    // While the rule is off the edit stays enabled and turns read-only (its text can still be
+    // selected and copied) instead of being disabled.
+    FieldRule &readOnlyWhenOff();
     // Controls enabled and disabled with this one.
     FieldRule &with(const QList<QWidget *> &followers);
 
@@ -56,6 +59,7 @@ private:
     QList<QWidget *> followers_;
     QString requiredMessage_;
     bool insertOnly_ = false;
+    bool readOnlyWhenOff_ = false;
     std::function<bool()> when_;
     QStringList fields_;
 };

@@ -49,7 +49,7 @@ Satellite::Satellite(TF_DetailBase *parent, QTableView *grid, const Declaration 
         if (declaration_.keys.isEmpty())
             declaration_.keys = {{link->parentColumn(), link->parentColumn().toUpper()}};
         if (!declaration_.pick)
-            declaration_.pick = [parent, link] { return runLookup(link->lookup(), *parent->DataSource); };
+            declaration_.pick = [parent, link] { return runLookup(link->lookup(), *parent->DataSource, parent); };
         if (declaration_.insert.isEmpty())
             declaration_.insert = link->insertSql();
         if (declaration_.remove.isEmpty())

@@ -144,20 +144,18 @@ TF_Material_Detalhe_Conversao_Unidade::TF_Material_Detalhe_Conversao_Unidade(QWi
     f.row({}, {DBCheckBox1});
     f.stretch();
     FirstTabField = DBEdit1;
+    // On the row of the material's own unit only "Padrão" can change.
+    for (DbEdit *e : {DBEdit1, DBEdit2})
+        rule(e).enabledWhen([this] { return !propria_; }).with({b_unidade});
 }
 
 void TF_Material_Detalhe_Conversao_Unidade::FormShow() {
     FirstTabField = DBEdit1;
     const QString unidade = DataSource->value(QStringLiteral("UNIDADE_MEDIDA_CONVERSAO")).toString().trimmed();
     const QString principal = Material->value(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).toString().trimmed();
-    // On the row of the material's own unit only "Padrão" can change.
-    const bool propria = !unidade.isEmpty() && unidade == principal;
-    for (DbEdit *e : {DBEdit1, DBEdit2}) {
-        e->setEnabled(!propria);
-        paintBase(e, propria ? readOnlyColor() : editableColor());
-    }
-    b_unidade->setEnabled(!propria);
-    if (!propria)
+    propria_ = !unidade.isEmpty() && unidade == principal;
+    applyFieldRules(); // before the focus: a row shown earlier may have left the edits disabled
+    if (!propria_)
         DBEdit1->setFocus(Qt::OtherFocusReason);
 }
 

@@ -31,6 +31,9 @@ public:
     // A unit missing from the unit registry and a second default unit are refused before the
     // protocol's save.
     void Grava() override;
+
+private:
+    bool propria_ = false; // the row shown is the material's own unit
 };
 
 // One equivalent unit of the material being edited.

@@ -2,6 +2,7 @@
 
 #include "framework/dataset.h"
 #include "framework/form_builder.h"
+#include "framework/lookup_catalogue.h"
 #include "framework/table.h"
 #include "kernel/errors.h"
 
@@ -39,6 +40,7 @@ enum Tipo { Pequeno, Grande, Outros };
 TF_Embalagem_Detalhe::TF_Embalagem_Detalhe(QWidget *parent, Dataset *source) : TF_DetailGrid2(parent, source) {
     setObjectName(QStringLiteral("F_Embalagem_Detalhe"));
     setWindowTitle(QStringLiteral("Embalagem"));
+    setProgramTag(this, embalagens().tagComment());
     FormBuilder f(this);
     DBEdit1 = f.edit(QStringLiteral("DBEdit1"), QStringLiteral("ID_EMBALAGEM"));
     f.row(QStringLiteral("Código"), {DBEdit1}, false);
@@ -87,7 +89,17 @@ TF_Embalagem_Detalhe::TF_Embalagem_Detalhe(QWidget *parent, Dataset *source) : T
     // Runs after the check box has written its value.
     connect(cbEmbPlastico, &QCheckBox::clicked, this, [this] { kernel::guarded([this] { cbEmbPlasticoClick(); }); });
 
+    // The plastic wrapping's weight is typed only while the packaging uses one.
+    rule(dbPesoEmbPlastico)
+        .enabledWhen([this] { return usaEmbalagemPlastica(); }, {QStringLiteral("UTILIZA_EMBALAGEM_PLASTICA")})
+        .with({gbEmbPlastico, lblPeso});
+
     FirstTabField = DBEdit2;
+}
+
+bool TF_Embalagem_Detalhe::usaEmbalagemPlastica() const {
+    return DataSource->isOpen() && DataSource->currentRow() >= 0 &&
+           DataSource->field(QStringLiteral("UTILIZA_EMBALAGEM_PLASTICA")).asFloat() == 1;
 }
 
 bool TF_Embalagem_Detalhe::recordAtHand() const {
@@ -110,15 +122,8 @@ void TF_Embalagem_Detalhe::cbEmbPlasticoClick() {
 }
 
 void TF_Embalagem_Detalhe::AtualizaEmbalagemPlastica() {
-    const bool uses = MainTable->field(QStringLiteral("UTILIZA_EMBALAGEM_PLASTICA")).asFloat() == 1;
-    gbEmbPlastico->setEnabled(uses);
-    lblPeso->setEnabled(uses);
-    if (uses) {
-        paintBase(dbPesoEmbPlastico, editableColor());
-    } else {
-        paintBase(dbPesoEmbPlastico, readOnlyColor());
+    if (MainTable->field(QStringLiteral("UTILIZA_EMBALAGEM_PLASTICA")).asFloat() != 1)
         MainTable->setValue(QStringLiteral("PESO_EMBALAGEM_PLASTICA"), 0);
-    }
 }
 
 void TF_Embalagem_Detalhe::cbxTipoChange() {

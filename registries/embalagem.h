@@ -28,11 +28,12 @@ public:
     void cbxTipoChange();
 
 private:
-    // The plastic wrapping box follows the flag; without wrapping there is no plastic weight.
+    // Without plastic wrapping there is no plastic weight (the field rule greys the box).
     void AtualizaEmbalagemPlastica();
     // The size class combo follows the stored class.
     void AtualizaTipo();
     bool recordAtHand() const;
+    bool usaEmbalagemPlastica() const;
 };
 
 // Packagings of the products, with their weights and size class.

@@ -41,8 +41,7 @@ const Table &linhas() {
             .allColumns()
             .relation(QStringLiteral("codigo_unidade_quantidade"), unidade(),
                       QStringLiteral("descricao_unidade_quantidade"))
-            .relation(QStringLiteral("codigo_unidade_peso"), unidade(),
-                      QStringLiteral("descricao_unidade_peso"))
+            .relation(QStringLiteral("codigo_unidade_peso"), unidade(), QStringLiteral("descricao_unidade_peso"))
             .relation(QStringLiteral("codigo_moeda_financeiro"), relations::moeda(), QStringLiteral("descricao_moeda"))
             .relation(QStringLiteral("codigo_objeto_custo"), relations::objetoCusto(), QStringLiteral("objeto_custo"))
             .relation(QStringLiteral("codigo_empenho"), relations::empenho(), QStringLiteral("empenho"))
@@ -153,6 +152,7 @@ TF_Linha_Detalhe_Representante::TF_Linha_Detalhe_Representante(QWidget *parent, 
     : TF_DetailGrid2(parent, agentes) {
     setObjectName(QStringLiteral("F_Linha_Detalhe_Representante"));
     setWindowTitle(QStringLiteral("Detalhe Linha Agente de Vendas"));
+    setProgramTag(this, QStringLiteral("/*PRG#4174*/"));
     FormBuilder f(this);
     CodeOptions options;
     options.descriptionName = QStringLiteral("txt_razao_social");
@@ -222,26 +222,12 @@ TF_Linha_Detalhe::TF_Linha_Detalhe(QWidget *parent, Dataset *linhas) : TF_Detail
                 regraCota();
         });
     });
-    connect(DataSource, &Dataset::fieldChanged, this, [this](int index) {
-        if (index < 0 || index >= int(DataSource->fields().size()))
-            return;
-        const QString name = DataSource->fields().at(size_t(index))->name();
-        if (!DataSource->isEditing())
-            return; // a cancel or a move, not the user's choice
-        kernel::guarded([this, name] {
-            if (name.compare(QLatin1String("FORMA_APURACAO_COTA"), Qt::CaseInsensitive) == 0)
-                regraCota();
-            else if (name.compare(QLatin1String("HABILITA_PEPS"), Qt::CaseInsensitive) == 0)
-                regraArmazenagem(true);
-        });
-    });
     rules_ = std::make_unique<LinhaSaveRules>(*linhas, [this] { return unificado; });
     rules_->contaOrcamentoChecada = [this](const ContasOrcamento &contas) {
-        const bool on = contas.centroCusto != 0;
-        ObjetoCusto.edit->setEnabled(on);
-        paintBase(ObjetoCusto.edit, on ? editableColor() : readOnlyColor());
-        ObjetoCusto.button->setEnabled(on);
+        objetoCustoLiberado_ = contas.centroCusto != 0;
+        applyFieldRules();
     };
+    declaraRegras();
     FirstTabField = DBEdit1;
 }
 
@@ -400,13 +386,11 @@ void TF_Linha_Detalhe::buildContas(FormBuilder &f) {
     f.stretch();
 
     TabSheet6 = f.page(QStringLiteral("TabSheet6"), QStringLiteral("Contabilidade"));
-    EmpenhoVista =
-        f.code(QStringLiteral("DBEdit11"), QStringLiteral("CODIGO_EMPENHO_VISTA"), QStringLiteral("b_empenho_vista"),
-               empenho, {QStringLiteral("DESCRICAO_EMPENHO_VISTA")});
+    EmpenhoVista = f.code(QStringLiteral("DBEdit11"), QStringLiteral("CODIGO_EMPENHO_VISTA"),
+                          QStringLiteral("b_empenho_vista"), empenho, {QStringLiteral("DESCRICAO_EMPENHO_VISTA")});
     lblEmpenhoVista = f.row(QStringLiteral("Empenho a Vista"), EmpenhoVista.widgets()).label;
-    EmpenhoPrazo =
-        f.code(QStringLiteral("DBEdit12"), QStringLiteral("CODIGO_EMPENHO_PRAZO"), QStringLiteral("b_empenho_prazo"),
-               empenho, {QStringLiteral("DESCRICAO_EMPENHO_PRAZO")});
+    EmpenhoPrazo = f.code(QStringLiteral("DBEdit12"), QStringLiteral("CODIGO_EMPENHO_PRAZO"),
+                          QStringLiteral("b_empenho_prazo"), empenho, {QStringLiteral("DESCRICAO_EMPENHO_PRAZO")});
     lblEmpenhoPrazo = f.row(QStringLiteral("Empenho a Prazo"), EmpenhoPrazo.widgets()).label;
     f.stretch();
 }

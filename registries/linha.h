@@ -88,11 +88,11 @@ public:
     bool unificado = false;
 
     void FormShow() override;
-    // "Cotas": the chosen rule enables its own code and empties the other two.
+    // "Cotas": the chosen rule empties the other two codes (its field rules enable its own).
     void regraCota();
-    // "Logística": FIFO and FEFO make the day counts editable; any change empties them while the
-    // line is being written.
-    void regraArmazenagem(bool changed);
+    // "Logística": a change of the storage method empties the day counts while the line is being
+    // written (FIFO and FEFO make them editable: field rules).
+    void limpaDiasPeps();
     // Unified chart of accounts: reads the ledger accounts of the budget account into value list 0
     // and enables the cost object when one of them takes cost centres.
     void checaContaOrcamento();
@@ -103,7 +103,12 @@ private:
     void buildCotas(framework::FormBuilder &f);
     void buildContas(framework::FormBuilder &f);
     void buildLogistica(framework::FormBuilder &f);
+    // The field rules and change reactions of the window.
+    void declaraRegras();
+    QString formaCota() const;
+    bool contaDias() const;
     std::unique_ptr<LinhaSaveRules> rules_;
+    bool objetoCustoLiberado_ = true;
 };
 
 // Product lines ("Linhas"), opened from the line buttons of the material and product windows.

@@ -29,12 +29,6 @@ void limpa(Dataset &d, const QString &field) {
         d.setValue(field, QVariant());
 }
 
-void habilita(const CodeField &c, bool on) {
-    c.edit->setEnabled(on);
-    paintBase(c.edit, on ? editableColor() : readOnlyColor());
-    c.button->setEnabled(on);
-}
-
 } // namespace
 
 void TF_Linha_Detalhe::FormShow() {
@@ -45,12 +39,11 @@ void TF_Linha_Detalhe::FormShow() {
     if (unificado && !novo && !vazio(DataSource->value(QStringLiteral("CODIGO_EMPENHO"))))
         checaContaOrcamento();
     else
-        habilita(ObjetoCusto, true);
+        objetoCustoLiberado_ = true;
     for (Satellite *s : {SatRepresentante, SatCidade, SatCliente})
         s->reread();
     lineLocalEmbarque->setVisible(RetornaRamoAtividade(RetornaEmpresa().toDouble()) == QLatin1String("FRIG"));
     cbVerifProdExp->setEnabled(novo);
-    regraArmazenagem(false);
     regraCota();
     PageControl1->setCurrentWidget(TabSheet1);
     DBEdit1->setFocus(Qt::OtherFocusReason);
@@ -63,9 +56,6 @@ void TF_Linha_Detalhe::regraCota() {
     const bool quantidade = forma == QLatin1String("Q");
     const bool peso = forma == QLatin1String("P");
     const bool financeiro = forma == QLatin1String("F");
-    habilita(UnidadeQuantidade, quantidade);
-    habilita(UnidadePeso, peso);
-    habilita(Moeda, financeiro);
     if (!quantidade) {
         limpa(*DataSource, QStringLiteral("CODIGO_UNIDADE_QUANTIDADE"));
         limpa(*DataSource, QStringLiteral("DESCRICAO_UNIDADE_QUANTIDADE"));
@@ -80,16 +70,37 @@ void TF_Linha_Detalhe::regraCota() {
     }
 }
 
-void TF_Linha_Detalhe::regraArmazenagem(bool changed) {
+QString TF_Linha_Detalhe::formaCota() const {
     if (!DataSource->isOpen() || DataSource->currentRow() < 0)
-        return;
+        return {};
+    return DataSource->value(QStringLiteral("FORMA_APURACAO_COTA")).toString();
+}
+
+bool TF_Linha_Detalhe::contaDias() const {
+    if (!DataSource->isOpen() || DataSource->currentRow() < 0)
+        return false;
     const QVariant metodo = DataSource->value(QStringLiteral("HABILITA_PEPS"));
-    const bool dias = !metodo.isNull() && (metodo.toInt() == 1 || metodo.toInt() == 2);
-    for (DbEdit *e : {edtDIAS_ALERTA_PEPS, edtDIAS_BLOQUEIO_PEPS}) {
-        e->setReadOnly(!dias);
-        paintBase(e, dias ? editableColor() : readOnlyColor());
-    }
-    if (changed && DataSource->isEditing()) {
+    return !metodo.isNull() && (metodo.toInt() == 1 || metodo.toInt() == 2);
+}
+
+void TF_Linha_Detalhe::declaraRegras() {
+    // "Cotas": the chosen rule enables its own code.
+    const QStringList forma{QStringLiteral("FORMA_APURACAO_COTA")};
+    const std::pair<const CodeField *, QLatin1String> cotas[] = {
+        {&UnidadeQuantidade, QLatin1String("Q")}, {&UnidadePeso, QLatin1String("P")}, {&Moeda, QLatin1String("F")}};
+    for (const auto &[campo, letra] : cotas)
+        rule(campo->edit).enabledWhen([this, letra] { return formaCota() == letra; }, forma).with({campo->button});
+    // "Logística": FIFO and FEFO make the day counts editable.
+    for (DbEdit *e : {edtDIAS_ALERTA_PEPS, edtDIAS_BLOQUEIO_PEPS})
+        rule(e).enabledWhen([this] { return contaDias(); }, {QStringLiteral("HABILITA_PEPS")}).readOnlyWhenOff();
+    // The cost object, while the budget account takes cost centres.
+    rule(ObjetoCusto.edit).enabledWhen([this] { return objetoCustoLiberado_; }).with({ObjetoCusto.button});
+    onFieldChange(QStringLiteral("FORMA_APURACAO_COTA"), [this] { regraCota(); });
+    onFieldChange(QStringLiteral("HABILITA_PEPS"), [this] { limpaDiasPeps(); });
+}
+
+void TF_Linha_Detalhe::limpaDiasPeps() {
+    if (DataSource->isEditing()) {
         DataSource->setValue(QStringLiteral("DIAS_ALERTA_PEPS"), QVariant());
         DataSource->setValue(QStringLiteral("DIAS_BLOQUEIO_PEPS"), QVariant());
     }
