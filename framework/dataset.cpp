@@ -174,6 +174,7 @@ struct Dataset::Retained {
     bool keyset = false;
     QVector<QVariant> lastTuple;
     int tailEqual = 0;
+    bool readOnlyReads = false;
 };
 
 namespace {
@@ -226,6 +227,8 @@ void Dataset::setSql(const QString &sql) {
     // leaves the list as it was.
     if (isOpen())
         retain();
+    if (sql != sql_)
+        readOnlyReads_ = false;
     sql_ = sql;
 }
 
@@ -394,6 +397,7 @@ void Dataset::retain() {
     kept->keyset = keyset_;
     kept->lastTuple = lastTuple_;
     kept->tailEqual = tailEqual_;
+    kept->readOnlyReads = readOnlyReads_;
     rows_.clear();
     fields_.clear();
     close();
@@ -415,6 +419,7 @@ bool Dataset::restoreRetained() {
     keyset_ = kept->keyset;
     lastTuple_ = kept->lastTuple;
     tailEqual_ = kept->tailEqual;
+    readOnlyReads_ = kept->readOnlyReads;
     state_ = DatasetState::Browse;
     current_ = std::min(kept->current, int(rows_.size()) - 1);
     eof_ = rows_.empty();
@@ -454,6 +459,9 @@ void Dataset::open() {
     tailEqual_ = 0;
     db::Result r;
     try {
+        std::optional<db::ReadOnlyStatements> readOnly;
+        if (readOnlyReads_)
+            readOnly.emplace(conn);
         planPages(conn);
         r = keyset_ ? conn.exec(pageStatement(false, pageSize_ + 1), params_) : conn.exec(sql_, params_);
         bool described = !keyset_ || r.columns() == columns_.size();
@@ -537,7 +545,13 @@ bool Dataset::fetchMore() {
     for (int i = 0; i < lastTuple_.size(); ++i)
         if (!lastTuple_[i].isNull())
             p.set(kSeek + QString::number(i), lastTuple_[i]);
-    const db::Result r = connection().exec(pageStatement(true, pageSize_ + 1 + tailEqual_), p);
+    db::Result r;
+    {
+        std::optional<db::ReadOnlyStatements> readOnly;
+        if (readOnlyReads_)
+            readOnly.emplace(connection());
+        r = connection().exec(pageStatement(true, pageSize_ + 1 + tailEqual_), p);
+    }
     int skip = 0;
     while (skip < tailEqual_ && skip < r.rows() && tupleOf(r, skip) == lastTuple_)
         ++skip;

@@ -91,6 +91,8 @@ public:
     ~Dataset() override;
 
     // --- statement and parameters
+    // A new statement is no longer read read-only (see setReadOnlyReads); the same statement again
+    // keeps that setting.
     void setSql(const QString &sql);
     const QString &sql() const { return sql_; }
     db::Params &params() { return params_; }
@@ -100,6 +102,11 @@ public:
     db::Connection &connection() const;
     void setConnection(db::Connection *connection) { connection_ = connection; }
     void setPageSize(int rows) { pageSize_ = rows; }
+    // Every reading of the statement (its first page, the later ones, a re-read) runs where nothing
+    // can be written (db::ReadOnlyStatements): for a statement holding a user's own SQL, such as the
+    // global filter's criterion. Cleared when another statement is set.
+    void setReadOnlyReads(bool on) { readOnlyReads_ = on; }
+    bool readOnlyReads() const { return readOnlyReads_; }
     int pageSize() const { return pageSize_; }
     // Result columns that identify a row: the last tie-breakers of the ordering and what a re-read
     // finds the current record by. Without them, the modify and delete statements' ":OLD_" names
@@ -266,6 +273,7 @@ private:
     quint64 seq_ = 0;
     int registration_ = 0;
     bool insertedWasAppend_ = false;
+    bool readOnlyReads_ = false;
     QString versionField_, versionSql_, versionReturning_;
     std::optional<QVariant> writtenVersion_;
 };

@@ -92,7 +92,11 @@ QString sortStatement(const QString &sql, const QString &fieldName, bool toggleD
 namespace {
 void sortDataset(Dataset *d, const QString &fieldName, bool toggle) {
     WaitCursor wait;
+    // The same statement in another order: a filtered list's criterion stays in it, and is read
+    // read-only as before.
+    const bool readOnly = d->readOnlyReads();
     d->setSql(sortStatement(d->sql(), fieldName, toggle));
+    d->setReadOnlyReads(readOnly);
     d->open();
     if (TF_EntryGrid2 *list = listOwning(d); list && list->MainTableFiltro == d)
         list->ULTIMO_ORDER_BY_Filtro = quotedField(fieldName);

@@ -380,20 +380,22 @@ void compilaSemExecutar(db::Connection &conn, const QString &sql) {
 void abreFiltrado(Dataset &list, const QString &statement, const QList<FilterParameter> &params) {
     const QString sqlAnterior = list.sql();
     const db::Params paramsAnteriores = list.params();
+    const bool somenteLeituraAnterior = list.readOnlyReads();
     db::Connection &conn = list.connection();
     try {
         list.close();
         list.setSql(statement);
         for (const FilterParameter &p : params)
             list.setParam(p.name, p.value);
-        // The user's criterion may name any routine: its first page is read where nothing can be
-        // written (in a read-only transaction that travels with it).
-        db::ReadOnlyStatements readOnly(conn);
+        // The user's criterion may name any routine: every page of the list, and every re-read, is
+        // read where nothing can be written (in a read-only transaction that travels with it).
+        list.setReadOnlyReads(true);
         list.open();
     } catch (...) {
         list.close();
         list.setSql(sqlAnterior);
         list.params() = paramsAnteriores;
+        list.setReadOnlyReads(somenteLeituraAnterior);
         try {
             if (conn.isOk())
                 list.open();

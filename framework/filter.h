@@ -134,9 +134,10 @@ private:
 // it; a refusal is the server's error.
 void compilaSemExecutar(db::Connection &conn, const QString &sql);
 
-// Opens a list on a filtered statement with its parameters. With no transaction open, its first
-// page is read in a read-only transaction. A statement that fails when run leaves the list on its
-// former statement and parameters, read again, and the error goes on to the caller.
+// Opens a list on a filtered statement with its parameters. The list reads it read-only from now
+// on (Dataset::setReadOnlyReads): with no transaction open, each page and each re-read runs in a
+// read-only transaction. A statement that fails when run leaves the list on its former statement
+// and parameters, read again, and the error goes on to the caller.
 void abreFiltrado(Dataset &list, const QString &statement, const QList<FilterParameter> &params);
 
 } // namespace framework

@@ -40,8 +40,6 @@ const QString kItems =
     QStringLiteral("SELECT codigo, \"Nome Produto\", preco, cadastro, alterado, ativo FROM public.filtro_item");
 const QString kRefused = QStringLiteral("Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r");
 
-
-
 void select(QWidget *parent, const QString &listName, const QString &text) {
     auto *list = child<QListWidget>(parent, listName);
     const auto found = list->findItems(text, Qt::MatchExactly);
@@ -82,7 +80,6 @@ QList<int> codigos(const QString &sql, const db::Params &params = {}) {
     std::sort(out.begin(), out.end());
     return out;
 }
-
 
 QStringList inputTitles() {
     QStringList out;
@@ -614,6 +611,44 @@ private Q_SLOTS:
         list.AplicaFiltro(QStringLiteral("codigo_marca > 0"));
         QCOMPARE(list.Q_Marca->recordCount(), rows);
         QCOMPARE(PQtransactionStatus(session.connection()), PQTRANS_IDLE);
+    }
+
+    // Every page of a filtered list is read where nothing can be written, not only the first: a
+    // criterion that writes only for a row another session adds after the first page passes that
+    // page, and is refused on the next one and on a sort that reads the row. Nothing is written,
+    // the error is shown, and the list keeps its rows and reads on once the row is gone.
+    void laterPagesOfAFilteredListAreReadOnly() {
+        ModuleSession session(*db);
+        Dialogs dialogs;
+        registries::TF_Marca list;
+        list.Q_Marca->setPageSize(3);
+        list.AplicaFiltro(
+            QStringLiteral("CASE WHEN descricao = 'GRAVA' THEN public.filtro_anota() ELSE codigo_marca > 0 END"));
+        QCOMPARE(list.Q_Marca->recordCount(), 3);
+        QAbstractItemModel *grid = list.DBGrid1->model();
+        QVERIFY(grid->canFetchMore({}));
+        const QString vitimas = QStringLiteral("SELECT count(*) FROM public.filtro_vitima");
+        QCOMPARE(db->adminValue(vitimas), QStringLiteral("3"));
+        db->admin(QStringLiteral("INSERT INTO kavro_mat.marca (codigo_marca, descricao) VALUES (901, 'GRAVA')"));
+
+        grid->fetchMore({}); // as the grid asks when scrolled to its end
+        Q_EMIT list.DBGrid1->horizontalHeader()->sectionClicked(1);
+        QCOMPARE(dialogs.errors.size(), 2);
+        for (const QString &e : std::as_const(dialogs.errors))
+            QVERIFY2(e.contains(QStringLiteral("read-only transaction")), qPrintable(e));
+        QCOMPARE(db->adminValue(vitimas), QStringLiteral("3"));
+        QCOMPARE(PQtransactionStatus(session.connection()), PQTRANS_IDLE);
+        QVERIFY(list.Q_Marca->isOpen());
+        QCOMPARE(list.Q_Marca->recordCount(), 3);
+        QVERIFY(list.Q_Marca->readOnlyReads());
+
+        db->admin(QStringLiteral("DELETE FROM kavro_mat.marca WHERE codigo_marca = 901"));
+        grid->fetchMore({});
+        QCOMPARE(list.Q_Marca->recordCount(), 6);
+        QCOMPARE(dialogs.errors.size(), 2);
+        // Another statement set on the list is its own again: read as any other.
+        list.Q_Marca->setSql(list.SQL_INICIAL_Filtro);
+        QVERIFY(!list.Q_Marca->readOnlyReads());
     }
 
     // The criterion is one expression in one statement: a second statement is refused and runs not.
