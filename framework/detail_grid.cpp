@@ -18,8 +18,6 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -123,11 +121,6 @@ TF_DetailBase::TF_DetailBase(QWidget *parent, Dataset *source, bool secondGenera
     auto *bodyWidget = new QWidget(this);
     Body = new QVBoxLayout(bodyWidget);
     Body->setContentsMargins(8, 8, 8, 8);
-    auto *formWidget = new QWidget(bodyWidget);
-    form_ = new QGridLayout(formWidget);
-    form_->setContentsMargins(0, 0, 0, 0);
-    form_->setColumnStretch(1, 1);
-    Body->addWidget(formWidget);
     outer->addWidget(bodyWidget, 1);
 
     connect(B_Novo, &QToolButton::clicked, this, kernel::guard([this] {
@@ -154,95 +147,6 @@ TF_DetailBase::~TF_DetailBase() = default;
 
 QString TF_DetailBase::text(const char *id) const {
     return translated(id, secondGeneration_ ? activeLanguage() : 1);
-}
-
-// ---------------------------------------------------------------- declarations of controls
-
-void TF_DetailBase::addRow(const QString &label, QWidget *control) {
-    if (!label.isEmpty()) {
-        auto *l = new QLabel(label, control->parentWidget());
-        l->setObjectName(QStringLiteral("lbl_") + control->objectName());
-        l->setBuddy(control);
-        form_->addWidget(l, formRow_, 0);
-        labels_.insert(control, l);
-        form_->addWidget(control, formRow_, 1);
-    } else {
-        form_->addWidget(control, formRow_, 0, 1, 2);
-    }
-    ++formRow_;
-}
-
-QLabel *TF_DetailBase::labelFor(QWidget *control) const {
-    return labels_.value(control);
-}
-
-DbEdit *TF_DetailBase::addEdit(const QString &label, const QString &objectName, const QString &field, CharCase charCase,
-                               int maxLength) {
-    auto *e = new DbEdit(form_->parentWidget(), DataSource, field, objectName);
-    e->setCharCase(charCase);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    addRow(label, e);
-    return e;
-}
-
-DbMemo *TF_DetailBase::addMemo(const QString &label, const QString &objectName, const QString &field) {
-    auto *m = new DbMemo(form_->parentWidget(), DataSource, field, objectName);
-    addRow(label, m);
-    return m;
-}
-
-DbCheckBox *TF_DetailBase::addCheck(const QString &caption, const QString &objectName, const QString &field,
-                                    const QVariant &checkedValue, const QVariant &uncheckedValue) {
-    auto *c =
-        new DbCheckBox(form_->parentWidget(), DataSource, field, caption, objectName, checkedValue, uncheckedValue);
-    addRow({}, c);
-    return c;
-}
-
-DbComboBox *TF_DetailBase::addCombo(const QString &label, const QString &objectName, const QString &field,
-                                    const QList<Choice> &choices) {
-    auto *c = new DbComboBox(form_->parentWidget(), DataSource, field, choices, objectName);
-    addRow(label, c);
-    return c;
-}
-
-DbRadioGroup *TF_DetailBase::addRadio(const QString &label, const QString &objectName, const QString &field,
-                                      const QList<Choice> &choices, int columns) {
-    auto *r = new DbRadioGroup(form_->parentWidget(), DataSource, field, label, choices, columns, objectName);
-    addRow({}, r);
-    return r;
-}
-
-DbEdit *TF_DetailBase::addCode(const QString &label, const QString &objectName, const QString &field,
-                               const QString &buttonName, std::function<void()> lookup, const QString &descriptionField,
-                               const QString &descriptionName) {
-    auto *row = new QWidget(form_->parentWidget());
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    auto *e = new DbEdit(row, DataSource, field, objectName);
-    e->setMaximumWidth(120);
-    auto *b = new QToolButton(row);
-    b->setObjectName(buttonName);
-    b->setText(QStringLiteral("..."));
-    h->addWidget(e);
-    h->addWidget(b);
-    bindLookup(e, b, std::move(lookup));
-    if (!descriptionField.isEmpty()) {
-        auto *d = new DbText(row, DataSource, descriptionField, descriptionName);
-        QFont f = d->font();
-        f.setBold(true);
-        d->setFont(f);
-        QPalette p = d->palette();
-        p.setColor(QPalette::WindowText, QColor(0, 0, 128));
-        d->setPalette(p);
-        h->addWidget(d, 1);
-    } else {
-        h->addStretch(1);
-    }
-    addRow(label, row);
-    labels_.insert(e, labels_.value(row));
-    return e;
 }
 
 // ---------------------------------------------------------------- the protocol

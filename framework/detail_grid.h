@@ -12,8 +12,6 @@
 #include <vector>
 
 class QAction;
-class QFormLayout;
-class QGridLayout;
 class QMenu;
 class QToolBar;
 class QToolButton;
@@ -107,24 +105,6 @@ public:
     // Checks a descendant runs before the base close question; returning false keeps it open.
     virtual bool FormCloseQuery() { return true; }
 
-    // Declarations of the form's controls, laid out in rows of label + control.
-    DbEdit *addEdit(const QString &label, const QString &objectName, const QString &field,
-                    CharCase charCase = CharCase::Normal, int maxLength = 0);
-    DbMemo *addMemo(const QString &label, const QString &objectName, const QString &field);
-    DbCheckBox *addCheck(const QString &caption, const QString &objectName, const QString &field,
-                         const QVariant &checkedValue = 1, const QVariant &uncheckedValue = 0);
-    DbComboBox *addCombo(const QString &label, const QString &objectName, const QString &field,
-                         const QList<Choice> &choices);
-    DbRadioGroup *addRadio(const QString &label, const QString &objectName, const QString &field,
-                           const QList<Choice> &choices, int columns = 1);
-    // A code edit with its lookup button (F3) and the description beside it.
-    DbEdit *addCode(const QString &label, const QString &objectName, const QString &field, const QString &buttonName,
-                    std::function<void()> lookup, const QString &descriptionField = {},
-                    const QString &descriptionName = {});
-    void addRow(const QString &label, QWidget *control);
-    QGridLayout *formLayout() const { return form_; }
-    QLabel *labelFor(QWidget *control) const;
-
     // Shows a save rule's refusal and focuses the control bound to its field (its tab page first).
     void showRefusal(const Refusal &refusal);
     // Another user's change refused the save: says so and offers to read the record again (the
@@ -192,9 +172,6 @@ private:
     bool secondGeneration_;
     bool closing_ = false;
     bool committed_ = false; // a save was committed since the window was last shown
-    QGridLayout *form_;
-    int formRow_ = 0;
-    QMap<QWidget *, QLabel *> labels_;
     std::vector<std::unique_ptr<FieldRule>> rules_;
     QHash<QString, std::function<void()>> reactions_; // by upper-case field name
     QMetaObject::Connection fieldWatch_;

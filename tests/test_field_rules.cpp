@@ -6,6 +6,7 @@
 #include "framework/controls.h"
 #include "framework/dataset.h"
 #include "framework/detail_grid.h"
+#include "framework/form_builder.h"
 #include "kernel/context.h"
 #include "kernel/messages.h"
 #include "registries/marca.h"
@@ -24,11 +25,14 @@ namespace {
 class Janela : public framework::TF_DetailGrid2 {
 public:
     Janela(framework::Dataset *source) : framework::TF_DetailGrid2(nullptr, source) {
-        codigo = addEdit(QStringLiteral("Código"), QStringLiteral("DBEdit1"), QStringLiteral("CODIGO_MARCA"));
-        descricao = addEdit(QStringLiteral("Descrição"), QStringLiteral("DBEdit2"), QStringLiteral("DESCRICAO"));
+        framework::FormBuilder f(this);
+        codigo = f.edit(QStringLiteral("DBEdit1"), QStringLiteral("CODIGO_MARCA"));
+        f.row(QStringLiteral("Código"), {codigo});
+        descricao = f.edit(QStringLiteral("DBEdit2"), QStringLiteral("DESCRICAO"));
+        f.row(QStringLiteral("Descrição"), {descricao});
         nota = new QLineEdit(this);
         nota->setObjectName(QStringLiteral("nota"));
-        addRow(QStringLiteral("Nota"), nota);
+        f.row(QStringLiteral("Nota"), {nota});
         rule(codigo).insertOnly();
         rule(descricao).required(QStringLiteral("Informe a descrição."));
         rule(nota).enabledWhen(
