@@ -1,11 +1,10 @@
 #include "registries/unidade_medida.h"
+#include "registries/unidade_medida_save.h"
 
 #include "framework/dataset.h"
 #include "framework/form_builder.h"
 #include "framework/lookup.h"
 #include "framework/table.h"
-#include "kernel/context.h"
-#include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "kernel/services.h"
 
@@ -35,14 +34,6 @@ const QString kCteLookup =
     QStringLiteral("SELECT /*PRG# 9111*/ codigo_unidade_medida \"Código\", descricao \"Descrição\""
                    " FROM kavro_fis.v_cte_unidade_medida ORDER BY descricao");
 
-// Another unit (neither this abbreviation nor the one the row had when it was read) tied to the
-// same CT-e unit.
-const QString kOtherTiedUnit = QStringLiteral("SELECT codigo_unidade_medida, descricao FROM kavro_mat.unidade_medida"
-                                              " WHERE unidade_medida_cte = :cte"
-                                              "   AND codigo_unidade_medida IS DISTINCT FROM :sigla"
-                                              "   AND codigo_unidade_medida IS DISTINCT FROM :sigla_lida"
-                                              " ORDER BY codigo_unidade_medida");
-
 // The CT-e units, searched by their description (the second lookup dialog).
 Lookup cteLookup() {
     Lookup l;
@@ -56,26 +47,6 @@ Lookup cteLookup() {
 const QString kCte = QStringLiteral("UNIDADE_MEDIDA_CTE");
 const QString kCteDescription = QStringLiteral("DESCRICAO_UNIDADE_CTE");
 
-void beforePost(Dataset &d) {
-    Field &sigla = d.field(QStringLiteral("CODIGO_UNIDADE_MEDIDA"));
-    if (!sigla.isNull())
-        sigla.setValue(sigla.asString().toUpper());
-    const Field &cte = d.field(kCte);
-    if (cte.asString().isEmpty())
-        return;
-    const db::Result other =
-        kernel::moduleConnection().exec(kOtherTiedUnit, {{QStringLiteral("cte"), cte.value()},
-                                                         {QStringLiteral("sigla"), sigla.value()},
-                                                         {QStringLiteral("sigla_lida"), sigla.oldValue()}});
-    if (other.rows() == 0)
-        return;
-    kernel::Messages::warning(QStringLiteral("Operação Não Permitida! A Unidade de Medida \"") +
-                              other.value(0, 0).toString() + u'-' + other.value(0, 1).toString() +
-                              QStringLiteral("\" já está vinculada a esta Unidade de Medida CTe.\r\n"
-                                             "Somente é permitido vincular a Unidade de Medida de CTe a apenas uma "
-                                             "Unidade de Medida!"));
-    kernel::abortSilently();
-}
 } // namespace
 
 TF_Unidade_Medida_Detalhe::TF_Unidade_Medida_Detalhe(QWidget *parent, Dataset *source)
@@ -134,8 +105,10 @@ TF_Unidade_Medida::TF_Unidade_Medida(QWidget *parent) : TF_EntryGrid2(parent) {
                          {{QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("Sigla"), 70},
                           {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 340}});
     enablePrint(DBGrid1);
-    Query1->beforePost = beforePost;
+    rules_ = std::make_unique<UnidadeMedidaSaveRules>(*Query1);
     Detail = new TF_Unidade_Medida_Detalhe(this, Query1);
 }
+
+TF_Unidade_Medida::~TF_Unidade_Medida() = default;
 
 } // namespace registries

@@ -3,9 +3,13 @@
 #include "framework/detail_grid.h"
 #include "framework/entry_grid.h"
 
+#include <memory>
+
 class QToolButton;
 
 namespace registries {
+
+class UnidadeMedidaSaveRules;
 
 class TF_Unidade_Medida_Detalhe : public framework::TF_DetailGrid2 {
     Q_OBJECT
@@ -26,8 +30,12 @@ class TF_Unidade_Medida : public framework::TF_EntryGrid2 {
     Q_OBJECT
 public:
     explicit TF_Unidade_Medida(QWidget *parent = nullptr);
+    ~TF_Unidade_Medida() override;
     framework::Dataset *Query1;
     QTableView *DBGrid1;
+
+private:
+    std::unique_ptr<UnidadeMedidaSaveRules> rules_;
 };
 
 } // namespace registries

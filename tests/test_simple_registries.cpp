@@ -4,11 +4,13 @@
 #include "framework/dataset_model.h"
 #include "framework/lookup.h"
 #include "framework/preview.h"
+#include "framework/refusal.h"
 #include "framework/report.h"
 #include "registries/embalagem.h"
 #include "registries/identificacao.h"
 #include "registries/tipo_conservacao.h"
 #include "registries/unidade_medida.h"
+#include "registries/unidade_medida_save.h"
 #include "shell/erro.h"
 #include "kernel/errors.h"
 #include "kernel/messages.h"
@@ -489,6 +491,75 @@ private Q_SLOTS:
         db->admin(QStringLiteral(
             "UPDATE kavro_mat.unidade_medida SET descricao = 'QUILOGRAMA' WHERE codigo_unidade_medida = 'KG';"
             "UPDATE kavro_mat.unidade_medida SET codigo_unidade_medida = 'M3' WHERE codigo_unidade_medida = 'MC'"));
+    }
+
+    // The units' save rules on a dataset of their own, no window: the abbreviation upper-cased, and
+    // a CT-e unit another unit holds refused with the field to focus, read in one statement; a
+    // unit is never refused by its own row, renamed or not.
+    void unitSaveRulesWithoutAWindow_data() {
+        QTest::addColumn<QString>("existing"); // empty: a new unit
+        QTest::addColumn<QString>("abbreviation");
+        QTest::addColumn<QString>("cte");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<int>("statements");
+        const QString kg = QStringLiteral("Operação Não Permitida! A Unidade de Medida \"KG-QUILOGRAMA\" já está "
+                                          "vinculada a esta Unidade de Medida CTe.\r\nSomente é permitido vincular a "
+                                          "Unidade de Medida de CTe a apenas uma Unidade de Medida!");
+        const struct {
+            const char *row, *existing, *abbreviation, *cte;
+            bool refused;
+        } cases[] = {{"new, no CT-e unit", "", "dz", "", false},
+                     {"new, CT-e unit of another", "", "ql", "01", true},
+                     {"its own CT-e unit", "KG", "KG", "01", false},
+                     {"renamed, its own CT-e unit", "KG", "kgs", "01", false},
+                     {"another's CT-e unit", "M3", "M3", "01", true}};
+        for (const auto &c : cases)
+            QTest::newRow(c.row) << QString::fromLatin1(c.existing) << QString::fromLatin1(c.abbreviation)
+                                 << QString::fromLatin1(c.cte) << (c.refused ? kg : QString()) << (*c.cte ? 1 : 0);
+    }
+    void unitSaveRulesWithoutAWindow() {
+        QFETCH(QString, existing);
+        QFETCH(QString, abbreviation);
+        QFETCH(QString, cte);
+        QFETCH(QString, refusal);
+        QFETCH(int, statements);
+        ModuleSession session(*db);
+        Dataset unidade;
+        unidade.setSql(QStringLiteral("SELECT codigo_unidade_medida, descricao, fator, unidade_medida_cte"
+                                      " FROM kavro_mat.unidade_medida ORDER BY codigo_unidade_medida"));
+        UnidadeMedidaSaveRules rules(unidade);
+        unidade.open();
+        if (existing.isEmpty()) {
+            unidade.append();
+            unidade.setValue(QStringLiteral("DESCRICAO"), QStringLiteral("NOVA"));
+        } else {
+            QVERIFY(unidade.locate(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), existing));
+            unidade.edit();
+        }
+        unidade.setValue(QStringLiteral("CODIGO_UNIDADE_MEDIDA"), abbreviation);
+        unidade.setValue(QStringLiteral("UNIDADE_MEDIDA_CTE"), cte.isEmpty() ? QVariant() : QVariant(cte));
+        const qint64 before = unidade.connection().statementCount();
+        QString message, field;
+        kernel::MsgIcon icon = kernel::MsgIcon::Information;
+        try {
+            unidade.post();
+        } catch (const framework::Refusal &r) {
+            message = r.message();
+            field = r.field();
+            icon = r.icon();
+        }
+        QCOMPARE(unidade.connection().statementCount() - before, qint64(statements));
+        QCOMPARE(message, refusal);
+        if (refusal.isEmpty()) {
+            QVERIFY(!unidade.isEditing());
+            QCOMPARE(unidade.value(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).toString(), abbreviation.toUpper());
+        } else {
+            QVERIFY(unidade.isEditing());
+            QCOMPARE(icon, kernel::MsgIcon::Warning);
+            QCOMPARE(field, QStringLiteral("UNIDADE_MEDIDA_CTE"));
+        }
+        QVERIFY(messages().isEmpty());
+        unidade.cancelUpdates();
     }
 
     void cteCodeLeftEmptyUnknownOrKnown_data() {
