@@ -64,29 +64,42 @@ CREATE TRIGGER endereco_situacao_protegida
     FOR EACH ROW EXECUTE FUNCTION kavro_mat.endereco_situacao_protegida();
 
 -- Warehouses, their addresses and the storage rows in them are written only by logins that may use
--- the warehouse's company (as the windows list them).
+-- the warehouse's company (as the windows list them). A warehouse is checked row by row (its old and
+-- new company); addresses and storage rows once per statement, by the warehouses they name (a
+-- warehouse saved inactive deactivates all its addresses in one statement).
 CREATE OR REPLACE FUNCTION kavro_mat.almoxarifado_empresa_permitida() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
-DECLARE
-    v_almoxarifado integer;
-    v_empresa      integer;
 BEGIN
-    FOR v_almoxarifado, v_empresa IN
-        SELECT x.almoxarifado, x.empresa FROM (VALUES
-            (CASE WHEN TG_OP <> 'INSERT' THEN pg_catalog.to_jsonb(OLD) END),
-            (CASE WHEN TG_OP <> 'DELETE' THEN pg_catalog.to_jsonb(NEW) END)) AS v(linha)
-        CROSS JOIN LATERAL (SELECT (v.linha ->> 'codigo_almoxarifado')::integer AS almoxarifado,
-                                   (v.linha ->> 'codigo_empresa')::integer AS empresa) x
-         WHERE v.linha IS NOT NULL
-    LOOP
-        IF v_empresa IS NULL THEN
-            SELECT a.codigo_empresa INTO v_empresa FROM kavro_mat.almoxarifado a
-             WHERE a.codigo_almoxarifado = v_almoxarifado;
-        END IF;
-        IF v_empresa IS NOT NULL AND kavro.permissao_empresa(v_empresa) <> 1 THEN
-            RAISE EXCEPTION 'Atenção! A empresa do almoxarifado não é permitida ao usuário %.', session_user;
-        END IF;
-    END LOOP;
+    IF TG_OP <> 'INSERT' AND kavro.permissao_empresa(OLD.codigo_empresa) <> 1
+       OR TG_OP <> 'DELETE' AND kavro.permissao_empresa(NEW.codigo_empresa) <> 1 THEN
+        RAISE EXCEPTION 'Atenção! A empresa do almoxarifado não é permitida ao usuário %.', session_user;
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION kavro_mat.almoxarifado_empresa_permitida_linhas() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    v_recusada boolean;
+BEGIN
+    IF TG_OP = 'INSERT' THEN
+        SELECT EXISTS (SELECT 1 FROM kavro_mat.almoxarifado a
+                        WHERE a.codigo_almoxarifado IN (SELECT n.codigo_almoxarifado FROM novos n)
+                          AND kavro.permissao_empresa(a.codigo_empresa) <> 1) INTO v_recusada;
+    ELSIF TG_OP = 'UPDATE' THEN
+        SELECT EXISTS (SELECT 1 FROM kavro_mat.almoxarifado a
+                        WHERE a.codigo_almoxarifado IN (SELECT o.codigo_almoxarifado FROM antigos o
+                                                        UNION SELECT n.codigo_almoxarifado FROM novos n)
+                          AND kavro.permissao_empresa(a.codigo_empresa) <> 1) INTO v_recusada;
+    ELSE
+        SELECT EXISTS (SELECT 1 FROM kavro_mat.almoxarifado a
+                        WHERE a.codigo_almoxarifado IN (SELECT o.codigo_almoxarifado FROM antigos o)
+                          AND kavro.permissao_empresa(a.codigo_empresa) <> 1) INTO v_recusada;
+    END IF;
+    IF v_recusada THEN
+        RAISE EXCEPTION 'Atenção! A empresa do almoxarifado não é permitida ao usuário %.', session_user;
+    END IF;
     RETURN NULL;
 END
 $$;
@@ -94,12 +107,25 @@ $$;
 CREATE TRIGGER almoxarifado_empresa_permitida
     AFTER INSERT OR UPDATE OR DELETE ON kavro_mat.almoxarifado
     FOR EACH ROW EXECUTE FUNCTION kavro_mat.almoxarifado_empresa_permitida();
-CREATE TRIGGER endereco_empresa_permitida
-    AFTER INSERT OR UPDATE OR DELETE ON kavro_mat.endereco_almoxarifado
-    FOR EACH ROW EXECUTE FUNCTION kavro_mat.almoxarifado_empresa_permitida();
-CREATE TRIGGER estoque_empresa_permitida
-    AFTER INSERT OR UPDATE OR DELETE ON kavro_mat.estoque
-    FOR EACH ROW EXECUTE FUNCTION kavro_mat.almoxarifado_empresa_permitida();
+CREATE TRIGGER endereco_empresa_permitida_inclusao AFTER INSERT ON kavro_mat.endereco_almoxarifado
+    REFERENCING NEW TABLE AS novos
+    FOR EACH STATEMENT EXECUTE FUNCTION kavro_mat.almoxarifado_empresa_permitida_linhas();
+CREATE TRIGGER endereco_empresa_permitida_alteracao AFTER UPDATE ON kavro_mat.endereco_almoxarifado
+    REFERENCING OLD TABLE AS antigos NEW TABLE AS novos
+    FOR EACH STATEMENT EXECUTE FUNCTION kavro_mat.almoxarifado_empresa_permitida_linhas();
+CREATE TRIGGER endereco_empresa_permitida_exclusao AFTER DELETE ON kavro_mat.endereco_almoxarifado
+    REFERENCING OLD TABLE AS antigos
+    FOR EACH STATEMENT EXECUTE FUNCTION kavro_mat.almoxarifado_empresa_permitida_linhas();
+CREATE TRIGGER estoque_empresa_permitida_inclusao AFTER INSERT ON kavro_mat.estoque
+    REFERENCING NEW TABLE AS novos
+    FOR EACH STATEMENT EXECUTE FUNCTION kavro_mat.almoxarifado_empresa_permitida_linhas();
+CREATE TRIGGER estoque_empresa_permitida_alteracao AFTER UPDATE ON kavro_mat.estoque
+    REFERENCING OLD TABLE AS antigos NEW TABLE AS novos
+    FOR EACH STATEMENT EXECUTE FUNCTION kavro_mat.almoxarifado_empresa_permitida_linhas();
+CREATE TRIGGER estoque_empresa_permitida_exclusao AFTER DELETE ON kavro_mat.estoque
+    REFERENCING OLD TABLE AS antigos
+    FOR EACH STATEMENT EXECUTE FUNCTION kavro_mat.almoxarifado_empresa_permitida_linhas();
 
 REVOKE ALL ON FUNCTION kavro_mat.endereco_situacao_protegida() FROM PUBLIC;
 REVOKE ALL ON FUNCTION kavro_mat.almoxarifado_empresa_permitida() FROM PUBLIC;
+REVOKE ALL ON FUNCTION kavro_mat.almoxarifado_empresa_permitida_linhas() FROM PUBLIC;
