@@ -11,6 +11,7 @@
 #include "materials/material_detail_history.h"
 #include "materials/material_detail_products.h"
 #include "materials/material_detail_query.h"
+#include "materials/material_detail_storage.h"
 #include "materials/material_list.h"
 #include "materials/material_save.h"
 #include "materials/product_save.h"
@@ -68,6 +69,7 @@ TF_Material_Detalhe::TF_Material_Detalhe(QWidget *parent, Dataset *source) : TF_
     Q_Produto = Produtos->Q_Produto;
     Q_Cota_Produto = Produtos->Q_Cota_Produto;
     Estoque = new EstoqueMaterial(*this);
+    auto *armazenagem = new ArmazenagemMaterial(*this); // the storage rows of "Estoque"
     Historico = new HistoricoMaterial(*this);
     F_Conversao = new TF_Material_Detalhe_Conversao_Unidade(this, Q_Conversao_Unidade, source);
     F_Equivalente = new TF_Material_Detalhe_Unidade_Equivalente(this, Q_Unidade_Equivalente, source);
@@ -93,6 +95,7 @@ TF_Material_Detalhe::TF_Material_Detalhe(QWidget *parent, Dataset *source) : TF_
     };
     Produtos->liga();
     Faturamento->liga();
+    armazenagem->liga();
     declaraRegras();
     instalaCommit();
     FirstTabField = DBEditDesc;
@@ -290,6 +293,7 @@ void TF_Material_Detalhe::buildEstoque(FormBuilder &f) {
     f.end();
 
     Estoque->build(f);
+    findChild<ArmazenagemMaterial *>(QString(), Qt::FindDirectChildrenOnly)->build(f);
     DBEditCustoMercado = f.edit(QStringLiteral("DBEditCustoMercado"), QStringLiteral("CUSTO_MERCADO"), 140);
     f.row(QStringLiteral("Valor Última Compra"), {DBEditCustoMercado});
 }

@@ -127,6 +127,8 @@ void TF_Material_Detalhe::abreFilhos() {
         reabreProdutos();
     if (reabreFornecedores)
         reabreFornecedores();
+    if (reabreArmazenagem)
+        reabreArmazenagem();
     Estoque->abre();
 }
 

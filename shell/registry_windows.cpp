@@ -4,6 +4,7 @@
 
 #include "framework/dataset.h"
 #include "framework/registry_catalogue.h"
+#include "registries/almoxarifado.h"
 #include "registries/embalagem.h"
 #include "registries/identificacao.h"
 #include "registries/linha.h"
@@ -26,6 +27,7 @@ void registraCadastros() {
     registra<::registries::TF_Unidade_Medida>("unidade_medida");
     registra<::registries::TF_Tipo_Conservacao>("tipo_conservacao");
     registra<::registries::TF_Linha>("linha");
+    registra<::registries::TF_Almoxarifado>("almoxarifado");
 }
 
 } // namespace shell
