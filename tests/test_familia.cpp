@@ -231,7 +231,8 @@ private Q_SLOTS:
             type(d, "edtGrupoICMS", QStringLiteral("999"));
             got[QStringLiteral("icms")] = lastMessage();
             got[QStringLiteral("icms chave")] = r->value(QStringLiteral("SEQUENCIAL_GRUPO_ICMS"));
-            got[QStringLiteral("icms foco")] = QApplication::focusWidget()->objectName();
+            got[QStringLiteral("icms foco")] =
+                QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
             type(d, "edtGrupoICMS", QString());
             type(d, "edtTipoEFD", QStringLiteral("ZZ"));
             got[QStringLiteral("efd")] = lastMessage();

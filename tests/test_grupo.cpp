@@ -114,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(list.MainTable->recordCount(), 1);
         QCOMPARE(list.MainTable->value(QStringLiteral("NOME_GRUPO")).toString(),
                  QStringLiteral("PECAS DE CALDEIRA A LENHA (DESATIVADO)"));
-        QCOMPARE(grid->model()->index(0, 3).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+        QCOMPARE(grid->model()->index(0, 3).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
 
         parametro(QStringLiteral("utiliza_grupo_contas"), 1);
         parametro(QStringLiteral("plano_contas_unificado"), 1);
