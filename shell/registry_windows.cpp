@@ -4,8 +4,10 @@
 
 #include "framework/dataset.h"
 #include "framework/registry_catalogue.h"
+#include "groups/grupo.h"
 #include "registries/almoxarifado.h"
 #include "registries/embalagem.h"
+#include "registries/familia.h"
 #include "registries/identificacao.h"
 #include "registries/linha.h"
 #include "registries/marca.h"
@@ -28,6 +30,8 @@ void registraCadastros() {
     registra<::registries::TF_Tipo_Conservacao>("tipo_conservacao");
     registra<::registries::TF_Linha>("linha");
     registra<::registries::TF_Almoxarifado>("almoxarifado");
+    registra<::registries::TF_Familia>("familia");
+    registra<::groups::TF_Grupo>("grupo");
 }
 
 } // namespace shell
