@@ -40,16 +40,30 @@ void postRecordForChild(TF_DetailBase *window) {
 Satellite::Satellite(TF_DetailBase *parent, QTableView *grid, const Declaration &declaration)
     : QObject(grid), parent_(parent), grid_(grid), declaration_(declaration) {
     setObjectName(grid->objectName() + QStringLiteral("_Satellite"));
-    if (declaration_.parentSave == ParentSave::PostWhenNewOrChanged)
+    if (Dataset *rows = declaration_.parentRows) {
+        // The parent is a row of another child grid: posted, or written at once on its own.
+        if (declaration_.parentSave == ParentSave::PostWhenNewOrChanged)
+            saveParent = [rows] {
+                if (rows->isEditing())
+                    rows->post();
+            };
+        else
+            saveParent = [parent, rows] {
+                if (!rows->isEditing())
+                    rows->edit();
+                parent->saveRow(rows);
+            };
+    } else if (declaration_.parentSave == ParentSave::PostWhenNewOrChanged) {
         saveParent = [parent] { postRecordForChild(parent); };
-    else
+    } else {
         saveParent = [parent] { saveRecordForChild(parent); };
+    }
 
     if (const PickedLink *link = declaration_.link) {
         if (declaration_.keys.isEmpty())
             declaration_.keys = {{link->parentColumn(), link->parentColumn().toUpper()}};
         if (!declaration_.pick)
-            declaration_.pick = [parent, link] { return runLookup(link->lookup(), *parent->DataSource, parent); };
+            declaration_.pick = [this, link] { return runLookup(link->lookup(), *parentRecord(), parent_); };
         if (declaration_.insert.isEmpty())
             declaration_.insert = link->insertSql();
         if (declaration_.remove.isEmpty())
@@ -67,7 +81,17 @@ Satellite::Satellite(TF_DetailBase *parent, QTableView *grid, const Declaration 
                 self->copyParentKeys(row);
         };
     if (Dataset *d = declaration_.dataset)
-        connect(d, &Dataset::currentChanged, this, [this](int row) { Q_EMIT currentRowChanged(row); });
+        connect(d, &Dataset::currentChanged, this, [this](int row) {
+            offerButtons();
+            Q_EMIT currentRowChanged(row);
+        });
+    // Rows of another grid's row follow that row.
+    if (Dataset *rows = declaration_.parentRows) {
+        connect(rows, &Dataset::currentChanged, this, [this] { kernel::guarded([this] { reread(); }); });
+        connect(rows, &Dataset::stateChanged, this, [this] { offerButtons(); });
+    } else if (managesButtons() && parent->DataSource) {
+        connect(parent->DataSource, &Dataset::stateChanged, this, [this] { offerButtons(); });
+    }
 
     if (!declaration_.noneMeansAll.objectName.isEmpty()) {
         NoneMeansAll = new QCheckBox(declaration_.noneMeansAll.caption, parent);
@@ -83,9 +107,10 @@ Satellite::Satellite(TF_DetailBase *parent, QTableView *grid, const Declaration 
     for (const SatelliteButton &extra : declaration_.extraButtons)
         Extra << button(extra, {}, {});
 
-    if (declaration_.detail || declaration_.pick) {
+    const bool ownWindow = declaration_.detail || declaration_.openRow;
+    if (ownWindow || declaration_.pick) {
         B_Adiciona = button(declaration_.addButton, QStringLiteral("B_Adiciona"), QStringLiteral("&Adiciona"));
-        if (declaration_.detail)
+        if (ownWindow)
             B_Modifica = button(declaration_.modifyButton, QStringLiteral("B_Modifica"), QStringLiteral("&Modifica"));
         B_Exclui = button(declaration_.removeButton, QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"));
         connect(B_Adiciona, &QToolButton::clicked, this, kernel::guard([this] { add(); }));
@@ -110,7 +135,10 @@ Satellite::Satellite(TF_DetailBase *parent, QTableView *grid, const Declaration 
             QAction *a = Popup->addAction(QString::fromUtf8(item.caption));
             a->setObjectName(grid->objectName() + QString::fromLatin1(item.name));
             // Shown in the menu; the keys themselves are taken by the grid (eventFilter).
-            a->setShortcut(item.key);
+            if (item.button == B_Modifica)
+                a->setShortcuts({item.key, QKeySequence(Qt::Key_Enter)});
+            else
+                a->setShortcut(item.key);
             a->setShortcutContext(Qt::WidgetShortcut);
             grid->addAction(a);
             QToolButton *b = item.button;
@@ -124,6 +152,7 @@ Satellite::Satellite(TF_DetailBase *parent, QTableView *grid, const Declaration 
         grid->installEventFilter(this);
     }
 
+    connect(this, &Satellite::rowsRead, this, &Satellite::offerButtons);
     if (declaration_.rereadAfterParentSave)
         connect(parent, &TF_DetailBase::committed, this, [this](bool deleting) {
             if (!deleting)
@@ -181,11 +210,28 @@ bool Satellite::eventFilter(QObject *watched, QEvent *event) {
     return true;
 }
 
+const Dataset *Satellite::parentRecord() const {
+    return declaration_.parentRows ? declaration_.parentRows : parent_->DataSource;
+}
+
+bool Satellite::hasParentRow() const {
+    const Dataset *record = parentRecord();
+    return record && record->isOpen() && record->currentRow() >= 0;
+}
+
+const Dataset *Satellite::savedRecord() const {
+    if (declaration_.parentRows)
+        return declaration_.parentRows;
+    return parent_->MainTable ? parent_->MainTable : parent_->DataSource;
+}
+
 bool Satellite::parentNeedsSave() const {
-    const Dataset *record = parent_->MainTable ? parent_->MainTable : parent_->DataSource;
+    const Dataset *record = savedRecord();
     if (!record || !record->isOpen() || record->currentRow() < 0)
         return false;
     switch (declaration_.parentSave) {
+    case ParentSave::Never:
+        return false;
     case ParentSave::Always:
         return true;
     case ParentSave::WhenNewOrChanged:
@@ -199,20 +245,50 @@ bool Satellite::parentNeedsSave() const {
     return false;
 }
 
+bool Satellite::managesButtons() const {
+    return declaration_.parentRows || declaration_.parentSave == ParentSave::Never || declaration_.offeredWhen ||
+           declaration_.addWhen || declaration_.rowWhen;
+}
+
+void Satellite::offerButtons() {
+    // A read-only view keeps every button as the view left it.
+    if (!managesButtons() || parent_->readOnlyView())
+        return;
+    bool offered = hasParentRow();
+    if (offered && declaration_.parentSave == ParentSave::Never) {
+        const Dataset *record = savedRecord();
+        offered = record->state() != DatasetState::Insert && (declaration_.parentRows || !parent_->recordIsNew());
+    }
+    offered = offered && (!declaration_.offeredWhen || declaration_.offeredWhen());
+    const bool onRow = offered && (!declaration_.rowWhen || declaration_.rowWhen());
+    if (B_Adiciona)
+        B_Adiciona->setEnabled(offered && (!declaration_.addWhen || declaration_.addWhen()));
+    for (QToolButton *b : {B_Modifica, B_Exclui})
+        if (b)
+            b->setEnabled(onRow);
+}
+
 void Satellite::reread() {
     Dataset *d = declaration_.dataset;
-    const Dataset *record = parent_->DataSource;
+    const bool parentRow = hasParentRow();
+    const Dataset *record = parentRecord();
+    // The current row stays current when it is still there.
+    const QVariant current = !declaration_.rowKey.isEmpty() && d->isOpen() && d->currentRow() >= 0
+                                 ? d->value(declaration_.rowKey)
+                                 : QVariant();
     d->close();
     for (const auto &[param, field] : declaration_.keys)
-        d->setParam(param, record && record->isOpen() && record->currentRow() >= 0 ? record->value(field) : QVariant());
+        d->setParam(param, parentRow ? record->value(field) : QVariant());
     d->open();
+    if (!current.isNull())
+        d->locate(declaration_.rowKey, current);
     Q_EMIT rowsRead();
 }
 
 void Satellite::copyParentKeys(Dataset &row) const {
-    const Dataset *record = parent_->DataSource;
-    if (!record || !record->isOpen() || record->currentRow() < 0)
+    if (!hasParentRow())
         return;
+    const Dataset *record = parentRecord();
     for (const auto &[column, field] : declaration_.keys)
         if (row.findField(column))
             row.setValue(column, record->value(field));
@@ -220,9 +296,10 @@ void Satellite::copyParentKeys(Dataset &row) const {
 
 db::Params Satellite::parentKeys() const {
     db::Params p;
-    const Dataset *record = parent_->DataSource;
+    const bool parentRow = hasParentRow();
+    const Dataset *record = parentRecord();
     for (const auto &[param, field] : declaration_.keys)
-        p.set(param, record && record->isOpen() && record->currentRow() >= 0 ? record->value(field) : QVariant());
+        p.set(param, parentRow ? record->value(field) : QVariant());
     return p;
 }
 
@@ -233,14 +310,41 @@ void Satellite::writeAtOnce(const QString &sql, const db::Params &params) {
     t.commit();
 }
 
+void Satellite::openRow(bool novo) {
+    Dataset *d = declaration_.dataset;
+    try {
+        if (novo)
+            d->append();
+        declaration_.openRow(novo);
+    } catch (...) {
+        if (d->isEditing())
+            d->cancel();
+        reread();
+        throw;
+    }
+    // The window stored what it kept; a row it left unsaved goes.
+    if (d->isEditing())
+        d->cancel();
+    reread();
+}
+
 void Satellite::add() {
-    if (!declaration_.detail && !declaration_.pick)
+    if (!declaration_.detail && !declaration_.openRow && !declaration_.pick)
+        return;
+    if (declaration_.parentRows && !hasParentRow())
         return;
     if (parentNeedsSave() && saveParent)
         saveParent();
     reread();
+    // What the parent's save changed may withdraw the offer (a record that has its row now).
+    if (declaration_.addWhen && !declaration_.addWhen())
+        return;
     if (beforeAdd)
         beforeAdd();
+    if (declaration_.openRow) {
+        openRow(true);
+        return;
+    }
     if (declaration_.detail) {
         declaration_.detail->NovoRegistro(declaration_.dataset);
         if (declaration_.rereadAfterDetail)
@@ -258,7 +362,7 @@ void Satellite::add() {
 
 void Satellite::modify() {
     Dataset *d = declaration_.dataset;
-    if (!declaration_.detail || !d->isOpen() || d->isEmpty())
+    if ((!declaration_.detail && !declaration_.openRow) || !d->isOpen() || d->isEmpty())
         return;
     if (declaration_.modifySavesParent && saveParent) {
         const QVariant row = declaration_.rowKey.isEmpty() ? QVariant() : d->value(declaration_.rowKey);
@@ -269,6 +373,10 @@ void Satellite::modify() {
     } else if (declaration_.parentSave == ParentSave::PostWhenNewOrChanged && saveParent && parentNeedsSave()) {
         saveParent(); // nothing is written: the rows shown stay as they are
     }
+    if (declaration_.openRow) {
+        openRow(false);
+        return;
+    }
     declaration_.detail->AlteraRegistro(d);
     if (declaration_.rereadAfterDetail)
         reread();
@@ -276,10 +384,12 @@ void Satellite::modify() {
 
 void Satellite::remove() {
     Dataset *d = declaration_.dataset;
-    if (!d->isOpen() || d->isEmpty())
+    if (!d->isOpen() || d->isEmpty() || d->isEditing())
         return;
     if (declaration_.detail) {
         declaration_.detail->ExcluiRegistro(d);
+        if (declaration_.openRow)
+            reread();
         return;
     }
     if (!declaration_.pick)

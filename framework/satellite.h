@@ -29,7 +29,10 @@ enum class ParentSave {
     Always,           // every time, even an untouched stored record
     // A new or changed record is posted into its pending changes, not written, and put back in
     // edit, before "Adiciona" and "Modifica": its save writes it later.
-    PostWhenNewOrChanged
+    PostWhenNewOrChanged,
+    // Never: the rows belong to stored records only, and nothing is offered while the record is
+    // new (a product's quotas while the product is not stored yet).
+    Never
 };
 
 // Where a satellite's buttons stand in its box.
@@ -55,6 +58,8 @@ struct SatelliteButton {
 // the detail window on a new row, whose parent key columns (the `keys`) take the parent's values. The grid is re-read
 // by the parent's key when the parent window asks (opening) and, when declared, after each committed save of the
 // parent: never inside the parent's transaction, so rows of a rolled-back save are never shown as saved.
+// The parent may also be the current row of another child grid (`parentRows`): the grid then follows
+// that row, as a product's quotas follow the current product.
 class Satellite : public QObject {
     Q_OBJECT
 public:
@@ -90,6 +95,20 @@ public:
         // `pick`, `insert`, `remove`, `rowKey` and the keys (the parent column <- the parent's
         // field of the same name) unless they are given.
         const PickedLink *link = nullptr;
+        // Rows of another child grid's current row (a product's quotas under the material's
+        // products): the keys are that row's fields, and the grid is read again whenever that row
+        // moves or its rows are read again. Nothing is offered without such a row; "Adiciona"
+        // first stores a new or changed one by `parentSave` (posted into its pending changes for
+        // PostWhenNewOrChanged, else written at once through the window's saveRow).
+        Dataset *parentRows = nullptr;
+        // Opens the row's own window in place of `detail`'s protocol (a window a test replaces):
+        // `novo` on the new row "Adiciona" started (its keys copied), else on the current row. A row
+        // left in edit afterwards is cancelled, and the grid is read again.
+        std::function<void(bool novo)> openRow = {};
+        // When the buttons are offered, beyond the rules above: every button, "Adiciona" (asked
+        // again once the parent is stored: false then stops it), "Modifica" and "Exclui".
+        // Re-evaluated whenever the rows or the parent's row move or are read again.
+        std::function<bool()> offeredWhen = {}, addWhen = {}, rowWhen = {};
     };
 
     // The parent is the window whose record (its DataSource) the rows belong to; the grid is
@@ -133,6 +152,8 @@ public:
 
     // Whether the parent record must be saved before a new row, by the declared rule.
     bool parentNeedsSave() const;
+    // Enables the buttons by the declared rules (a satellite that declares none leaves them be).
+    void offerButtons();
 
 Q_SIGNALS:
     // The grid was read again (opening, a row added or removed): what follows its rows (a "none
@@ -146,6 +167,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The record or row the keys come from: parentRows, else the window's record.
+    const Dataset *parentRecord() const;
+    bool hasParentRow() const;
+    // The record "Adiciona" stores first: parentRows, else the window's record as it saves it.
+    const Dataset *savedRecord() const;
+    bool managesButtons() const;
+    void openRow(bool novo);
     db::Params parentKeys() const;
     void copyParentKeys(Dataset &row) const;
     static void writeAtOnce(const QString &sql, const db::Params &params);
@@ -158,7 +186,7 @@ private:
 };
 
 // Saves the record of a detail window so that a child row can refer to it, and puts it back in
-// edit (the default of Satellite::saveParent).
+// edit (the default of Satellite::saveParent; a child grid's row is written with saveRow).
 void saveRecordForChild(TF_DetailBase *window);
 // Posts the record of a detail window into its pending changes without writing it, and puts it
 // back in edit (the default of Satellite::saveParent for ParentSave::PostWhenNewOrChanged).

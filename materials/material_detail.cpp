@@ -73,6 +73,16 @@ TF_Material_Detalhe::TF_Material_Detalhe(QWidget *parent, Dataset *source) : TF_
     Historico = new HistoricoMaterial(*this);
     F_Conversao = new TF_Material_Detalhe_Conversao_Unidade(this, Q_Conversao_Unidade, source);
     F_Equivalente = new TF_Material_Detalhe_Unidade_Equivalente(this, Q_Unidade_Equivalente, source);
+    // The product window, made once with the material window and reused (the products' grid opens
+    // it); "Adiciona" has started the new row already, so the window opens on it.
+    productRules_ = std::make_unique<ProductSaveRules>(*Q_Produto, source);
+    F_Produto = new TF_Material_Detalhe_Produto(this, Q_Produto, source, productRules_.get());
+    abreJanelaProduto = [this](bool novo) {
+        if (novo)
+            F_Produto->NovoRegistro(Q_Produto);
+        else
+            F_Produto->AlteraRegistro(Q_Produto);
+    };
     build();
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this](int index) { kernel::guarded([this, index] { mudouAba(index); }); });
@@ -83,16 +93,6 @@ TF_Material_Detalhe::TF_Material_Detalhe(QWidget *parent, Dataset *source) : TF_
     });
 
     rules_ = std::make_unique<MaterialSaveRules>(*source, this);
-    productRules_ = std::make_unique<ProductSaveRules>(*Q_Produto, source);
-    // The product window, made once with the material window and reused; "Adiciona" has started
-    // the new row already, so the window opens on it.
-    F_Produto = new TF_Material_Detalhe_Produto(this, Q_Produto, source, productRules_.get());
-    abreJanelaProduto = [this](bool novo) {
-        if (novo)
-            F_Produto->NovoRegistro(Q_Produto);
-        else
-            F_Produto->AlteraRegistro(Q_Produto);
-    };
     Produtos->liga();
     Faturamento->liga();
     armazenagem->liga();

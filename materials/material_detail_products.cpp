@@ -4,22 +4,24 @@
 // Each is a part of its own, composed by the window.
 #include "materials/material_detail_products.h"
 #include "db/connection.h"
-#include "db/transaction.h"
 #include "framework/code_field.h"
 #include "framework/dataset.h"
 #include "framework/form_builder.h"
 #include "framework/lookup.h"
 #include "framework/lookup_catalogue.h"
+#include "framework/picked_link.h"
 #include "framework/refusal.h"
+#include "framework/satellite.h"
+#include "framework/table.h"
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "materials/material_detail.h"
 #include "materials/material_save.h"
+#include "materials/product_detail.h"
 #include "materials/product_generation.h"
 #include "materials/product_save.h"
 #include "materials/product_table.h"
 
-#include <QAction>
 #include <QGroupBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -33,34 +35,42 @@ namespace {
 
 const QString kGerarProduto = QStringLiteral("Gerar Produto");
 const QString kAtualizarProduto = QStringLiteral("Atualizar Produto");
-const QString kDesejaExcluir = QStringLiteral("Deseja excluir registro?");
 
-// The quotas of one product (:sequencial_produto) with the quota's code and description.
-const QString kCotasDoProduto =
-    QStringLiteral("SELECT cp.id_cota_venda_produto, cp.id_cota_venda, cp.sequencial_produto, cv.codigo_cota,\n"
-                   "       cv.descricao\n"
-                   "  FROM kavro_ven.cota_venda_produto cp\n"
-                   "  JOIN kavro_ven.cota_venda cv ON cv.id_cota_venda = cp.id_cota_venda\n"
-                   " WHERE cp.sequencial_produto = :sequencial_produto\n"
-                   " ORDER BY cv.codigo_cota, cp.id_cota_venda_produto");
+// The quotas of the family's line (:familia) that the product (:sequencial_produto of the
+// product's row) does not have yet: "Contendo" on the description.
+Lookup cotasDisponiveis() {
+    Lookup l;
+    l.dialog = Lookup::Second;
+    l.select =
+        QStringLiteral("SELECT cv.codigo_cota \"Código\", cv.descricao \"Descrição\", cv.id_cota_venda \"Sequencial\"\n"
+                       "  FROM kavro_ven.cota_venda cv\n"
+                       "  JOIN kavro_mat.familia f ON f.sequencial_linha = cv.sequencial_linha\n"
+                       " WHERE f.codigo_familia = CAST(:familia AS integer)\n"
+                       "   AND NOT EXISTS (SELECT 1 FROM kavro_ven.cota_venda_produto cp\n"
+                       "                    WHERE cp.id_cota_venda = cv.id_cota_venda\n"
+                       "                      AND cp.sequencial_produto = CAST(:produto AS integer))");
+    l.resultField = 3;
+    l.searchField = 2;
+    l.selectParams = {{QStringLiteral("produto"), QStringLiteral("SEQUENCIAL_PRODUTO")}};
+    return l;
+}
 
-// The quotas of the family's line (:familia) that the product (:produto) does not have yet.
-const QString kCotasDisponiveis =
-    QStringLiteral("SELECT cv.codigo_cota \"Código\", cv.descricao \"Descrição\", cv.id_cota_venda \"Sequencial\"\n"
-                   "  FROM kavro_ven.cota_venda cv\n"
-                   "  JOIN kavro_mat.familia f ON f.sequencial_linha = cv.sequencial_linha\n"
-                   " WHERE f.codigo_familia = CAST(:familia AS integer)\n"
-                   "   AND NOT EXISTS (SELECT 1 FROM kavro_ven.cota_venda_produto cp\n"
-                   "                    WHERE cp.id_cota_venda = cv.id_cota_venda\n"
-                   "                      AND cp.sequencial_produto = CAST(:produto AS integer))");
-
-const QString kInsereCota = QStringLiteral(
-    "INSERT INTO kavro_ven.cota_venda_produto (id_cota_venda_produto, id_cota_venda, sequencial_produto)\n"
-    "VALUES (nextval('kavro_ven.sq_cota_venda_produto'), CAST(:cota AS integer),\n"
-    "        CAST(:produto AS integer))");
-
-const QString kExcluiCota =
-    QStringLiteral("DELETE FROM kavro_ven.cota_venda_produto WHERE id_cota_venda_produto = CAST(:id AS integer)");
+// The quotas of a product: only linked to it and unlinked, one row at a time.
+const PickedLink &cotasDoProduto() {
+    static const PickedLink l =
+        PickedLink(Table(QStringLiteral("kavro_ven.cota_venda_produto"))
+                       .readFrom(QStringLiteral("kavro_ven.cota_venda_produto"), QStringLiteral("CP"))
+                       .join(QStringLiteral("JOIN kavro_ven.cota_venda CV ON CV.id_cota_venda = CP.id_cota_venda"))
+                       .key({QStringLiteral("id_cota_venda_produto")}, KeySource::Sequence,
+                            QStringLiteral("kavro_ven.sq_cota_venda_produto"))
+                       .orderBy(QStringLiteral("CV.codigo_cota, CP.id_cota_venda_produto"))
+                       .columns({"sequencial_produto", "id_cota_venda",
+                                 TableColumn("codigo_cota").readOnly(QStringLiteral("CV.codigo_cota")),
+                                 TableColumn("descricao").readOnly(QStringLiteral("CV.descricao"))}))
+            .parent(QStringLiteral("sequencial_produto"))
+            .linked(QStringLiteral("id_cota_venda"), cotasDisponiveis());
+    return l;
+}
 
 // How many products the family (:familia) makes: its sizes ("T") or its units ("U").
 const QString kItensDaFamilia =
@@ -87,17 +97,6 @@ bool temLinhaEm(const Dataset *d) {
     return d->isOpen() && !d->isEmpty() && d->currentRow() >= 0;
 }
 
-// Writes one statement in a transaction of its own.
-void gravaJa(db::Connection &conn, const QString &sql, const db::Params &params) {
-    db::Transaction t(conn, kSaveLockTimeoutMs);
-    conn.exec(sql, params);
-    t.commit();
-}
-
-QToolButton *botao(FormBuilder &f, const char *name, const char *caption) {
-    return f.button(QString::fromLatin1(name), QString::fromUtf8(caption));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- the products tab
@@ -105,10 +104,7 @@ QToolButton *botao(FormBuilder &f, const char *name, const char *caption) {
 ProdutosMaterial::ProdutosMaterial(TF_Material_Detalhe &window) : QObject(&window), w_(window) {
     setObjectName(QStringLiteral("ProdutosMaterial"));
     Q_Produto = productQuery(&window);
-    Q_Cota_Produto = new Dataset(&window);
-    Q_Cota_Produto->setObjectName(QStringLiteral("Q_Cota_Produto"));
-    Q_Cota_Produto->setSql(kCotasDoProduto);
-    Q_Cota_Produto->setKeyFields({QStringLiteral("id_cota_venda_produto")});
+    Q_Cota_Produto = cotasDoProduto().query(&window, QStringLiteral("Q_Cota_Produto"));
 }
 
 bool ProdutosMaterial::temLinha() const {
@@ -117,46 +113,50 @@ bool ProdutosMaterial::temLinha() const {
 
 void ProdutosMaterial::build(FormBuilder &f) {
     TabSheet4 = f.page(QStringLiteral("TabSheet4"), QStringLiteral("Produtos"));
-    DBGrid3 = f.grid(QStringLiteral("DBGrid3"), Q_Produto,
-                     {{QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Produto"), 110},
-                      {QStringLiteral("SIGLA_TAMANHO"), QStringLiteral("Tam."), 50},
-                      {QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("Descrição"), 280},
-                      {QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("UND."), 50},
-                      {QStringLiteral("CODIGO_BARRA"), QStringLiteral("Código Barras"), 130},
-                      {QStringLiteral("CODIGO_LINHA"), QStringLiteral("Linha"), 60}});
-    f.add(DBGrid3, 2);
-    b_adiciona_produto = botao(f, "b_adiciona_produto", "Adiciona");
-    b_modifica_produto = botao(f, "b_modifica_produto", "Modifica");
-    b_exclui_produto = botao(f, "b_exclui_produto", "Exclui");
-    // The price table of a product comes with its own window, which this module does not have yet:
-    // the button stays hidden until it does.
-    b_tabela_precos = botao(f, "b_tabela_precos", "Tabela Preços");
-    b_tabela_precos->setVisible(false);
-    b_tabela_precos->setEnabled(false);
-    f.row({}, {b_adiciona_produto, b_modifica_produto, b_exclui_produto, b_tabela_precos});
+    // "Adiciona" stores the material first (its own flavour of that save, below) and is offered
+    // only while the material has no product; the price table's window does not exist in this
+    // module yet, so its button stays hidden until it does.
+    SatProduto = f.satellite(QStringLiteral("GroupBoxProdutos"), QString(), QStringLiteral("DBGrid3"),
+                             {.name = QStringLiteral("Produto"),
+                              .dataset = Q_Produto,
+                              .detail = w_.F_Produto,
+                              .keys = {{QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("CODIGO_MATERIAL")}},
+                              .parentSave = ParentSave::Always,
+                              .rowKey = QStringLiteral("SEQUENCIAL_PRODUTO"),
+                              .addButton = {QStringLiteral("b_adiciona_produto"), QStringLiteral("Adiciona")},
+                              .modifyButton = {QStringLiteral("b_modifica_produto"), QStringLiteral("Modifica")},
+                              .removeButton = {QStringLiteral("b_exclui_produto"), QStringLiteral("Exclui")},
+                              .extraButtons = {{QStringLiteral("b_tabela_precos"), QStringLiteral("Tabela Preços")}},
+                              .layout = ButtonLayout::Below,
+                              .openRow = [this](bool novo) { abreProduto(novo); },
+                              .addWhen = [this] { return Q_Produto->isOpen() && Q_Produto->isEmpty(); },
+                              .rowWhen = [this] { return temLinha(); }},
+                             {{QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Produto"), 110},
+                              {QStringLiteral("SIGLA_TAMANHO"), QStringLiteral("Tam."), 50},
+                              {QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("Descrição"), 280},
+                              {QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("UND."), 50},
+                              {QStringLiteral("CODIGO_BARRA"), QStringLiteral("Código Barras"), 130},
+                              {QStringLiteral("CODIGO_LINHA"), QStringLiteral("Linha"), 60}},
+                             2);
+    QToolButton *precos = SatProduto->extraButton(QStringLiteral("b_tabela_precos"));
+    precos->setVisible(false);
+    precos->setEnabled(false);
 
-    GroupBoxCotas = f.box(QStringLiteral("GroupBoxCotas"), QStringLiteral("Cotas"), 1);
-    DBGrid8 = f.grid(QStringLiteral("DBGrid8"), Q_Cota_Produto,
-                     {{QStringLiteral("CODIGO_COTA"), QStringLiteral("Cota"), 80},
-                      {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 300}});
-    f.add(DBGrid8, 1);
-    b_adiciona_cota = botao(f, "b_adiciona_cota", "Adiciona");
-    b_exclui_cota = botao(f, "b_exclui_cota", "Exclui");
-    f.row({}, {b_adiciona_cota, b_exclui_cota});
-    f.end();
-
-    // Enter in the grid, like a double click, modifies the current product.
-    auto *modifica = new QAction(QStringLiteral("&Modifica"), DBGrid3);
-    modifica->setObjectName(QStringLiteral("DBGrid3Modifica"));
-    modifica->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    modifica->setShortcutContext(Qt::WidgetShortcut);
-    DBGrid3->addAction(modifica);
-    auto pressiona = [this] {
-        if (b_modifica_produto->isEnabled())
-            b_modifica_produto->click();
-    };
-    connect(modifica, &QAction::triggered, this, pressiona);
-    connect(DBGrid3, &QTableView::doubleClicked, this, pressiona);
+    // The current product's quotas, written at once; none while the product is not stored.
+    SatCota = f.satellite(QStringLiteral("GroupBoxCotas"), QStringLiteral("Cotas"), QStringLiteral("DBGrid8"),
+                          {.name = QStringLiteral("Cota"),
+                           .dataset = Q_Cota_Produto,
+                           .parentSave = ParentSave::Never,
+                           .pick = [this] { return escolheCota(); },
+                           .addButton = {QStringLiteral("b_adiciona_cota"), QStringLiteral("Adiciona")},
+                           .removeButton = {QStringLiteral("b_exclui_cota"), QStringLiteral("Exclui")},
+                           .layout = ButtonLayout::Below,
+                           .link = &cotasDoProduto(),
+                           .parentRows = Q_Produto,
+                           .offeredWhen = [this] { return aceitaCotas(); }},
+                          {{QStringLiteral("CODIGO_COTA"), QStringLiteral("Cota"), 80},
+                           {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 300}},
+                          1);
 }
 
 void ProdutosMaterial::liga() {
@@ -164,17 +164,8 @@ void ProdutosMaterial::liga() {
     w_.entraAbaProdutos = [this] { geraDaFamilia(); };
     w_.verificaProdutosAoFechar = [this] { return verificaAoFechar(); };
     w_.verificaCotasAoNovo = [this] { return verificaCotasPrincipal(); };
-    connect(Q_Produto, &Dataset::currentChanged, this, [this] {
-        kernel::guarded([this] {
-            abreCotas();
-            habilitaBotoes();
-        });
-    });
-    connect(b_adiciona_produto, &QToolButton::clicked, this, kernel::guard([this] { adiciona(); }));
-    connect(b_modifica_produto, &QToolButton::clicked, this, kernel::guard([this] { modifica(); }));
-    connect(b_exclui_produto, &QToolButton::clicked, this, kernel::guard([this] { exclui(); }));
-    connect(b_adiciona_cota, &QToolButton::clicked, this, kernel::guard([this] { adicionaCota(); }));
-    connect(b_exclui_cota, &QToolButton::clicked, this, kernel::guard([this] { excluiCota(); }));
+    // A product refers to a stored material: the material's own save for a child row.
+    SatProduto->saveParent = [this] { w_.gravaParaFilho(false); };
 }
 
 void ProdutosMaterial::abre() {
@@ -182,115 +173,28 @@ void ProdutosMaterial::abre() {
     // will store) keeps what was typed in it.
     if (Q_Produto->isEditing())
         return;
-    Dataset *material = w_.DataSource;
-    const QVariant atual = temLinha() ? Q_Produto->value(QStringLiteral("SEQUENCIAL_PRODUTO")) : QVariant();
-    Q_Produto->close();
-    Q_Produto->setParam(QStringLiteral("CODIGO_MATERIAL"), material->isOpen() && material->currentRow() >= 0
-                                                               ? material->value(QStringLiteral("CODIGO_MATERIAL"))
-                                                               : QVariant());
-    Q_Produto->open();
-    if (!atual.isNull())
-        Q_Produto->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), atual);
-    abreCotas();
-    habilitaBotoes();
+    SatProduto->reread();
 }
 
-void ProdutosMaterial::abreCotas() {
-    Q_Cota_Produto->close();
-    Q_Cota_Produto->setParam(QStringLiteral("sequencial_produto"),
-                             temLinha() ? Q_Produto->value(QStringLiteral("SEQUENCIAL_PRODUTO")) : QVariant());
-    Q_Cota_Produto->open();
+bool ProdutosMaterial::aceitaCotas() const {
+    return !(Q_Produto->value(QStringLiteral("TIPO")).toString().trimmed() == QLatin1String("U") &&
+             Q_Produto->value(QStringLiteral("QUANTIDADE_CAIXA")).toDouble() != 1);
 }
 
-void ProdutosMaterial::habilitaBotoes() {
-    // A read-only view keeps every button as the view left it.
-    if (w_.readOnlyView())
-        return;
-    const bool tem = temLinha();
-    b_adiciona_produto->setEnabled(Q_Produto->isOpen() && Q_Produto->isEmpty());
-    b_modifica_produto->setEnabled(tem);
-    b_exclui_produto->setEnabled(tem);
-    // A product sold in boxes of a unit family's other units has no quotas of its own.
-    bool cotas = tem;
-    if (tem && Q_Produto->value(QStringLiteral("TIPO")).toString().trimmed() == QLatin1String("U") &&
-        Q_Produto->value(QStringLiteral("QUANTIDADE_CAIXA")).toDouble() != 1)
-        cotas = false;
-    b_adiciona_cota->setEnabled(cotas);
-    b_exclui_cota->setEnabled(cotas);
-}
-
-void ProdutosMaterial::adiciona() {
-    if (!w_.abreJanelaProduto)
-        return;
-    // The product refers to a stored material.
-    w_.gravaParaFilho(false);
-    abre();
-    if (!Q_Produto->isEmpty())
-        return;
-    Q_Produto->append();
-    try {
+void ProdutosMaterial::abreProduto(bool novo) {
+    if (novo)
         iniciaProduto(*Q_Produto, w_.DataSource->value(QStringLiteral("CODIGO_MATERIAL")));
-        w_.abreJanelaProduto(true);
-    } catch (...) {
-        if (Q_Produto->isEditing())
-            Q_Produto->cancel();
-        abre();
-        throw;
-    }
-    // The product window stored what it kept; a row it left unsaved goes.
-    if (Q_Produto->isEditing())
-        Q_Produto->cancel();
-    abre();
+    if (w_.abreJanelaProduto)
+        w_.abreJanelaProduto(novo);
 }
 
-void ProdutosMaterial::modifica() {
-    if (!w_.abreJanelaProduto || !temLinha())
-        return;
-    try {
-        w_.abreJanelaProduto(false);
-    } catch (...) {
-        if (Q_Produto->isEditing())
-            Q_Produto->cancel();
-        abre();
-        throw;
-    }
-    if (Q_Produto->isEditing())
-        Q_Produto->cancel();
-    abre();
-}
-
-void ProdutosMaterial::exclui() {
-    if (!temLinha() || Q_Produto->isEditing())
-        return;
-    if (kernel::Messages::question(kDesejaExcluir) != kernel::MB_Yes)
-        return;
-    excluiRegistro(Q_Produto, {}, QStringLiteral("o produto"));
-    abre();
-}
-
-void ProdutosMaterial::adicionaCota() {
-    if (!b_adiciona_cota->isEnabled() || !temLinha())
-        return;
-    const QVariant produto = Q_Produto->value(QStringLiteral("SEQUENCIAL_PRODUTO"));
-    QVariant cota;
-    if (!pesquisaGlobal2()->Open(kCotasDisponiveis, 3, cota, pgWordSearch, 1, 2,
-                                 {{QStringLiteral("familia"), w_.DataSource->value(QStringLiteral("CODIGO_FAMILIA"))},
-                                  {QStringLiteral("produto"), produto}}) ||
-        cota.isNull())
-        return;
-    gravaJa(Q_Produto->connection(), kInsereCota,
-            {{QStringLiteral("cota"), cota}, {QStringLiteral("produto"), produto}});
-    abreCotas();
-}
-
-void ProdutosMaterial::excluiCota() {
-    if (!b_exclui_cota->isEnabled() || !temLinhaEm(Q_Cota_Produto))
-        return;
-    if (kernel::Messages::question(kDesejaExcluir) != kernel::MB_Yes)
-        return;
-    gravaJa(Q_Cota_Produto->connection(), kExcluiCota,
-            {{QStringLiteral("id"), Q_Cota_Produto->value(QStringLiteral("ID_COTA_VENDA_PRODUTO"))}});
-    abreCotas();
+QVariant ProdutosMaterial::escolheCota() {
+    // The family as the window shows it.
+    const Lookup cotas =
+        Lookup(cotasDoProduto().lookup()).bind(LookupParam(QStringLiteral("familia"), [this](const Dataset &) {
+            return w_.DataSource->value(QStringLiteral("CODIGO_FAMILIA"));
+        }));
+    return runLookup(cotas, *Q_Produto, &w_);
 }
 
 void ProdutosMaterial::geraDaFamilia() {

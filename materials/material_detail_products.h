@@ -13,6 +13,7 @@ class Dataset;
 class DbCheckBox;
 class DbEdit;
 class FormBuilder;
+class Satellite;
 } // namespace framework
 
 namespace materials {
@@ -33,6 +34,10 @@ public:
     framework::Dataset *Q_Produto;
     framework::Dataset *Q_Cota_Produto;
     QWidget *TabSheet4 = nullptr;
+    // The products' grid (its rows open the window's product window) and the current product's
+    // quotas (picked and linked at once).
+    framework::Satellite *SatProduto = nullptr;
+    framework::Satellite *SatCota = nullptr;
 
     // The "Produtos" page, then the window's seams (reopening, closing and "Novo" checks,
     // entering the tab) and the buttons.
@@ -44,13 +49,12 @@ public:
     bool temLinha() const;
 
 private:
-    void adiciona();
-    void modifica();
-    void exclui();
-    void adicionaCota();
-    void excluiCota();
-    void abreCotas();
-    void habilitaBotoes();
+    // The product window on a new row (started with the product's defaults) or the current one.
+    void abreProduto(bool novo);
+    // A quota of the family's line the current product lacks; Null when none was chosen.
+    QVariant escolheCota();
+    // A product sold in boxes of a unit family's other units has no quotas of its own.
+    bool aceitaCotas() const;
     // One product per size or unit of the family, when the tab is entered.
     void geraDaFamilia();
     // Closing and "Novo" of a product material: the principal product's quotas, a product in the
@@ -59,12 +63,6 @@ private:
     bool verificaCotasPrincipal();
 
     TF_Material_Detalhe &w_;
-    QTableView *DBGrid3 = nullptr;
-    QToolButton *b_adiciona_produto = nullptr, *b_modifica_produto = nullptr, *b_exclui_produto = nullptr,
-                *b_tabela_precos = nullptr;
-    QGroupBox *GroupBoxCotas = nullptr;
-    QTableView *DBGrid8 = nullptr;
-    QToolButton *b_adiciona_cota = nullptr, *b_exclui_cota = nullptr;
 };
 
 // The billing product of a material or service ("Faturamento" tab): enabling billing, its line

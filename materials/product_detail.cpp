@@ -1,4 +1,5 @@
-// The product detail window: header, tabs and the controls of the "Geral" tab with its sub-tabs.
+// The product detail window: header, tabs and the controls of the "Geral" tab; its technical sheet
+// and the sub-tabs "Expedição" and "Fiscal" are parts of their own.
 #include "materials/product_detail.h"
 
 #include "framework/code_field.h"
@@ -6,17 +7,14 @@
 #include "framework/form_builder.h"
 #include "framework/lookup_catalogue.h"
 #include "kernel/errors.h"
+#include "materials/product_detail_document.h"
+#include "materials/product_detail_fiscal.h"
+#include "materials/product_detail_shipping.h"
 #include "materials/product_save.h"
 
-#include <QAction>
 #include <QCheckBox>
-#include <QDesktopServices>
-#include <QFileDialog>
-#include <QGroupBox>
-#include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QUrl>
 
 namespace materials {
 
@@ -28,37 +26,6 @@ CodeOptions regraPropria(std::function<void()> exit) {
     CodeOptions o;
     o.exit = std::move(exit);
     return o;
-}
-
-// Technical sheets of finished products, by words of their description; leaving the code fills
-// the description and the sheet's document.
-Lookup fichaTecnica() {
-    Lookup l;
-    l.select = QStringLiteral("SELECT descricao \"Descrição\", codigo_ficha_tecnica \"Código\""
-                              " FROM kavro_pcp.ficha_tecnica WHERE tipo = 'P' AND upper(descricao) LIKE :wordsearch"
-                              " ORDER BY descricao, codigo_ficha_tecnica");
-    l.wordSearch = true;
-    l.check = QStringLiteral("SELECT descricao, caminho_documento FROM kavro_pcp.ficha_tecnica"
-                             " WHERE codigo_ficha_tecnica = :codigo");
-    return l;
-}
-
-// The product's packing (KAVRO_VEN.EMBALAGEM): leaving the code shows its weight and description.
-Lookup embalagemProduto() {
-    Lookup l;
-    l.select = QStringLiteral("SELECT descricao \"Descrição\", id_embalagem \"Código\" FROM kavro_ven.embalagem"
-                              " ORDER BY descricao, id_embalagem");
-    l.check = QStringLiteral("SELECT CAST(to_char(peso, 'FM999999990.000') || ' (' || descricao || ')' AS varchar(80))"
-                             " FROM kavro_ven.embalagem WHERE id_embalagem = :codigo");
-    return l;
-}
-
-// The fiscal classification's dialog with its description in capitals.
-Lookup classificacaoProduto() {
-    Lookup l = lookups::classificacaoFiscal();
-    l.select = QStringLiteral("SELECT codigo_classificacao \"Código\", codigo_ncm \"Código NCM\","
-                              " upper(substr(descricao, 1, 255)) \"Descrição\" FROM kavro_fis.classificacao_fiscal");
-    return l;
 }
 
 } // namespace
@@ -77,8 +44,12 @@ TF_Material_Detalhe_Produto::TF_Material_Detalhe_Produto(QWidget *parent, Datase
     produto->setDisplayFormat(QStringLiteral("VOLUME"), QStringLiteral(",0.00"));
     produto->setDisplayFormat(QStringLiteral("PERCENTUAL_LIMITE_PESO"), QStringLiteral(",0.00"));
 
+    Documento = new DocumentoProduto(*this);
+    Expedicao = new ExpedicaoProduto(*this);
+    Fiscal = new FiscalProduto(*this);
     build();
     declaraRegras();
+    Expedicao->liga();
     // A product is added from the material window only.
     B_Novo->setEnabled(false);
     Novo1->setEnabled(false);
@@ -87,11 +58,6 @@ TF_Material_Detalhe_Produto::TF_Material_Detalhe_Produto(QWidget *parent, Datase
     connect(B_Grava, &QToolButton::clicked, this, kernel::guard([this] { gravaBotao(); }));
     connect(PageControl2, &QTabWidget::currentChanged, this, [this] { kernel::guarded([this] { mudouAba(); }); });
 
-    escolheDocumento = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Documento"), QString(),
-                                            QStringLiteral("SomentePDF (*.pdf)"));
-    };
-    abreDocumento = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     if (Rules) {
         Rules->validaIdiomasGtin = [this](Dataset &) { verificaIdiomasGtin(); };
         Rules->barraDigitada = [this](const Dataset &d) {
@@ -195,29 +161,11 @@ void TF_Material_Detalhe_Produto::buildGeral(FormBuilder &f) {
                 3);
     f.add(DBRadioGroupNatureza);
 
-    CodeField ficha =
-        f.code(QStringLiteral("DBEdit46"), QStringLiteral("CODIGO_FICHA_TECNICA"), QStringLiteral("b_ficha_tecnica"),
-               fichaTecnica(), {QStringLiteral("DESCRICAO_FICHA_TECNICA"), QStringLiteral("CAMINHO_DOCUMENTO")});
-    DBEdit46 = ficha.edit;
-    b_ficha_tecnica = ficha.button;
-    DBEdit46->onExit = [this, exit = DBEdit46->onExit] {
-        exit();
-        mostraNomeDocumento();
-    };
-    f.row(QStringLiteral("Ficha Técnica"), ficha.widgets());
-    B_AnexaDocumento = f.button(QStringLiteral("B_AnexaDocumento"), QStringLiteral("+"));
-    B_RemoveDocumento = f.button(QStringLiteral("B_RemoveDocumento"), QStringLiteral("-"));
-    lblDocumento = f.button(QStringLiteral("lblDocumento"), QStringLiteral("Nenhum"));
-    lblDocumento->setAutoRaise(true);
-    lblDocumento->setCursor(Qt::PointingHandCursor);
-    connect(B_AnexaDocumento, &QToolButton::clicked, this, kernel::guard([this] { anexaDocumento(); }));
-    connect(B_RemoveDocumento, &QToolButton::clicked, this, kernel::guard([this] { removeDocumento(); }));
-    connect(lblDocumento, &QToolButton::clicked, this, kernel::guard([this] { clicaNomeDocumento(); }));
-    f.row(QStringLiteral("Documento"), {B_AnexaDocumento, B_RemoveDocumento, lblDocumento});
+    Documento->build(f);
 
     PageControlGeral = f.innerTabs(QStringLiteral("PageControlGeral"));
-    buildExpedicao(f);
-    buildFiscal(f);
+    Expedicao->build(f);
+    Fiscal->build(f);
     TabSheetEpdv = f.page(QStringLiteral("TabSheetEpdv"), QStringLiteral("ePDV"));
     DBRadioGroupQuantidadeSecundaria = f.radio(
         QStringLiteral("DBRadioGroupQuantidadeSecundaria"), QStringLiteral("EPDV_QUANTIDADE_SECUNDARIA"),
@@ -226,144 +174,6 @@ void TF_Material_Detalhe_Produto::buildGeral(FormBuilder &f) {
     f.add(DBRadioGroupQuantidadeSecundaria);
     f.stretch();
     f.endTabs();
-}
-
-void TF_Material_Detalhe_Produto::buildExpedicao(FormBuilder &f) {
-    TabSheetExpedicao = f.page(QStringLiteral("TabSheetExpedicao"), QStringLiteral("Expedição"));
-    GroupBoxExpedicao = f.box(QStringLiteral("GroupBoxExpedicao"), QString());
-
-    DBEditPesoBruto = f.edit(QStringLiteral("DBEditPesoBruto"), QStringLiteral("PESO_BRUTO"), 100);
-    DBEditPesoLiquido = f.edit(QStringLiteral("DBEditPesoLiquido"), QStringLiteral("PESO_LIQUIDO"), 100);
-    f.row(QStringLiteral("Peso Bruto"), {DBEditPesoBruto, f.label(QStringLiteral("Peso Líquido")), DBEditPesoLiquido});
-    DBEditEspecie = f.edit(QStringLiteral("DBEditEspecie"), QStringLiteral("ESPECIE_VOLUME"), 200);
-    DBEditVolume = f.edit(QStringLiteral("DBEditVolume"), QStringLiteral("VOLUME"), 100);
-    f.row(QStringLiteral("Espécie"), {DBEditEspecie, f.label(QStringLiteral("Volume")), DBEditVolume,
-                                      f.label(QStringLiteral("M")), f.label(QStringLiteral("3"))});
-
-    CodeField embalagem =
-        f.code(QStringLiteral("DBEdit7"), QStringLiteral("ID_EMBALAGEM"), QStringLiteral("b_embalagem"),
-               embalagemProduto(), {QStringLiteral("DESCRICAO_PESO_EMBALAGEM")});
-    DBEdit7 = embalagem.edit;
-    b_embalagem = embalagem.button;
-    b_cad_embalagem = f.registry(QStringLiteral("b_cad_embalagem"), QStringLiteral("Embalagem"),
-                                 QStringLiteral("embalagem"), DBEdit7);
-    f.row(QStringLiteral("Peso Embalagem"), embalagem.widgets() << b_cad_embalagem);
-
-    DBEditQtdPallet = f.edit(QStringLiteral("DBEditQtdPallet"), QStringLiteral("QUANTIDADE_CAIXA_PALLET"), 100);
-    f.row(QStringLiteral("Qtd Caixa/Pç por Pallet/Gancheira"), {DBEditQtdPallet});
-    DBCheckBoxRomaneioComposicao =
-        f.check(QStringLiteral("DBCheckBoxRomaneioComposicao"), QStringLiteral("ROMANEIO_COMPOSICAO"),
-                QStringLiteral("Por Composição Produto"));
-    connect(DBCheckBoxRomaneioComposicao, &QCheckBox::clicked, this, [this](bool on) {
-        if (on)
-            kernel::guarded([this] { verificaComposicao(); });
-    });
-    DBEditQtdPecas = f.edit(QStringLiteral("DBEditQtdPecas"), QStringLiteral("QUANTIDADE_EMBALAGEM"), 100);
-    f.row({}, {DBCheckBoxRomaneioComposicao, f.label(QStringLiteral("Qde Peças Embalagem")), DBEditQtdPecas});
-
-    DBRadioGroupTipoMedida =
-        f.radio(QStringLiteral("DBRadioGroupTipoMedida"), QStringLiteral("TIPO_UNIDADE_EXPEDICAO"),
-                QStringLiteral("Tipo de Medida Padrão"),
-                {{QStringLiteral("Unidade"), QStringLiteral("U")}, {QStringLiteral("Quilos"), QStringLiteral("P")}}, 2);
-    DBRadioGroupFormaPadrao =
-        f.radio(QStringLiteral("DBRadioGroupFormaPadrao"), QStringLiteral("FORMA_EXPEDICAO_PADRAO"),
-                QStringLiteral("Forma Padrão"),
-                {{QStringLiteral("Leitor"), QStringLiteral("L")}, {QStringLiteral("Manual"), QStringLiteral("B")}}, 2);
-    f.row({}, {DBRadioGroupTipoMedida, DBRadioGroupFormaPadrao});
-    DBEditPercentualLimite =
-        f.edit(QStringLiteral("DBEditPercentualLimite"), QStringLiteral("PERCENTUAL_LIMITE_PESO"), 80);
-    DBEditPercentualLimite->setToolTip(
-        QStringLiteral("Liberar a balança para uma nova pesagem ao atingir a porcentagem aqui parametrizada com "
-                       "relação ao peso bruto do produto."));
-    f.row(QStringLiteral("Liberar pesagem com"), {DBEditPercentualLimite, f.label(QStringLiteral("%"))});
-
-    DBCheckBoxEmitirEtiqueta = f.check(QStringLiteral("DBCheckBoxEmitirEtiqueta"), QStringLiteral("EMITIR_ETIQUETA"),
-                                       QStringLiteral("Emitir Etiqueta"));
-    DBCheckBoxPedidoManual =
-        f.check(QStringLiteral("DBCheckBoxPedidoManual"), QStringLiteral("PERMITE_PEDIDO_SEM_LEITOR"),
-                QStringLiteral("Permite Pedido Manual"));
-    connect(DBCheckBoxPedidoManual, &QCheckBox::clicked, this,
-            [this] { kernel::guarded([this] { clicaPedidoManual(); }); });
-    DBCheckBoxProducaoDia =
-        f.check(QStringLiteral("DBCheckBoxProducaoDia"), QStringLiteral("PERMITE_CARREGAR_PRODUCAO_DIA"),
-                QStringLiteral("Permite Carregar Produção Dia "));
-    DBCheckBoxTodasEtiquetas =
-        f.check(QStringLiteral("DBCheckBoxTodasEtiquetas"), QStringLiteral("EXIGE_EXPEDIR_TODAS_ETIQUETAS"),
-                QStringLiteral("Exige Leitura de Todas Etiquetas"));
-    DBCheckBoxMultiplasEtiquetas =
-        f.check(QStringLiteral("DBCheckBoxMultiplasEtiquetas"), QStringLiteral("MULTIPLAS_ETQ_EXPEDICAO"),
-                QStringLiteral("Utiliza Leitura de Múltiplas Etiquetas"));
-    DBCheckBoxPesoBrutoRomaneio =
-        f.check(QStringLiteral("DBCheckBoxPesoBrutoRomaneio"), QStringLiteral("INF_PESO_BRUTO_FECHA_ROMANEIO"),
-                QStringLiteral("Informar Peso Bruto no Fechamento do Romaneio"));
-    f.row({}, {DBCheckBoxEmitirEtiqueta, DBCheckBoxPedidoManual, DBCheckBoxProducaoDia});
-    f.row({}, {DBCheckBoxTodasEtiquetas, DBCheckBoxMultiplasEtiquetas});
-    f.row({}, {DBCheckBoxPesoBrutoRomaneio});
-
-    DBCheckBoxValidarFaixa = f.check(QStringLiteral("DBCheckBoxValidarFaixa"), QStringLiteral("VALIDAR_LIMITE_PESO"),
-                                     QStringLiteral("Validar Faixa Peso"));
-    DBRadioGroupTipoLimite =
-        f.radio(QStringLiteral("DBRadioGroupTipoLimite"), QStringLiteral("TIPO_LIMITE_PESO"), QString(),
-                {{QStringLiteral("Líquido"), QStringLiteral("L")}, {QStringLiteral("Bruto"), QStringLiteral("B")}}, 2);
-    DBEditPesoMinimo = f.edit(QStringLiteral("DBEditPesoMinimo"), QStringLiteral("PESO_EXPED_MINIMO"), 90);
-    DBEditPesoMaximo = f.edit(QStringLiteral("DBEditPesoMaximo"), QStringLiteral("PESO_EXPED_MAXIMO"), 90);
-    f.row({}, {DBCheckBoxValidarFaixa, DBRadioGroupTipoLimite, f.label(QStringLiteral("Minimo")), DBEditPesoMinimo,
-               f.label(QStringLiteral("Máximo")), DBEditPesoMaximo});
-    DBCheckBoxPrefixo2 = f.check(QStringLiteral("DBCheckBoxPrefixo2"), QStringLiteral("UTILIZA_ETQ_PESO_PREFIXO2"),
-                                 QStringLiteral("Utiliza etiqueta de peso (prefixo \"2\") para separar ou expedir"));
-    f.row({}, {DBCheckBoxPrefixo2});
-    f.end();
-    f.stretch();
-}
-
-void TF_Material_Detalhe_Produto::buildFiscal(FormBuilder &f) {
-    TabSheetFiscal = f.page(QStringLiteral("TabSheetFiscal"), QStringLiteral("Fiscal"));
-    GroupBoxFiscal = f.box(QStringLiteral("GroupBoxFiscal"), QString());
-
-    CodeField classificacao =
-        f.code(QStringLiteral("DBEdit16"), QStringLiteral("CODIGO_CLASSIFICACAO_FISCAL"),
-               QStringLiteral("b_classificacao"), classificacaoProduto(), {QStringLiteral("DESCRICAO_CLASSIFICACAO")},
-               regraPropria([this] { saiClassificacao(); }));
-    DBEdit16 = classificacao.edit;
-    b_classificacao = classificacao.button;
-    b_cad_classificacao =
-        f.registry(QStringLiteral("b_cad_classificacao"), QStringLiteral("Classificação Fiscal - Tabela TIPI"),
-                   QStringLiteral("classificacao_fiscal"), DBEdit16);
-    f.row(QStringLiteral("Classificação Fiscal"), classificacao.widgets() << b_cad_classificacao);
-    f.row(QStringLiteral("NCM"), {f.text(QStringLiteral("txt_codigo_ncm"), QStringLiteral("CODIGO_NCM"))});
-    DBCheckBoxDestacaIPI =
-        f.check(QStringLiteral("DBCheckBoxDestacaIPI"), QStringLiteral("DESTACA_IPI_BASE_CALCULO_ICMS"),
-                QStringLiteral("Destaca IPI Base de Cálculo Imposto"));
-    f.row({}, {DBCheckBoxDestacaIPI});
-
-    CodeField icms =
-        f.code(QStringLiteral("dbGrpICMS"), QStringLiteral("CODIGO_GRUPO_ICMS"), QStringLiteral("b_grupo_icms"),
-               lookups::grupoIcms(), {QStringLiteral("DESCRICAO_GRUPO_ICMS")});
-    dbGrpICMS = icms.edit;
-    b_grupo_icms = icms.button;
-    b_cad_icms =
-        f.registry(QStringLiteral("b_cad_icms"), QStringLiteral("Grupo Icms"), QStringLiteral("grupo_icms"), dbGrpICMS);
-    f.row(QStringLiteral("Grupo ICMS"), icms.widgets() << b_cad_icms);
-
-    DBCheckBoxPisCofins = f.check(QStringLiteral("DBCheckBoxPisCofins"), QStringLiteral("SUBSTITUICAO_PIS_COFINS"),
-                                  QStringLiteral("Sustituição Tributária PIS/COFINS "));
-    f.row({}, {DBCheckBoxPisCofins});
-    DBCheckBoxRetencao = f.check(QStringLiteral("DBCheckBoxRetencao"), QStringLiteral("SUBSTITUICAO_RETENCAO"),
-                                 QStringLiteral("Sustituição Tributária Retenção "));
-    f.row({}, {DBCheckBoxRetencao});
-    DBEditValorRetencao = f.edit(QStringLiteral("DBEditValorRetencao"), QStringLiteral("VALOR_UNITARIO_RETENCAO"), 100);
-    DBEditAliquotaRetencao = f.edit(QStringLiteral("DBEditAliquotaRetencao"), QStringLiteral("ALIQUOTA_RETENCAO"), 80);
-    lineRetencao = f.row(QStringLiteral("Valor Unitário"), {DBEditValorRetencao, f.label(QStringLiteral("Alíquota")),
-                                                            DBEditAliquotaRetencao, f.label(QStringLiteral("%"))});
-    DBCheckBoxDiferencaIcms =
-        f.check(QStringLiteral("DBCheckBoxDiferencaIcms"), QStringLiteral("DESCONTA_DIFERENCA_ICMS"),
-                QStringLiteral("Permite Desconto Diferença ICMS "));
-    f.row({}, {DBCheckBoxDiferencaIcms});
-    for (QCheckBox *c :
-         {static_cast<QCheckBox *>(DBCheckBoxRetencao), static_cast<QCheckBox *>(DBCheckBoxDiferencaIcms)})
-        connect(c, &QCheckBox::clicked, this, [this] { kernel::guarded([this] { aplicaRetencao(); }); });
-    f.end();
-    f.stretch();
 }
 
 } // namespace materials

@@ -5,8 +5,6 @@
 #include <QVariant>
 #include <functional>
 
-class QGroupBox;
-class QLabel;
 class QTabWidget;
 class QToolButton;
 
@@ -16,6 +14,9 @@ class FormBuilder;
 
 namespace materials {
 
+class DocumentoProduto;
+class ExpedicaoProduto;
+class FiscalProduto;
 class ProductSaveRules;
 
 // The product detail ("Detalhes Produto"): one product of the material being edited, over the
@@ -41,8 +42,6 @@ public:
     QVariant CodigoProdutoAbertura;
     // The bar code shown when the window opened: a different one at the save was typed here.
     QString CodigoBarraAbertura;
-    // Whether the login may change the packing and tare weights (its employee row), read at opening.
-    int V_PERMITE_ALTERAR_TARA_PRODUTO = 0;
     // Whether the save checks the product's language and GTIN rows (1) or not yet (0): a new product
     // is stored before its rows exist. "Grava" and closing set it to 1.
     int ValidarTabelasFilhasProduto = 1;
@@ -58,12 +57,6 @@ public:
     std::function<int()> contaIdiomas, contaGtin;
     // The sub-tabs of "Informações Complementares"; changing tab selects their first ("Faturamento").
     QTabWidget *PageControlComplementar = nullptr;
-
-    // --- the technical sheet's document: seams a test replaces
-    // Picks a PDF document to attach (empty: cancelled). Default: an open-file dialog.
-    std::function<QString()> escolheDocumento;
-    // Opens a local file with the desktop's program for it. Default: QDesktopServices.
-    std::function<void(const QString &path)> abreDocumento;
 
     // --- header
     framework::DbEdit *DBEdit1;  // CODIGO_PRODUTO
@@ -84,43 +77,21 @@ public:
     framework::DbEdit *DBEditEmbalagem;
     framework::DbMemo *DBMemoObservacao;
     framework::DbRadioGroup *DBRadioGroupNatureza;
-    framework::DbEdit *DBEdit46; // technical sheet
-    QToolButton *b_unidade, *b_unidade_peso, *b_linha, *b_ficha_tecnica;
-    QToolButton *B_AnexaDocumento, *B_RemoveDocumento;
-    QToolButton *lblDocumento; // the document's name; a click opens it
+    QToolButton *b_unidade, *b_unidade_peso, *b_linha;
     QTabWidget *PageControlGeral;
-    QWidget *TabSheetExpedicao, *TabSheetFiscal, *TabSheetEpdv;
-
-    // --- "Expedição"
-    QGroupBox *GroupBoxExpedicao;
-    framework::DbEdit *DBEditPesoBruto, *DBEditPesoLiquido, *DBEditEspecie, *DBEditVolume;
-    framework::DbEdit *DBEdit7; // packing
-    QToolButton *b_embalagem;
-    framework::DbEdit *DBEditQtdPallet, *DBEditQtdPecas, *DBEditPercentualLimite;
-    framework::DbCheckBox *DBCheckBoxRomaneioComposicao;
-    framework::DbRadioGroup *DBRadioGroupTipoMedida, *DBRadioGroupFormaPadrao, *DBRadioGroupTipoLimite;
-    framework::DbCheckBox *DBCheckBoxEmitirEtiqueta, *DBCheckBoxPedidoManual, *DBCheckBoxProducaoDia,
-        *DBCheckBoxTodasEtiquetas, *DBCheckBoxMultiplasEtiquetas, *DBCheckBoxPesoBrutoRomaneio, *DBCheckBoxValidarFaixa,
-        *DBCheckBoxPrefixo2;
-    framework::DbEdit *DBEditPesoMinimo, *DBEditPesoMaximo;
-
-    // --- "Fiscal"
-    QGroupBox *GroupBoxFiscal;
-    framework::DbEdit *DBEdit16; // fiscal classification
-    QToolButton *b_classificacao;
-    framework::DbCheckBox *DBCheckBoxDestacaIPI;
-    framework::DbEdit *dbGrpICMS;
-    QToolButton *b_grupo_icms;
-    framework::DbCheckBox *DBCheckBoxPisCofins, *DBCheckBoxRetencao, *DBCheckBoxDiferencaIcms;
-    framework::DbEdit *DBEditValorRetencao, *DBEditAliquotaRetencao;
-    QWidget *lineRetencao;
+    QWidget *TabSheetEpdv;
+    // The technical sheet and its document, and the sub-tabs "Expedição" and "Fiscal": parts of
+    // their own.
+    DocumentoProduto *Documento;
+    ExpedicaoProduto *Expedicao;
+    FiscalProduto *Fiscal;
 
     // --- "ePDV"
     framework::DbRadioGroup *DBRadioGroupQuantidadeSecundaria;
 
     // The registry buttons that exist when their registry is in the module's registry catalogue
     // (nullptr otherwise).
-    QToolButton *b_cad_unidade, *b_cad_unidade_peso, *b_cad_linha, *b_cad_embalagem, *b_cad_classificacao, *b_cad_icms;
+    QToolButton *b_cad_unidade, *b_cad_unidade_peso, *b_cad_linha;
 
     void Novo() override;
     void FormShow() override;
@@ -136,23 +107,11 @@ public:
     bool principal() const;
     void aplicaVisibilidadeAbas();
     void aplicaPrincipal();
-    void aplicaRetencao();
-    // "Forma Padrão" follows "Permite Pedido Manual" (for a stored product, only for KAVRO_ADMIN).
-    void aplicaFormaPadrao();
-    void clicaPedidoManual();
-    void mostraNomeDocumento();
     // Exit handlers.
     void saiCodigoProduto();
     void geraCodigoBarra();
     void saiUnidadeVenda();
     void saiUnidadeImpressao();
-    void saiClassificacao();
-    // "Por Composição Produto" checked.
-    void verificaComposicao();
-    // The technical sheet's document: "+", "-" and a click on its name.
-    void anexaDocumento();
-    void removeDocumento();
-    void clicaNomeDocumento();
     // The languages and GTIN rows of a type "P" product (the product save's check).
     void verificaIdiomasGtin();
 
@@ -162,16 +121,15 @@ private:
     void declaraRegras();
     void buildHeader(framework::FormBuilder &f);
     void buildGeral(framework::FormBuilder &f);
-    void buildExpedicao(framework::FormBuilder &f);
-    void buildFiscal(framework::FormBuilder &f);
     void mudouAba();
     void gravaBotao();
-    // The sheet the document belongs to; false (after its message) when there is none.
-    bool exigeFichaTecnica();
-    void anexa(const QString &path);
 
     bool validarEan_ = false;
-    bool admin_ = false;
 };
+
+// A product field's value as text, trimmed (empty without a current row).
+QString textoProduto(const framework::Dataset *d, const char *field);
+// Writes a value only when it differs, so that refilling what is shown leaves the record unchanged.
+void poeProduto(framework::Dataset *d, const char *field, const QVariant &v);
 
 } // namespace materials

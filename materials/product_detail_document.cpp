@@ -1,25 +1,44 @@
-// The technical sheet's document in the product window: attaching a PDF to the sheet, removing
-// it, and opening it. Only PDF documents are attached or opened, and a document is opened from a
-// copy in the temporary folder by the desktop's program for it (never through a shell).
+// The technical sheet and its document in the product window's "Geral" tab.
+#include "materials/product_detail_document.h"
+
 #include "db/connection.h"
 #include "db/result.h"
+#include "framework/code_field.h"
 #include "framework/dataset.h"
+#include "framework/form_builder.h"
+#include "framework/lookup_catalogue.h"
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "materials/product_detail.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QToolButton>
+#include <QUrl>
 
 namespace materials {
 
-using framework::Dataset;
+using namespace framework;
 
 namespace {
 
 const QString kNenhum = QStringLiteral("Nenhum");
+
+// Technical sheets of finished products, by words of their description; leaving the code fills
+// the description and the sheet's document.
+Lookup fichaTecnica() {
+    Lookup l;
+    l.select = QStringLiteral("SELECT descricao \"Descrição\", codigo_ficha_tecnica \"Código\""
+                              " FROM kavro_pcp.ficha_tecnica WHERE tipo = 'P' AND upper(descricao) LIKE :wordsearch"
+                              " ORDER BY descricao, codigo_ficha_tecnica");
+    l.wordSearch = true;
+    l.check = QStringLiteral("SELECT descricao, caminho_documento FROM kavro_pcp.ficha_tecnica"
+                             " WHERE codigo_ficha_tecnica = :codigo");
+    return l;
+}
 
 // The last part of a stored path, whichever separator it was written with.
 QString nomeDoCaminho(const QString &path) {
@@ -39,23 +58,54 @@ QString somentePdf(const QString &name) {
 
 } // namespace
 
-void TF_Material_Detalhe_Produto::mostraNomeDocumento() {
-    const QString caminho = DataSource->isOpen() && DataSource->currentRow() >= 0
-                                ? DataSource->value(QStringLiteral("CAMINHO_DOCUMENTO")).toString().trimmed()
+DocumentoProduto::DocumentoProduto(TF_Material_Detalhe_Produto &window) : QObject(&window), w_(window) {
+    setObjectName(QStringLiteral("DocumentoProduto"));
+    escolheDocumento = [this] {
+        return QFileDialog::getOpenFileName(&w_, QStringLiteral("Documento"), QString(),
+                                            QStringLiteral("SomentePDF (*.pdf)"));
+    };
+    abreDocumento = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+}
+
+void DocumentoProduto::build(FormBuilder &f) {
+    CodeField ficha =
+        f.code(QStringLiteral("DBEdit46"), QStringLiteral("CODIGO_FICHA_TECNICA"), QStringLiteral("b_ficha_tecnica"),
+               fichaTecnica(), {QStringLiteral("DESCRICAO_FICHA_TECNICA"), QStringLiteral("CAMINHO_DOCUMENTO")});
+    DBEdit46 = ficha.edit;
+    b_ficha_tecnica = ficha.button;
+    DBEdit46->onExit = [this, exit = DBEdit46->onExit] {
+        exit();
+        mostraNomeDocumento();
+    };
+    f.row(QStringLiteral("Ficha Técnica"), ficha.widgets());
+    B_AnexaDocumento = f.button(QStringLiteral("B_AnexaDocumento"), QStringLiteral("+"));
+    B_RemoveDocumento = f.button(QStringLiteral("B_RemoveDocumento"), QStringLiteral("-"));
+    lblDocumento = f.button(QStringLiteral("lblDocumento"), QStringLiteral("Nenhum"));
+    lblDocumento->setAutoRaise(true);
+    lblDocumento->setCursor(Qt::PointingHandCursor);
+    connect(B_AnexaDocumento, &QToolButton::clicked, this, kernel::guard([this] { anexaDocumento(); }));
+    connect(B_RemoveDocumento, &QToolButton::clicked, this, kernel::guard([this] { removeDocumento(); }));
+    connect(lblDocumento, &QToolButton::clicked, this, kernel::guard([this] { clicaNomeDocumento(); }));
+    f.row(QStringLiteral("Documento"), {B_AnexaDocumento, B_RemoveDocumento, lblDocumento});
+}
+
+void DocumentoProduto::mostraNomeDocumento() {
+    const QString caminho = w_.DataSource->isOpen() && w_.DataSource->currentRow() >= 0
+                                ? w_.DataSource->value(QStringLiteral("CAMINHO_DOCUMENTO")).toString().trimmed()
                                 : QString();
     const QString nome = nomeDoCaminho(caminho);
     lblDocumento->setText(nome.isEmpty() ? kNenhum : nome);
 }
 
-bool TF_Material_Detalhe_Produto::exigeFichaTecnica() {
-    const QVariant ficha = DataSource->value(QStringLiteral("CODIGO_FICHA_TECNICA"));
+bool DocumentoProduto::exigeFichaTecnica() {
+    const QVariant ficha = w_.DataSource->value(QStringLiteral("CODIGO_FICHA_TECNICA"));
     if (!ficha.isNull() && !ficha.toString().trimmed().isEmpty())
         return true;
     kernel::Messages::error(QStringLiteral("É necessário existir uma ficha técnica relacionada ao produto!"));
     return false;
 }
 
-void TF_Material_Detalhe_Produto::anexaDocumento() {
+void DocumentoProduto::anexaDocumento() {
     if (!exigeFichaTecnica())
         return;
     const QString escolhido = escolheDocumento ? escolheDocumento() : QString();
@@ -64,7 +114,7 @@ void TF_Material_Detalhe_Produto::anexaDocumento() {
     anexa(escolhido);
 }
 
-void TF_Material_Detalhe_Produto::anexa(const QString &path) {
+void DocumentoProduto::anexa(const QString &path) {
     const QFileInfo arquivo(path);
     if (!arquivo.isFile()) {
         kernel::Messages::warning(QStringLiteral("O arquivo não foi encontrado!"));
@@ -76,11 +126,11 @@ void TF_Material_Detalhe_Produto::anexa(const QString &path) {
     }
     const QString caminho = arquivo.absoluteFilePath();
     try {
-        const db::Result r = DataSource->connection().exec(
+        const db::Result r = w_.DataSource->connection().exec(
             QStringLiteral("UPDATE kavro_pcp.ficha_tecnica SET caminho_documento = :caminho"
                            " WHERE codigo_ficha_tecnica = CAST(:ficha AS integer)"),
             {{QStringLiteral("caminho"), caminho},
-             {QStringLiteral("ficha"), DataSource->value(QStringLiteral("CODIGO_FICHA_TECNICA"))}});
+             {QStringLiteral("ficha"), w_.DataSource->value(QStringLiteral("CODIGO_FICHA_TECNICA"))}});
         if (r.affectedRows() == 0)
             kernel::fail(QStringLiteral("Ficha técnica inexistente !"));
     } catch (const kernel::Abort &) {
@@ -89,25 +139,25 @@ void TF_Material_Detalhe_Produto::anexa(const QString &path) {
         const QString erro = kernel::currentExceptionMessage();
         kernel::Messages::error(QStringLiteral("Erro ao Anexar o Arquivo. Por favor verifique.\n") + erro);
         lblDocumento->setText(kNenhum);
-        DataSource->setValue(QStringLiteral("CAMINHO_DOCUMENTO"), QVariant());
+        w_.DataSource->setValue(QStringLiteral("CAMINHO_DOCUMENTO"), QVariant());
         return;
     }
     lblDocumento->setText(arquivo.fileName());
-    DataSource->setValue(QStringLiteral("CAMINHO_DOCUMENTO"), caminho);
+    w_.DataSource->setValue(QStringLiteral("CAMINHO_DOCUMENTO"), caminho);
 }
 
-void TF_Material_Detalhe_Produto::removeDocumento() {
+void DocumentoProduto::removeDocumento() {
     if (!exigeFichaTecnica())
         return;
-    DataSource->connection().exec(
+    w_.DataSource->connection().exec(
         QStringLiteral("UPDATE kavro_pcp.ficha_tecnica SET caminho_documento = NULL"
                        " WHERE codigo_ficha_tecnica = CAST(:ficha AS integer)"),
-        {{QStringLiteral("ficha"), DataSource->value(QStringLiteral("CODIGO_FICHA_TECNICA"))}});
+        {{QStringLiteral("ficha"), w_.DataSource->value(QStringLiteral("CODIGO_FICHA_TECNICA"))}});
     lblDocumento->setText(kNenhum);
-    DataSource->setValue(QStringLiteral("CAMINHO_DOCUMENTO"), QVariant());
+    w_.DataSource->setValue(QStringLiteral("CAMINHO_DOCUMENTO"), QVariant());
 }
 
-void TF_Material_Detalhe_Produto::clicaNomeDocumento() {
+void DocumentoProduto::clicaNomeDocumento() {
     if (!exigeFichaTecnica()) {
         lblDocumento->setText(kNenhum);
         return;
@@ -116,7 +166,7 @@ void TF_Material_Detalhe_Produto::clicaNomeDocumento() {
         anexaDocumento();
         return;
     }
-    const QString origem = DataSource->value(QStringLiteral("CAMINHO_DOCUMENTO")).toString().trimmed();
+    const QString origem = w_.DataSource->value(QStringLiteral("CAMINHO_DOCUMENTO")).toString().trimmed();
     const QString nome = nomeDoCaminho(origem);
     if (!pdf(nome)) {
         kernel::Messages::error(somentePdf(nome));

@@ -8,6 +8,9 @@
 #include "kernel/messages.h"
 #include "kernel/services.h"
 #include "materials/product_detail.h"
+#include "materials/product_detail_document.h"
+#include "materials/product_detail_fiscal.h"
+#include "materials/product_detail_shipping.h"
 #include "materials/product_save.h"
 #include "materials/product_table.h"
 
@@ -20,15 +23,12 @@ namespace materials {
 
 using namespace framework;
 
-namespace {
-
-QString texto(const Dataset *d, const char *field) {
+QString textoProduto(const Dataset *d, const char *field) {
     const Field *f = d && d->isOpen() && d->currentRow() >= 0 ? d->findField(QString::fromLatin1(field)) : nullptr;
     return f ? f->asString().trimmed() : QString();
 }
 
-// Writes a value only when it differs, so that refilling what is shown leaves the record unchanged.
-void poe(Dataset *d, const char *field, const QVariant &v) {
+void poeProduto(Dataset *d, const char *field, const QVariant &v) {
     Field *f = d->findField(QString::fromLatin1(field));
     if (!f || !d->isEditing())
         return;
@@ -38,8 +38,6 @@ void poe(Dataset *d, const char *field, const QVariant &v) {
     f->setValue(v);
 }
 
-} // namespace
-
 bool TF_Material_Detalhe_Produto::novo() const {
     return ProductSaveRules::registroNovo(*DataSource);
 }
@@ -48,7 +46,7 @@ bool TF_Material_Detalhe_Produto::principal() const {
     if (!DataSource->isOpen() || DataSource->currentRow() < 0)
         return false;
     return DataSource->value(QStringLiteral("QUANTIDADE_CAIXA")).toDouble() == 1.0 &&
-           texto(DataSource, "CODIGO_UNIDADE_MEDIDA") == texto(Material, "CODIGO_UNIDADE_MEDIDA");
+           textoProduto(DataSource, "CODIGO_UNIDADE_MEDIDA") == textoProduto(Material, "CODIGO_UNIDADE_MEDIDA");
 }
 
 void TF_Material_Detalhe_Produto::Novo() {
@@ -68,7 +66,7 @@ void TF_Material_Detalhe_Produto::FormShow() {
     const bool inserindo = novo();
     // 1.
     CodigoProdutoAbertura = DataSource->value(QStringLiteral("CODIGO_PRODUTO"));
-    CodigoBarraAbertura = texto(DataSource, "CODIGO_BARRA");
+    CodigoBarraAbertura = textoProduto(DataSource, "CODIGO_BARRA");
     aplicaVisibilidadeAbas();
     FirstTabField = DBEdit1;
     // 2.
@@ -81,17 +79,14 @@ void TF_Material_Detalhe_Produto::FormShow() {
         PageControl2->setCurrentWidget(TabSheet1);
     }
     mudouAba();
-    PageControlGeral->setCurrentWidget(TabSheetExpedicao);
+    PageControlGeral->setCurrentWidget(Expedicao->TabSheetExpedicao);
     aplicaPrincipal();
     // 5.
-    aplicaRetencao();
+    Fiscal->aplicaRetencao();
     // 6.
-    const db::Result tara = DataSource->connection().exec(
-        QStringLiteral("SELECT permite_alterar_tara_produto FROM kavro_rh.funcionario"
-                       " WHERE upper(username) = upper(session_user) ORDER BY id_funcionario LIMIT 1"));
-    V_PERMITE_ALTERAR_TARA_PRODUTO = tara.rows() ? tara.value(0, 0).toInt() : 0;
+    Expedicao->leTara();
     // 7.
-    saiClassificacao();
+    Fiscal->saiClassificacao();
     // 8.
     validarEan_ = RetornaParametro(QStringLiteral("VALIDAR_EAN_PRODUTO")).toInt() == 1;
     // 9.
@@ -103,10 +98,9 @@ void TF_Material_Detalhe_Produto::FormShow() {
                       {{QStringLiteral("produto"), DataSource->value(QStringLiteral("SEQUENCIAL_PRODUTO"))}})
                 .rows() > 0;
     // 10.
-    mostraNomeDocumento();
+    Documento->mostraNomeDocumento();
     // 11.
-    admin_ = !inserindo && PossuiRole(QStringLiteral("KAVRO_ADMIN"));
-    aplicaFormaPadrao();
+    Expedicao->aplicaAbertura(inserindo);
 
     ValidarTabelasFilhasProduto = 1;
     // The complementary data's checks run while its tab shows its fields.
@@ -132,13 +126,8 @@ void TF_Material_Detalhe_Produto::aplicaVisibilidadeAbas() {
 void TF_Material_Detalhe_Produto::aplicaPrincipal() {
     // The other products take these values from the principal product when it is saved.
     const bool p = principal();
-    GroupBoxExpedicao->setEnabled(p);
-    GroupBoxFiscal->setEnabled(p);
-}
-
-void TF_Material_Detalhe_Produto::aplicaRetencao() {
-    lineRetencao->setVisible(DataSource->isOpen() && DataSource->currentRow() >= 0 &&
-                             DataSource->value(QStringLiteral("SUBSTITUICAO_RETENCAO")).toInt() == 1);
+    Expedicao->GroupBoxExpedicao->setEnabled(p);
+    Fiscal->GroupBoxFiscal->setEnabled(p);
 }
 
 void TF_Material_Detalhe_Produto::declaraRegras() {
@@ -146,38 +135,10 @@ void TF_Material_Detalhe_Produto::declaraRegras() {
     rule(DBEdit3).insertOnly().with({b_unidade_peso, b_cad_unidade_peso});
     // A bar code the parameter validates is generated, never typed.
     rule(DBEditCodigoBarra).enabledWhen([this] { return !validarEan_; });
-    // The tare, for employees who may change it.
-    rule(DBEdit7)
-        .enabledWhen([this] { return V_PERMITE_ALTERAR_TARA_PRODUTO != 0; })
-        .with({b_embalagem, b_cad_embalagem});
-    // The weight range, when it is validated.
-    for (QWidget *w : {static_cast<QWidget *>(DBRadioGroupTipoLimite), static_cast<QWidget *>(DBEditPesoMinimo),
-                       static_cast<QWidget *>(DBEditPesoMaximo)})
-        rule(w).enabledWhen(
-            [this] {
-                return DataSource->isOpen() && DataSource->currentRow() >= 0 &&
-                       DataSource->value(QStringLiteral("VALIDAR_LIMITE_PESO")).toInt() == 1;
-            },
-            {QStringLiteral("VALIDAR_LIMITE_PESO")});
 }
 
 bool TF_Material_Detalhe_Produto::recordIsNew() const {
     return novo();
-}
-
-void TF_Material_Detalhe_Produto::aplicaFormaPadrao() {
-    const bool permite =
-        DataSource->isOpen() && DataSource->value(QStringLiteral("PERMITE_PEDIDO_SEM_LEITOR")).toInt() == 1;
-    DBRadioGroupFormaPadrao->setEnabled(permite && (novo() || admin_));
-}
-
-void TF_Material_Detalhe_Produto::clicaPedidoManual() {
-    // Users who may not change "Forma Padrão" of a stored product leave it as it is.
-    if (!novo() && !admin_)
-        return;
-    if (DataSource->value(QStringLiteral("PERMITE_PEDIDO_SEM_LEITOR")).toInt() != 1)
-        poe(DataSource, "FORMA_EXPEDICAO_PADRAO", QStringLiteral("L"));
-    aplicaFormaPadrao();
 }
 
 void TF_Material_Detalhe_Produto::mudouAba() {
@@ -189,7 +150,7 @@ void TF_Material_Detalhe_Produto::mudouAba() {
 
 void TF_Material_Detalhe_Produto::saiCodigoProduto() {
     if (DBEdit1->isEnabled() && DBEdit1->isVisible() && novo()) {
-        const QString codigo = texto(DataSource, "CODIGO_PRODUTO");
+        const QString codigo = textoProduto(DataSource, "CODIGO_PRODUTO");
         const bool existe =
             !codigo.isEmpty() &&
             DataSource->connection()
@@ -211,18 +172,18 @@ void TF_Material_Detalhe_Produto::saiCodigoProduto() {
 void TF_Material_Detalhe_Produto::geraCodigoBarra() {
     if (!validarEan_ || !DataSource->isEditing())
         return;
-    if (!texto(DataSource, "CODIGO_BARRA").isEmpty() && !novo())
+    if (!textoProduto(DataSource, "CODIGO_BARRA").isEmpty() && !novo())
         return;
     QString barra;
     try {
-        barra = geraCodigoBarraEan(DataSource->connection(), texto(DataSource, "CODIGO_PRODUTO"));
+        barra = geraCodigoBarraEan(DataSource->connection(), textoProduto(DataSource, "CODIGO_PRODUTO"));
     } catch (const ProductRefusal &r) {
         kernel::Messages::show(r.message(), r.icon());
         if (DBEdit1->isVisible() && DBEdit1->isEnabled())
             DBEdit1->setFocus(Qt::OtherFocusReason);
         kernel::abortSilently();
     }
-    poe(DataSource, "CODIGO_BARRA", barra);
+    poeProduto(DataSource, "CODIGO_BARRA", barra);
 }
 
 namespace {
@@ -241,61 +202,23 @@ QString unidadeCadastrada(db::Connection &connection, const QString &codigo) {
 void TF_Material_Detalhe_Produto::saiUnidadeVenda() {
     if (!DataSource->isEditing())
         return;
-    const QString unidade = unidadeCadastrada(DataSource->connection(), texto(DataSource, "CODIGO_UNIDADE_MEDIDA"));
-    poe(DataSource, "CODIGO_UNIDADE_MEDIDA", unidade.isEmpty() ? QVariant() : QVariant(unidade));
+    const QString unidade =
+        unidadeCadastrada(DataSource->connection(), textoProduto(DataSource, "CODIGO_UNIDADE_MEDIDA"));
+    poeProduto(DataSource, "CODIGO_UNIDADE_MEDIDA", unidade.isEmpty() ? QVariant() : QVariant(unidade));
     // Asked whenever the two differ, an unregistered (emptied) sales unit included.
-    if (!novo() || unidade == texto(DataSource, "CODIGO_UNIDADE_PESO"))
+    if (!novo() || unidade == textoProduto(DataSource, "CODIGO_UNIDADE_PESO"))
         return;
     if (kernel::Messages::question(QStringLiteral("Igualar \"Unidade Venda\" e \"Unidade Impressão Nota\" ?"),
                                    kernel::MB_Ok | kernel::MB_Cancel) == kernel::MB_Ok)
-        poe(DataSource, "CODIGO_UNIDADE_PESO", unidade);
+        poeProduto(DataSource, "CODIGO_UNIDADE_PESO", unidade);
 }
 
 void TF_Material_Detalhe_Produto::saiUnidadeImpressao() {
     if (!DataSource->isEditing())
         return;
-    const QString unidade = unidadeCadastrada(DataSource->connection(), texto(DataSource, "CODIGO_UNIDADE_PESO"));
-    poe(DataSource, "CODIGO_UNIDADE_PESO", unidade.isEmpty() ? QVariant() : QVariant(unidade));
-}
-
-void TF_Material_Detalhe_Produto::saiClassificacao() {
-    if (!DataSource->isOpen() || DataSource->currentRow() < 0)
-        return;
-    const QString codigo = texto(DataSource, "CODIGO_CLASSIFICACAO_FISCAL");
-    QVariant descricao, ncm;
-    int tributacao = 0;
-    if (!codigo.isEmpty()) {
-        const db::Result r = DataSource->connection().exec(
-            QStringLiteral("SELECT upper(substr(descricao, 1, 255)), codigo_ncm, codigo_tipo_tributacao"
-                           " FROM kavro_fis.classificacao_fiscal WHERE codigo_classificacao = :codigo"
-                           " ORDER BY id_classificacao_fiscal LIMIT 1"),
-            {{QStringLiteral("codigo"), codigo}});
-        if (r.rows()) {
-            descricao = r.value(0, 0);
-            ncm = r.value(0, 1);
-            tributacao = r.value(0, 2).toInt();
-        }
-    }
-    poe(DataSource, "DESCRICAO_CLASSIFICACAO", descricao);
-    poe(DataSource, "CODIGO_NCM", ncm);
-    // IPI goes into the tax base only for classifications taxed by the IPI table.
-    const bool ipi = tributacao == 1;
-    DBCheckBoxDestacaIPI->setVisible(ipi);
-    if (!ipi)
-        poe(DataSource, "DESTACA_IPI_BASE_CALCULO_ICMS", 0);
-}
-
-void TF_Material_Detalhe_Produto::verificaComposicao() {
-    const db::Result r = DataSource->connection().exec(
-        QStringLiteral("SELECT 1 FROM kavro_ven.composicao c"
-                       " JOIN kavro_ven.produto p ON p.sequencial_produto = c.sequencial_produto"
-                       " WHERE p.codigo_material = CAST(:material AS integer) LIMIT 1"),
-        {{QStringLiteral("material"), DataSource->value(QStringLiteral("CODIGO_MATERIAL"))}});
-    if (r.rows() > 0)
-        return;
-    kernel::Messages::error(QStringLiteral("ATENÇÃO: Não é possível ativar este parametro pois não há Composições "
-                                           "cadastradas para o produto!"));
-    poe(DataSource, "ROMANEIO_COMPOSICAO", 0);
+    const QString unidade =
+        unidadeCadastrada(DataSource->connection(), textoProduto(DataSource, "CODIGO_UNIDADE_PESO"));
+    poeProduto(DataSource, "CODIGO_UNIDADE_PESO", unidade.isEmpty() ? QVariant() : QVariant(unidade));
 }
 
 // ---------------------------------------------------------------- languages and GTIN rows
@@ -378,7 +301,7 @@ bool TF_Material_Detalhe_Produto::FormCloseQuery() {
     }
     // The material window's list of its products shows the product's code.
     if (Material && Material->isOpen() && Material->isEditing() &&
-        texto(Material, "TIPO_MATERIAL") == QLatin1String("P") && DataSource->currentRow() >= 0)
+        textoProduto(Material, "TIPO_MATERIAL") == QLatin1String("P") && DataSource->currentRow() >= 0)
         if (Field *f = Material->findField(QStringLiteral("CODIGO_PRODUTO")))
             f->setValue(DataSource->value(QStringLiteral("CODIGO_PRODUTO")));
     return true;

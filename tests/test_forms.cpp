@@ -1,7 +1,8 @@
 // The framework's pieces of a detail window, on a real PostgreSQL: code fields declared with the
 // shared lookups (F3, the lookup, the check when the edit is left, with its messages), the
 // registry catalogue behind registry buttons, and child grids declared whole: when a satellite saves
-// or posts its parent first, its declared buttons, box and layout, the parent's key in a new row.
+// or posts its parent first, its declared buttons, box and layout, the parent's key in a new row, and
+// a child grid of another child grid's current row.
 #include "framework/code_field.h"
 #include "framework/dataset.h"
 #include "framework/dataset_grid.h"
@@ -400,6 +401,95 @@ private Q_SLOTS:
                                               " WHERE codigo_unidade_medida = 'UN'")) != QLatin1String("OUTRA"));
         parent.cancel();
         parent.cancelUpdates();
+    }
+
+    // A grid whose parent is another child grid's current row: it follows that row, nothing is
+    // offered without a row (or, where the grid never stores its parent, while the row is new),
+    // and "Adiciona" posts a changed row first, then starts a row with that row's key.
+    void childRowsOfAChildRow() {
+        ModuleSession session(*db);
+        Dialogs handlers;
+        Dataset record, children, grandchildren;
+        record.setSql(QStringLiteral("SELECT 1 AS id"));
+        record.open();
+        children.setSql(QStringLiteral("SELECT v.filho, v.nome FROM (VALUES (1, 'UM'), (2, 'DOIS')) v(filho, nome)"
+                                       " WHERE CAST(:id AS integer) = 1 ORDER BY v.filho"));
+        children.setPageSize(0);
+        grandchildren.setSql(QStringLiteral("SELECT CAST(:filho AS integer) AS filho, g AS neto"
+                                            " FROM generate_series(1, coalesce(CAST(:filho AS integer), 0)) g"));
+        grandchildren.setPageSize(0);
+        TF_DetailGrid2 window(nullptr, &record), child(&window, &grandchildren);
+        child.setObjectName(QStringLiteral("F_Neto"));
+        window.MainTable = &record;
+        FormBuilder f(&window);
+        Satellite *filhos = f.satellite(QStringLiteral("GroupBoxFilhos"), QString(), QStringLiteral("DBGridFilhos"),
+                                        {.name = QStringLiteral("Filho"),
+                                         .dataset = &children,
+                                         .keys = {{QStringLiteral("id"), QStringLiteral("ID")}}},
+                                        {{QStringLiteral("NOME"), QStringLiteral("Nome"), 80}});
+        auto netos = [&](ParentSave rule) {
+            return new Satellite(&window,
+                                 datasetGrid(&window, QStringLiteral("DBGridNetos"), &grandchildren,
+                                             {{QStringLiteral("NETO"), QStringLiteral("Neto"), 80}}),
+                                 {.name = QStringLiteral("Neto"),
+                                  .dataset = &grandchildren,
+                                  .detail = &child,
+                                  .keys = {{QStringLiteral("filho"), QStringLiteral("FILHO")}},
+                                  .parentSave = rule,
+                                  .parentRows = &children});
+        };
+        Satellite *s = netos(ParentSave::PostWhenNewOrChanged);
+        auto rows = [&] {
+            QStringList r;
+            for (int i = 0; i < grandchildren.recordCount(); ++i)
+                r << grandchildren.rowValue(i, 0).toString() + u':' + grandchildren.rowValue(i, 1).toString();
+            return r;
+        };
+
+        // Followed: read with the current row's key, again when the row moves.
+        filhos->reread();
+        QCOMPARE(rows(), QStringList{QStringLiteral("1:1")});
+        QVERIFY(s->B_Adiciona->isEnabled());
+        children.setCurrentRow(1);
+        QCOMPARE(rows(), (QStringList{QStringLiteral("2:1"), QStringLiteral("2:2")}));
+
+        // No row: nothing listed, nothing offered.
+        record.close();
+        filhos->reread();
+        QVERIFY(children.isEmpty());
+        QVERIFY(rows().isEmpty());
+        QVERIFY(!s->B_Adiciona->isEnabled() && !s->B_Modifica->isEnabled() && !s->B_Exclui->isEnabled());
+        record.open();
+        filhos->reread();
+        QVERIFY(s->B_Adiciona->isEnabled());
+
+        // A changed row is posted first (not written); the new row takes its key.
+        children.setCurrentRow(1);
+        children.edit();
+        children.setValue(QStringLiteral("NOME"), QStringLiteral("OUTRO"));
+        QStringList seen;
+        handlers[QStringLiteral("F_Neto")] = [&](QDialog *) {
+            seen << QStringLiteral("%1|%2|%3")
+                        .arg(children.isEditing() ? QStringLiteral("editing") : QStringLiteral("posted"),
+                             QString::number(int(children.updatesPending())),
+                             grandchildren.value(QStringLiteral("FILHO")).toString());
+            grandchildren.cancel();
+        };
+        s->B_Adiciona->click();
+        QCOMPARE(seen, QStringList{QStringLiteral("posted|1|2")});
+        QCOMPARE(children.value(QStringLiteral("NOME")).toString(), QStringLiteral("OUTRO"));
+        children.cancelUpdates();
+        delete s;
+
+        // A grid that never stores its parent offers nothing while the row is new.
+        s = netos(ParentSave::Never);
+        filhos->reread();
+        QVERIFY(s->B_Adiciona->isEnabled());
+        children.append();
+        QVERIFY(!s->B_Adiciona->isEnabled());
+        children.cancel();
+        QVERIFY(s->B_Adiciona->isEnabled());
+        delete s;
     }
 };
 

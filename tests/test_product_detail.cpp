@@ -10,6 +10,9 @@
 #include "kernel/modal.h"
 #include "materials/material_detail_query.h"
 #include "materials/product_detail.h"
+#include "materials/product_detail_document.h"
+#include "materials/product_detail_fiscal.h"
+#include "materials/product_detail_shipping.h"
 #include "materials/product_save.h"
 #include "materials/product_table.h"
 #include "support/testdb.h"
@@ -54,7 +57,7 @@ public:
         produto->open();
         rules = std::make_unique<materials::ProductSaveRules>(*produto, material);
         w = new TF_Material_Detalhe_Produto(&owner, produto, material, rules.get());
-        w->abreDocumento = [this](const QString &path) { abertos << path; };
+        w->Documento->abreDocumento = [this](const QString &path) { abertos << path; };
         dialogs[QStringLiteral("F_Material_Detalhe_Produto")] = [this](QDialog *) {
             if (body)
                 body(w);
@@ -155,11 +158,11 @@ private Q_SLOTS:
             unidade = child<QLineEdit>(w, QStringLiteral("DBEdit17"))->text();
             impressao = child<QLineEdit>(w, QStringLiteral("DBEdit3"))->text();
             linha = child<QLineEdit>(w, QStringLiteral("DBEdit23"))->text();
-            documento = w->lblDocumento->text();
+            documento = w->Documento->lblDocumento->text();
             novoHabilitado = w->B_Novo->isEnabled() || w->Novo1->isEnabled();
-            expedicao = w->GroupBoxExpedicao->isEnabled() && w->GroupBoxFiscal->isEnabled();
+            expedicao = w->Expedicao->GroupBoxExpedicao->isEnabled() && w->Fiscal->GroupBoxFiscal->isEnabled();
             impressaoEditavel = w->DBEdit3->isEnabled();
-            retencaoVisivel = w->lineRetencao->isVisible();
+            retencaoVisivel = w->Fiscal->lineRetencao->isVisible();
             QCOMPARE(w->windowTitle(), QStringLiteral("Detalhes Produto"));
             QCOMPARE(w->PageControl2->currentWidget(), w->TabSheet1);
             QCOMPARE(QApplication::focusWidget(), w->DBEdit1);
@@ -193,7 +196,7 @@ private Q_SLOTS:
         bool fechou = false;
         t.novo([&](TF_Material_Detalhe_Produto *w) {
             w->PageControl2->setCurrentWidget(w->TabSheetGtin);
-            w->PageControlGeral->setCurrentWidget(w->TabSheetFiscal);
+            w->PageControlGeral->setCurrentWidget(w->Fiscal->TabSheetFiscal);
             child<QToolButton>(w, QStringLiteral("B_Grava"))->click();
             aba = w->PageControl2->currentWidget();
             subAba = w->PageControlGeral->currentWidget();
@@ -206,8 +209,8 @@ private Q_SLOTS:
         QCOMPARE(kernel::Messages::history().first().caption, materials::kTituloAdvertencia);
         QCOMPARE(kernel::Messages::history().first().icon, kernel::MsgIcon::Warning);
         QCOMPARE(aba, t.w->TabSheet1);
-        QCOMPARE(subAba, t.w->TabSheetExpedicao);
-        QCOMPARE(foco, t.w->DBEditEspecie);
+        QCOMPARE(subAba, t.w->Expedicao->TabSheetExpedicao);
+        QCOMPARE(foco, t.w->Expedicao->DBEditEspecie);
         QVERIFY(fechou);
         QCOMPARE(valor(QStringLiteral("SELECT concat_ws('|', codigo_produto, especie_volume, sequencial_grupo_icms)"
                                       " FROM kavro_ven.produto WHERE codigo_material = %1")
@@ -264,12 +267,12 @@ private Q_SLOTS:
         QVariant destaca;
         QString descricao, ncm;
         t.novo([&](TF_Material_Detalhe_Produto *w) {
-            w->PageControlGeral->setCurrentWidget(w->TabSheetFiscal);
+            w->PageControlGeral->setCurrentWidget(w->Fiscal->TabSheetFiscal);
             type(w, QStringLiteral("DBEdit16"), QStringLiteral("16010000"));
-            visivelIpi = w->DBCheckBoxDestacaIPI->isVisible();
-            w->DBCheckBoxDestacaIPI->click();
+            visivelIpi = w->Fiscal->DBCheckBoxDestacaIPI->isVisible();
+            w->Fiscal->DBCheckBoxDestacaIPI->click();
             type(w, QStringLiteral("DBEdit16"), QStringLiteral("02013000"));
-            visivelOutra = w->DBCheckBoxDestacaIPI->isVisible();
+            visivelOutra = w->Fiscal->DBCheckBoxDestacaIPI->isVisible();
             destaca = w->DataSource->value(QStringLiteral("DESTACA_IPI_BASE_CALCULO_ICMS"));
             descricao = w->DataSource->value(QStringLiteral("DESCRICAO_CLASSIFICACAO")).toString();
             ncm = w->DataSource->value(QStringLiteral("CODIGO_NCM")).toString();
@@ -367,7 +370,7 @@ private Q_SLOTS:
         QStringList semFicha, naoPdf;
         QString nome, caminhoGravado, nomeAposRemover, caminhoAposRemover;
         t.novo([&](TF_Material_Detalhe_Produto *w) {
-            w->escolheDocumento = [&] { return escolhido; };
+            w->Documento->escolheDocumento = [&] { return escolhido; };
             child<QToolButton>(w, QStringLiteral("B_AnexaDocumento"))->click();
             semFicha = messages();
             type(w, QStringLiteral("DBEdit46"), QStringLiteral("9100"));
@@ -378,16 +381,16 @@ private Q_SLOTS:
             naoPdf = messages();
             escolhido = pdf;
             child<QToolButton>(w, QStringLiteral("B_AnexaDocumento"))->click();
-            nome = w->lblDocumento->text();
+            nome = w->Documento->lblDocumento->text();
             caminhoGravado = valor(QStringLiteral("SELECT caminho_documento FROM kavro_pcp.ficha_tecnica"
                                                   " WHERE codigo_ficha_tecnica = 9100"));
             child<QToolButton>(w, QStringLiteral("lblDocumento"))->click();
             // A document stored as something else than a PDF is not opened.
             w->DataSource->setValue(QStringLiteral("CAMINHO_DOCUMENTO"), txt);
-            w->mostraNomeDocumento();
+            w->Documento->mostraNomeDocumento();
             child<QToolButton>(w, QStringLiteral("lblDocumento"))->click();
             child<QToolButton>(w, QStringLiteral("B_RemoveDocumento"))->click();
-            nomeAposRemover = w->lblDocumento->text();
+            nomeAposRemover = w->Documento->lblDocumento->text();
             caminhoAposRemover =
                 valor(QStringLiteral("SELECT coalesce(caminho_documento, '(null)')"
                                      " FROM kavro_pcp.ficha_tecnica WHERE codigo_ficha_tecnica = 9100"));
@@ -415,9 +418,9 @@ private Q_SLOTS:
         bool marcado = true;
         QStringList avisos;
         t.novo([&](TF_Material_Detalhe_Produto *w) {
-            w->DBCheckBoxRomaneioComposicao->click();
+            w->Expedicao->DBCheckBoxRomaneioComposicao->click();
             romaneio = w->DataSource->value(QStringLiteral("ROMANEIO_COMPOSICAO"));
-            marcado = w->DBCheckBoxRomaneioComposicao->isChecked();
+            marcado = w->Expedicao->DBCheckBoxRomaneioComposicao->isChecked();
             avisos = messages();
             answer({kernel::MB_No});
             kernel::Messages::clearHistory();
@@ -524,8 +527,8 @@ private Q_SLOTS:
         Tela t(m);
         bool expedicao = true, fiscal = true;
         t.altera([&](TF_Material_Detalhe_Produto *w) {
-            expedicao = w->GroupBoxExpedicao->isEnabled();
-            fiscal = w->GroupBoxFiscal->isEnabled();
+            expedicao = w->Expedicao->GroupBoxExpedicao->isEnabled();
+            fiscal = w->Fiscal->GroupBoxFiscal->isEnabled();
         });
         QVERIFY(!expedicao);
         QVERIFY(!fiscal);
@@ -561,10 +564,10 @@ private Q_SLOTS:
             {
                 Tela t(m);
                 t.altera([&](TF_Material_Detalhe_Produto *w) {
-                    forma = w->DBRadioGroupFormaPadrao->isEnabled();
-                    tara = w->DBEdit7->isEnabled();
-                    w->DBCheckBoxPedidoManual->click();
-                    formaAposDesmarcar = w->DBRadioGroupFormaPadrao->isEnabled();
+                    forma = w->Expedicao->DBRadioGroupFormaPadrao->isEnabled();
+                    tara = w->Expedicao->DBEdit7->isEnabled();
+                    w->Expedicao->DBCheckBoxPedidoManual->click();
+                    formaAposDesmarcar = w->Expedicao->DBRadioGroupFormaPadrao->isEnabled();
                     valorAposDesmarcar = w->DataSource->value(QStringLiteral("FORMA_EXPEDICAO_PADRAO")).toString();
                     answer({kernel::MB_No});
                 });
@@ -573,7 +576,7 @@ private Q_SLOTS:
                 // A new product: "Forma Padrão" follows the box for everyone.
                 Tela t(m);
                 t.novo([&](TF_Material_Detalhe_Produto *w) {
-                    novaForma = w->DBRadioGroupFormaPadrao->isEnabled();
+                    novaForma = w->Expedicao->DBRadioGroupFormaPadrao->isEnabled();
                     answer({kernel::MB_No});
                 });
             }
