@@ -1,5 +1,6 @@
 // The simple registries (identifications, packagings, units of measure, conservation types): their
 // own defaults, save rules and refusals, driven through their windows against the demo database.
+#include "db/connection.h"
 #include "framework/dataset.h"
 #include "framework/dataset_model.h"
 #include "framework/lookup.h"
