@@ -10,6 +10,7 @@
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "kernel/modal.h"
+#include "registries/almoxarifado_tables.h"
 #include "support/testdb.h"
 #include "support/ui.h"
 
@@ -57,31 +58,8 @@ public:
     }
 };
 
-// The storage addresses' block and unblock: reasons by action, a note, the history row written
-// by the dialog.
-BlockDeclaration bloqueioEndereco() {
-    BlockDeclaration d;
-    d.reasonTable = QStringLiteral("kavro_mat.motivo_bloqueio_endereco");
-    d.reasonKey = QStringLiteral("id_motivo_bloqueio_endereco");
-    d.reasonAction = QStringLiteral("acao");
-    d.tag = QStringLiteral("/*PRG # 1467*/");
-    d.descriptionTitle = QStringLiteral("Motivo");
-    d.name = QStringLiteral("F_CamaraDetalheBloqueioDesbloqueio");
-    d.blockCaption = QStringLiteral("Informe o Motivo do Bloqueio");
-    d.unblockCaption = QStringLiteral("Informe o Motivo do Desbloqueio");
-    d.reasonEdit = QStringLiteral("Edt_Motivo");
-    d.reasonButton = QStringLiteral("Btn_Motivo");
-    d.reasonText = QStringLiteral("txt_Motivo");
-    d.noteMemo = QStringLiteral("Memo_Observacao");
-    d.cancelCaption = QStringLiteral("&Cancelar");
-    d.missingReason = QStringLiteral("O Campo Motivo deve ser informado. Por favor verifique.");
-    d.missingReasonIcon = kernel::MsgIcon::Error;
-    d.unknownReason = QStringLiteral("Motivo inválido ou não cadastrado.");
-    d.missingNote = QStringLiteral("O Campo Observação deve ser informado. Por favor verifique.");
-    d.writeHistory = QStringLiteral("SELECT /*PRG # 1467*/ kavro_mat.pkg_endereco_almoxarifado__registra_bloqueio("
-                                    ":chave, :motivo, :tipo, :observacao)");
-    return d;
-}
+// The storage addresses' block and unblock, as the warehouse window declares it.
+using registries::bloqueioEndereco;
 
 QStringList column(Dataset *q, int index) {
     q->fetchAll();
