@@ -46,7 +46,8 @@ SELECT 20000000 + n, 'MATERIAL DE CARGA ' || n, 'M', 1000 + 1 + n % 200, 1 + n %
                  .arg(materials));
     for (const auto &index : indexes)
         db.admin(index.second);
-    db.admin(QStringLiteral("VACUUM ANALYZE kavro_mat.material; ANALYZE kavro_mat.familia; ANALYZE kavro_mat.grupo"));
+    db.admin(QStringLiteral("VACUUM ANALYZE kavro_mat.material"));
+    db.admin(QStringLiteral("ANALYZE kavro_mat.familia; ANALYZE kavro_mat.grupo"));
 }
 
 void print(const char *what, double module, double raw, const char *rawWhat) {
@@ -142,7 +143,8 @@ int main(int argc, char **argv) {
     }
     print("group save with its publication (window)", bench::median(saveModule), bench::median(bare),
           "bare HTTP round trip");
-    std::printf("publications received: %d of %d saves\n", int(receiver.requests().size()), runs);
+    std::printf("requests received: %d (%d saves' publications and as many bare round trips)\n",
+                int(receiver.requests().size()), runs);
     PQfinish(raw);
     return 0;
 }
