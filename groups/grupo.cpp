@@ -263,9 +263,8 @@ void TF_Grupo_Detalhe::buildConsumo(FormBuilder &f) {
     RadioButton3 = radio(TabConsumoConta, QStringLiteral("RadioButton3"), QStringLiteral("Conta Contábil Única"));
     RadioButton4 = radio(TabConsumoConta, QStringLiteral("RadioButton4"), QStringLiteral("Diversos"));
     f.row({}, {RadioButton6, RadioButton3, RadioButton4});
-    EmpenhoConta =
-        f.code(QStringLiteral("DBEdit10"), QStringLiteral("CODIGO_EMPENHO"), QStringLiteral("SpeedButton4"),
-               empenho(true), {QStringLiteral("DESCRICAO")}, descricao(QStringLiteral("txt_conta_consumo")));
+    EmpenhoConta = f.code(QStringLiteral("DBEdit10"), QStringLiteral("CODIGO_EMPENHO"), QStringLiteral("SpeedButton4"),
+                          empenho(true), {QStringLiteral("DESCRICAO")}, descricao(QStringLiteral("txt_conta_consumo")));
     f.row(QStringLiteral("Conta Contábil"), EmpenhoConta.widgets());
     cxGrid1 = f.grid(QStringLiteral("cxGrid1"), Q_ObjetoEmpenho, colunas);
     f.add(cxGrid1, 1);
@@ -370,6 +369,8 @@ void TF_Grupo::FormShow() {
             c.visible = false;
     if (auto *m = qobject_cast<DatasetModel *>(DBGrid1->model()))
         m->setColumns(columns);
+    for (int i = 0; i < columns.size(); ++i)
+        DBGrid1->setColumnHidden(i, !columns[i].visible);
 }
 
 void TF_Grupo::B_NovoClick() {

@@ -23,7 +23,6 @@ namespace {
 const Table &familias() {
     static const Table t =
         Table(QStringLiteral("kavro_mat.familia"))
-            .tag(QStringLiteral("/*PRG#1681*/"))
             .readFrom(QStringLiteral("kavro_mat.familia"), QStringLiteral("F"))
             .join(QStringLiteral("LEFT JOIN kavro_mat.almoxarifado A ON A.codigo_almoxarifado = F.codigo_almoxarifado"))
             .join(QStringLiteral(
@@ -107,7 +106,6 @@ bool vazio(const QVariant &v) {
 TF_Familia_Detalhe::TF_Familia_Detalhe(QWidget *parent, Dataset *familias) : TF_DetailGrid2(parent, familias) {
     setObjectName(QStringLiteral("F_Familia_Detalhe"));
     setWindowTitle(QStringLiteral("Detalhes Família"));
-    setProgramTag(this, QStringLiteral("/*PRG#1681*/"));
     FormBuilder f(this);
     f.panel(QStringLiteral("Panel1"));
     DBEdit12 = f.edit(QStringLiteral("DBEdit12"), QStringLiteral("CODIGO_FAMILIA"), 110);

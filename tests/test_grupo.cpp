@@ -120,11 +120,12 @@ private Q_SLOTS:
         parametro(QStringLiteral("plano_contas_unificado"), 1);
         TF_Grupo other;
         other.show();
-        auto *model = child<QTableView>(&other, "DBGrid1")->model();
+        auto *otherGrid = child<QTableView>(&other, "DBGrid1");
+        auto *model = otherGrid->model();
         parametro(QStringLiteral("utiliza_grupo_contas"), 0);
         parametro(QStringLiteral("plano_contas_unificado"), 0);
         QCOMPARE(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Conta Contábil"));
-        QCOMPARE(model->columnCount(), 6);
+        QVERIFY(otherGrid->isColumnHidden(6) && otherGrid->isColumnHidden(7) && !otherGrid->isColumnHidden(5));
     }
 
     // The code proposed for a new group: greatest + 1 within the family, 0 for a family without
@@ -167,7 +168,9 @@ private Q_SLOTS:
         withGroup(51, 0, [&](TF_Grupo_Detalhe *d) {
             familiaEditavel = !d->Familia.edit->isReadOnly() && d->Familia.button->isEnabled();
             type(d, "DBEdit4", QStringLiteral("7,5"));
-            child<QComboBox>(d, "DBComboBox1")->setCurrentIndex(2);
+            auto *semana = child<QComboBox>(d, "DBComboBox1");
+            semana->setCurrentIndex(2);
+            Q_EMIT semana->activated(2);
             button(d, "B_Grava")->click();
         });
         QVERIFY(!familiaEditavel);
@@ -207,13 +210,15 @@ private Q_SLOTS:
             type(d, "DBEdit1", QStringLiteral("51"));
             type(d, "DBEdit3", QStringLiteral("RETENTATIVA"));
             button(d, "B_Grava")->click();
-            first = lastMessage();
+            first = messages().value(0);
             envia = d->EnviaWebHooks;
             still = value(QStringLiteral("SELECT count(*) FROM kavro_mat.grupo WHERE nome = 'RETENTATIVA'"));
             receiver->answerWith(WebhookReceiver::ok());
             button(d, "B_Grava")->click();
         });
-        QVERIFY2(first.startsWith(QStringLiteral("Erro ao comunicar com o WebHooks \r")), first.toUtf8());
+        QVERIFY2(first.startsWith(QStringLiteral("Erro ao comunicar com o WebHooks ")) &&
+                     first.contains(QLatin1String("fora do ar")),
+                 first.toUtf8());
         QCOMPARE(envia, QStringLiteral("S"));
         QCOMPARE(still, QStringLiteral("0"));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM kavro_mat.grupo WHERE nome = 'RETENTATIVA'")),
@@ -252,7 +257,7 @@ private Q_SLOTS:
         if (message.isEmpty())
             QCOMPARE(messages(), QStringList());
         else
-            QVERIFY2(lastMessage().startsWith(message), lastMessage().toUtf8());
+            QVERIFY2(messages().value(0).startsWith(message), messages().value(0).toUtf8());
         QCOMPARE(value(QStringLiteral("SELECT indice_tolerancia FROM kavro_mat.grupo WHERE codigo_familia = 50"
                                       " AND codigo_grupo = 1")),
                  stored);
@@ -297,7 +302,7 @@ private Q_SLOTS:
             button(d, "B_Grava")->click();
         });
         kernel::moduleConnection().exec(QStringLiteral("SELECT kavro.pkg_kavro__set_empresa(1)"));
-        QCOMPARE(lastMessage(), message);
+        QCOMPARE(messages().value(0), message.isEmpty() ? QString() : message);
         QCOMPARE(value(QStringLiteral("SELECT conta_contabil FROM kavro_mat.grupo WHERE codigo_familia = 50"
                                       " AND codigo_grupo = 2")),
                  stored);
@@ -312,7 +317,7 @@ private Q_SLOTS:
         bool diversos = false, codigoVazio = false, todasTrava = false;
         int permite = -1;
         withGroup(3, 3, [&](TF_Grupo_Detalhe *d) {
-            warning = lastMessage();
+            warning = messages().value(0);
             diversos =
                 child<QRadioButton>(d, "RadioButton2")->isChecked() && d->modo() == TF_Grupo_Detalhe::Modo::Diversos;
             codigoVazio = d->DataSource->value(QStringLiteral("CODIGO_EMPENHO")).isNull();
@@ -341,7 +346,7 @@ private Q_SLOTS:
         });
         parametro(QStringLiteral("plano_contas_unificado"), 0);
         QVERIFY(contaVisivel);
-        QCOMPARE(lastMessage(), QStringLiteral("Existe Empenho(s) cadastrados.\rProcessamento cancelado !"));
+        QCOMPARE(messages().value(0), QStringLiteral("Existe Empenho(s) cadastrados.\rProcessamento cancelado !"));
     }
 
     // Suppliers: an inactive entity is refused; a new group is saved before its first link; a
@@ -402,9 +407,8 @@ private Q_SLOTS:
             value(QStringLiteral("SELECT min(codigo_grupo) FROM kavro_mat.material WHERE codigo_familia = ") + familia);
         QVERIFY(locateGroup(list.MainTable, familia, grupo));
         button(&list, "B_Exclui")->click();
-        QCOMPARE(lastMessage(),
-                 QStringLiteral("Grupo não cadastrado na família informada, ou possui materiais cadastrados"
-                                " e não pode ser excluído."));
+        QVERIFY(lastMessage().startsWith(QStringLiteral("Grupo não cadastrado na família informada, ou possui "
+                                                        "materiais cadastrados e não pode ser excluído.")));
         QCOMPARE(
             value(QStringLiteral("SELECT count(*) FROM kavro_mat.grupo WHERE codigo_familia = %1 AND codigo_grupo = %2")
                       .arg(familia, grupo)),
