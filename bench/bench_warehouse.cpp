@@ -3,6 +3,9 @@
 //   - opening the warehouse list and the warehouse's address grid (its first page; the statements
 //     the module sent, replayed raw);
 //   - finding an address by its description in the warehouse (the storage row's address rule);
+//   - a search in the address lookup of a storage row ("Contendo" a part of the description that
+//     names ten addresses, "Contendo" one that names a thousand, and
+//     "=" a whole description), the dialog's own search replayed raw;
 //   - a block and an unblock with their history row (the block dialog's "&OK" through the routine);
 //   - saving the warehouse inactive, which deactivates its 100,000 addresses in one statement.
 // Also the rows the address grid holds after opening and the memory the open windows add.
@@ -11,14 +14,19 @@
 #include "framework/block_dialog.h"
 #include "framework/dataset.h"
 #include "framework/filter_bar.h"
+#include "framework/lookup.h"
 #include "kernel/context.h"
 #include "registries/almoxarifado.h"
 #include "registries/almoxarifado_tables.h"
+#include "support/material_window.h"
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QToolButton>
 #include <cstdio>
 #include <libpq-fe.h>
 
@@ -66,6 +74,7 @@ int main(int argc, char **argv) {
                  "ANALYZE kavro_mat.endereco_almoxarifado; ANALYZE kavro_mat.almoxarifado")
                  .arg(kWarehouse)
                  .arg(kAddresses));
+    db.admin(QStringLiteral("VACUUM ANALYZE kavro_mat.endereco_almoxarifado"));
     ModuleSession session(db);
     PGconn *raw = db.connect(QStringLiteral("ana"));
     db::Connection &conn = kernel::moduleConnection();
@@ -117,6 +126,65 @@ int main(int argc, char **argv) {
                     " ORDER BY coalesce(ativo, 1) DESC, id_endereco_almoxarifado LIMIT 1",
                     {QByteArray::number(kWarehouse), descricao.toUtf8()});
         }));
+    }
+
+    // --- a search in the address lookup of a storage row of warehouse kWarehouse: the row's window
+    // opened from a material's "Adiciona", the warehouse typed, then the lookup's own search.
+    struct Busca {
+        const char *name;
+        int operador; // 0 "Contendo", 3 "="
+        std::function<QString(int)> texto;
+        std::vector<double> module, raw;
+        std::vector<db::SentStatement> sent;
+        int rows = 0;
+        QList<QByteArray> plan; // of the last search's page statement
+        Busca(const char *n, int op, std::function<QString(int)> t) : name(n), operador(op), texto(std::move(t)) {}
+    };
+    std::vector<Busca> buscas = {
+        {"lookup_contendo_ms", 0,
+         [](int i) { return QStringLiteral("%1 - POSICAO 4").arg(200 + i * 41, 4, 10, QLatin1Char('0')); }},
+        {"lookup_contendo_wide_ms", 0, [](int i) { return QStringLiteral("POSICAO %1").arg(40 + i % 10); }},
+        {"lookup_igual_ms", 3,
+         [](int i) { return QStringLiteral("RUA %1 - POSICAO 33").arg(300 + i * 43, 4, 10, QLatin1Char('0')); }}};
+    {
+        const int material =
+            db.adminValue(QStringLiteral("SELECT min(codigo_material) FROM kavro_mat.estoque")).toInt();
+        MaterialWindow m;
+        m.handlers.declineOnClose = true;
+        m.altera(material, [&](QDialog *d) {
+            m.handlers[QStringLiteral("F_Detalhe_Material_Enderecamento")] = [&](QDialog *row) {
+                type(row, "DBEdit1", QString::number(kWarehouse));
+                m.handlers[QStringLiteral("F_PesquisaGlobal2")] = [&](QDialog *l) {
+                    auto *lookup = static_cast<framework::TF_PesquisaGlobal2 *>(l);
+                    for (Busca &b : buscas) {
+                        auto pesquisa = [&](int i) {
+                            lookup->Combo_Campo->setCurrentIndex(0);
+                            lookup->Combo_Operador->setCurrentIndex(b.operador);
+                            lookup->Edit_Pesquisa->setText(b.texto(i));
+                            lookup->B_Pesquisa->click();
+                        };
+                        pesquisa(kRuns);
+                        for (int i = 0; i < kRuns; ++i) {
+                            std::vector<db::SentStatement> sent;
+                            {
+                                Recorder r(conn);
+                                b.module.push_back(elapsedMs([&] { pesquisa(i); }));
+                                sent = r.sent;
+                            }
+                            b.raw.push_back(elapsedMs([&] { replay(raw, sent); }));
+                            b.sent = sent;
+                        }
+                        lookup->Query->fetchAll();
+                        b.rows = lookup->Query->recordCount();
+                        if (!b.sent.empty())
+                            b.plan = plan(raw, b.sent.back());
+                    }
+                    lookup->reject();
+                };
+                button(row, "b_enderecamento")->click();
+            };
+            button(d, "B_AdicionaEnderecamento")->click();
+        });
     }
 
     // --- a block and an unblock with their history rows: the dialog's "&OK", then the same
@@ -190,10 +258,18 @@ int main(int argc, char **argv) {
     std::printf("addresses=%d load=%s\n", kAddresses, qPrintable(loadAverage()));
     line("open_list_and_grid_ms", median(openModule), median(openRaw));
     line("address_by_descr_ms", median(findModule), median(findRaw));
+    for (const Busca &b : buscas)
+        line(b.name, median(b.module), median(b.raw));
     line("block_unblock_ms", median(blockModule), median(blockRaw));
     line("deactivate_all_ms", median(bulkModule), median(bulkRaw));
     std::printf("grid_rows_after_open=%d statements_open=%zu deactivated=%s memory_growth_kb=%ld\n", gridRows,
                 opening.size(), qPrintable(desativados), rssOpen - rssBefore);
+    for (const Busca &b : buscas) {
+        std::printf("%s: rows_last_search=%d statements=%zu; the page statement's plan:\n", b.name, b.rows,
+                    b.sent.size());
+        for (const QByteArray &l : b.plan)
+            std::printf("    %s\n", l.constData());
+    }
     PQfinish(raw);
     return 0;
 }

@@ -327,7 +327,8 @@ TF_Almoxarifado::TF_Almoxarifado(QWidget *parent) : TF_EntryGrid2(parent) {
              {{QStringLiteral("Ativos"), 1}, {QStringLiteral("Inativos"), 0}});
     f->combo(QStringLiteral("Combo_Empresa"), QStringLiteral("Empresa"), QStringLiteral("empresa"),
              QStringLiteral("SELECT /*PRG # 1466*/ codigo_empresa,"
-                            " '(' || to_char(codigo_empresa, 'FM09') || ') ' || razao_social"
+                            " '(' || CASE WHEN codigo_empresa BETWEEN -99 AND 99 THEN to_char(codigo_empresa, '09')"
+                            " ELSE ' ' || codigo_empresa END || ') ' || razao_social"
                             " FROM kavro_fis.empresa WHERE kavro.permissao_empresa(codigo_empresa) = 1"
                             " ORDER BY 2"),
              {{QStringLiteral("<Todas>"), 0}});

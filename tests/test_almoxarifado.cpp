@@ -65,7 +65,8 @@ private Q_SLOTS:
         // account of the plant with children.
         db->admin(QStringLiteral(
             "INSERT INTO kavro_fis.empresa (codigo_empresa, razao_social, nome_fantasia, cnpj, ramo_atividade, uf)"
-            " VALUES (3, 'Filial Estrela', 'Filial', '12345678000270', 'FRIG', 'RS');"
+            " VALUES (3, 'Filial Estrela', 'Filial', '12345678000270', 'FRIG', 'RS'),"
+            " (150, 'Armazém Geral Norte', 'Armazém', '12345678000351', 'COM', 'RS');"
             "INSERT INTO kavro_fis.filial (codigo_empresa, codigo_empresa_filial) VALUES (3, 1);"
             "INSERT INTO kavro_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao,"
             " classificacao, tipo_classificacao, codigo_conta_contabil_pai, ativa) VALUES"
@@ -109,6 +110,17 @@ private Q_SLOTS:
         QVERIFY(!entidadeLivre);
         TF_Almoxarifado list;
         QVERIFY(list.B_Print->isEnabled());
+        // The company filter: the code with the database's '09' format (a blank where the sign
+        // goes); a code beyond two digits is shown whole instead of as "##".
+        list.show();
+        auto *empresa = child<QComboBox>(&list, "Combo_Empresa");
+        QStringList empresas;
+        for (int i = 0; i < empresa->count(); ++i)
+            empresas << empresa->itemText(i);
+        QCOMPARE(empresas,
+                 QStringList({QStringLiteral("<Todas>"), QStringLiteral("( 01) Frigorífico Vale do Taquari Ltda"),
+                              QStringLiteral("( 02) Cerealista Planalto Comércio de Grãos S.A."),
+                              QStringLiteral("( 03) Filial Estrela"), QStringLiteral("( 150) Armazém Geral Norte")}));
     }
 
     // A new warehouse: "&Adiciona" writes it before the address window opens (its addresses refer to

@@ -49,7 +49,8 @@ public:
                  {{QStringLiteral("Ativos"), 1}, {QStringLiteral("Inativos"), 0}});
         f->combo(QStringLiteral("Combo_Empresa"), QStringLiteral("Empresa"), QStringLiteral("empresa"),
                  QStringLiteral("SELECT /*PRG # 1466*/ codigo_empresa,"
-                                " '(' || to_char(codigo_empresa, 'FM09') || ') ' || razao_social"
+                                " '(' || CASE WHEN codigo_empresa BETWEEN -99 AND 99 THEN to_char(codigo_empresa, '09')"
+                                " ELSE ' ' || codigo_empresa END || ') ' || razao_social"
                                 " FROM kavro_fis.empresa WHERE kavro.permissao_empresa(codigo_empresa) = 1"
                                 " ORDER BY 2"),
                  {{QStringLiteral("<Todas>"), 0}});
@@ -96,8 +97,8 @@ private Q_SLOTS:
         for (int i = 0; i < empresa->count(); ++i)
             empresas << empresa->itemText(i);
         QCOMPARE(empresas,
-                 QStringList({QStringLiteral("<Todas>"), QStringLiteral("(01) Frigorífico Vale do Taquari Ltda"),
-                              QStringLiteral("(02) Cerealista Planalto Comércio de Grãos S.A.")}));
+                 QStringList({QStringLiteral("<Todas>"), QStringLiteral("( 01) Frigorífico Vale do Taquari Ltda"),
+                              QStringLiteral("( 02) Cerealista Planalto Comércio de Grãos S.A.")}));
         const QString sql = list.Q_Almoxarifado->sql();
         QCOMPARE(column(list.Q_Almoxarifado, 0).join(u','), QStringLiteral("1,2,3,4,5,6,7,9,10"));
 
