@@ -1,7 +1,13 @@
-// The group registry at size: 5,000 groups in 200 families beside a million materials. Opening
-// the group list, the code proposal of a new group and a group save with its publication to a
-// local receiver, each beside the same statements sent raw through libpq and the bare HTTP round
-// trip, in one run. Needs the test cluster (as scripts/bench prepares it).
+// The group registry at size: 5,000 groups in 200 families beside a million materials, each case
+// beside the same work sent raw through libpq in the same run:
+//   - building the group list window (reported by itself: no statement to compare it with);
+//   - opening the list in a built window (access restrictions, configuration, the situation filter
+//     and the first page) and its first page alone, beside the statements they sent, with each
+//     statement's raw time and the page's plan;
+//   - the code proposal of a new group;
+//   - a group renamed and saved in its open window with its publication to a local receiver,
+//     beside the statements the save sent, raw, plus a bare HTTP round trip.
+// Needs the test cluster (as scripts/bench prepares it).
 //   bench_groups [materials] [iterations]
 #include "bench_support.h"
 #include "db/connection.h"
@@ -76,17 +82,14 @@ int main(int argc, char **argv) {
     db::Connection &module = kernel::moduleConnection();
     PGconn *raw = db.connect(QStringLiteral("ana"));
 
-    // 1. Opening the list. Building the window (its detail window, grid, filter bar and menus) is
-    // reported by itself: it sends no statement the raw side could send. The comparison is the
-    // opening's work in a built window (access restrictions, configuration, the situation filter
-    // and the first page: its FormShow with the list closed) beside the statements it sent, raw.
+    // 1. Opening the list. Building the window (its detail window, grid, filter bar and menus;
+    // built and freed, not shown) is reported by itself: there is no raw work to set beside it.
+    // The comparison is the opening's work in a built window (access restrictions, configuration,
+    // the situation filter and the first page: its FormShow with the list closed) beside the
+    // statements it sent, raw.
     std::vector<double> building;
     for (int i = 0; i < runs; ++i)
-        building.push_back(bench::elapsedMs([] {
-            groups::TF_Grupo list;
-            list.setAttribute(Qt::WA_DontShowOnScreen);
-            list.show();
-        }));
+        building.push_back(bench::elapsedMs([] { groups::TF_Grupo list; }));
     groups::TF_Grupo list;
     list.show();
     auto abre = [&] {
@@ -201,6 +204,7 @@ int main(int argc, char **argv) {
                 bench::median(saveRaw), saveStatements, bench::median(bare));
     std::printf("requests received: %d (%d + 2 saves' publications and %d bare round trips)\n",
                 int(receiver.requests().size()), runs, runs);
+    std::printf("load at the end %s\n", qPrintable(bench::loadAverage()));
     PQfinish(raw);
     return 0;
 }
