@@ -186,6 +186,9 @@ int main(int argc, char **argv) {
                 saving = recorder.sent;
             }
             saveStatements = saving.size();
+            const std::vector<double> each = bench::statementMedians(raw, saving, runs);
+            for (size_t k = 0; k < saving.size(); ++k)
+                std::printf("    %7.3f ms raw  %s\n", each[k], bench::opening(saving[k], 90).constData());
             for (int i = 0; i < runs; ++i) {
                 saveModule.push_back(renameAndSave(d));
                 saveRaw.push_back(bench::elapsedMs([&] { bench::replay(raw, saving); }));
