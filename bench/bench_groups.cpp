@@ -1,7 +1,13 @@
-// The group registry at size: 5,000 groups in 200 families beside a million materials. Opening
-// the group list, the code proposal of a new group and a group save with its publication to a
-// local receiver, each beside the same statements sent raw through libpq and the bare HTTP round
-// trip, in one run. Needs the test cluster (as scripts/bench prepares it).
+// The group registry at size: 5,000 groups in 200 families beside a million materials, each case
+// beside the same work sent raw through libpq in the same run:
+//   - building the group list window (reported by itself: no statement to compare it with);
+//   - opening the list in a built window (access restrictions, configuration, the situation filter
+//     and the first page) and its first page alone, beside the statements they sent, with each
+//     statement's raw time and the page's plan;
+//   - the code proposal of a new group;
+//   - a group renamed and saved in its open window with its publication to a local receiver,
+//     beside the statements the save sent, raw, plus a bare HTTP round trip.
+// Needs the test cluster (as scripts/bench prepares it).
 //   bench_groups [materials] [iterations]
 #include "bench_support.h"
 #include "db/connection.h"
@@ -76,23 +82,54 @@ int main(int argc, char **argv) {
     db::Connection &module = kernel::moduleConnection();
     PGconn *raw = db.connect(QStringLiteral("ana"));
 
-    // 1. Opening the list (its first page).
+    // 1. Opening the list. Building the window (its detail window, grid, filter bar and menus;
+    // built and freed, not shown) is reported by itself: there is no raw work to set beside it.
+    // The comparison is the opening's work in a built window (access restrictions, configuration,
+    // the situation filter and the first page: its FormShow with the list closed) beside the
+    // statements it sent, raw.
+    std::vector<double> building;
+    for (int i = 0; i < runs; ++i)
+        building.push_back(bench::elapsedMs([] { groups::TF_Grupo list; }));
+    groups::TF_Grupo list;
+    list.show();
+    auto abre = [&] {
+        list.MainTable->close();
+        list.FormShow();
+    };
+    abre();
     std::vector<db::SentStatement> opening;
     {
         bench::Recorder recorder(module);
-        groups::TF_Grupo list;
-        list.show();
+        abre();
         opening = recorder.sent;
     }
-    std::vector<double> listModule, listRaw;
+    std::vector<double> listModule, listRaw, pageModule, pageRaw;
     for (int i = 0; i < runs; ++i) {
-        listModule.push_back(bench::elapsedMs([] {
-            groups::TF_Grupo list;
-            list.show();
-        }));
+        listModule.push_back(bench::elapsedMs(abre));
         listRaw.push_back(bench::elapsedMs([&] { bench::replay(raw, opening); }));
     }
-    print("opening the group list", bench::median(listModule), bench::median(listRaw), "raw statements");
+    // The first page alone, through a dataset of the list's own statement.
+    std::vector<db::SentStatement> page;
+    for (const db::SentStatement &s : opening)
+        if (s.text.contains("kavro_mat.grupo"))
+            page.push_back(s);
+    for (int i = 0; i < runs; ++i) {
+        pageModule.push_back(bench::elapsedMs([&] {
+            list.MainTable->close();
+            list.MainTable->open();
+        }));
+        pageRaw.push_back(bench::elapsedMs([&] { bench::replay(raw, page); }));
+    }
+    std::printf("%-44s module %8.3f ms   (no raw counterpart)\n", "building the group list window",
+                bench::median(building));
+    print("opening the group list (built window)", bench::median(listModule), bench::median(listRaw), "raw statements");
+    print("its first page (list dataset)", bench::median(pageModule), bench::median(pageRaw), "raw statement");
+    const std::vector<double> each = bench::statementMedians(raw, opening, runs);
+    for (size_t k = 0; k < opening.size(); ++k)
+        std::printf("    %7.3f ms raw  %s\n", each[k], bench::opening(opening[k], 90).constData());
+    if (!page.empty())
+        for (const QByteArray &line : bench::plan(raw, page.front()))
+            std::printf("    plan: %s\n", line.constData());
 
     // 2. The code proposal of a new group.
     framework::Dataset record;
@@ -111,40 +148,66 @@ int main(int argc, char **argv) {
     }
     print("code proposal", bench::median(propModule), bench::median(propRaw), "raw statement");
 
-    // 3. A group renamed and saved through its window, published to the local receiver.
+    // 3. A group renamed and saved in its open window (the save's transaction, the publication to
+    // the local receiver and the commit), beside the statements the save sent on the module
+    // connection, raw, plus a bare HTTP round trip to the same receiver.
     integration::HttpRequest request;
     request.url = receiver.url(QStringLiteral("/webhooks/grupos"));
     request.body = R"({"documento":"Grupos","operacao":"update","id_integracao":1,)"
                    R"("dados":{"codigo_familia":1100,"codigo_grupo":1,"descricao":"X"}})";
     request.headers = {{"Content-Type", "application/json"}};
-    std::vector<double> saveModule, bare;
-    int n = 0;
+    auto bareRoundTrip = [&] {
+        integration::HttpClient client;
+        if (client.send(request).status != 200)
+            std::abort();
+    };
+    std::vector<double> saveModule, saveRaw, bare;
+    size_t saveStatements = 0;
+    receiver.clearRequests();
     {
-        groups::TF_Grupo list;
-        list.show();
         list.MainTable->fetchAll();
         for (bool more = list.MainTable->first(); more; more = list.MainTable->next())
             if (list.MainTable->value(QStringLiteral("CODIGO_FAMILIA")).toInt() == 1100 &&
                 list.MainTable->value(QStringLiteral("CODIGO_GRUPO")).toInt() == 1)
                 break;
+        int n = 0;
+        auto renameAndSave = [&](QDialog *d) {
+            type(d, "DBEdit3", QStringLiteral("GRUPO RENOMEADO %1").arg(++n));
+            auto *detail = static_cast<groups::TF_Grupo_Detalhe *>(d);
+            return bench::elapsedMs([&] { detail->saveNow(); });
+        };
         Dialogs windows;
         windows["F_Grupo_Detalhe"] = [&](QDialog *d) {
-            type(d, "DBEdit3", QStringLiteral("GRUPO RENOMEADO %1").arg(++n));
-            button(d, "B_Grava")->click();
+            renameAndSave(d); // warm
+            std::vector<db::SentStatement> saving;
+            {
+                bench::Recorder recorder(module);
+                renameAndSave(d);
+                saving = recorder.sent;
+            }
+            saveStatements = saving.size();
+            const std::vector<double> each = bench::statementMedians(raw, saving, runs);
+            for (size_t k = 0; k < saving.size(); ++k)
+                std::printf("    %7.3f ms raw  %s\n", each[k], bench::opening(saving[k], 90).constData());
+            for (int i = 0; i < runs; ++i) {
+                saveModule.push_back(renameAndSave(d));
+                saveRaw.push_back(bench::elapsedMs([&] { bench::replay(raw, saving); }));
+                bare.push_back(bench::elapsedMs(bareRoundTrip));
+            }
+            button(d, "B_Sair")->click();
         };
-        for (int i = 0; i < runs; ++i) {
-            saveModule.push_back(bench::elapsedMs([&] { button(&list, "B_Altera")->click(); }));
-            bare.push_back(bench::elapsedMs([&] {
-                integration::HttpClient client;
-                if (client.send(request).status != 200)
-                    std::abort();
-            }));
-        }
+        button(&list, "B_Altera")->click();
     }
-    print("group save with its publication (window)", bench::median(saveModule), bench::median(bare),
-          "bare HTTP round trip");
-    std::printf("requests received: %d (%d saves' publications and as many bare round trips)\n",
-                int(receiver.requests().size()), runs);
+    std::vector<double> rawAndBare(saveRaw.size());
+    for (size_t i = 0; i < saveRaw.size(); ++i)
+        rawAndBare[i] = saveRaw[i] + bare[i];
+    print("group save with its publication", bench::median(saveModule), bench::median(rawAndBare),
+          "raw writes + bare HTTP");
+    std::printf("    raw writes %.3f ms (%zu statements on the module connection), bare HTTP round trip %.3f ms\n",
+                bench::median(saveRaw), saveStatements, bench::median(bare));
+    std::printf("requests received: %d (%d + 2 saves' publications and %d bare round trips)\n",
+                int(receiver.requests().size()), runs, runs);
+    std::printf("load at the end %s\n", qPrintable(bench::loadAverage()));
     PQfinish(raw);
     return 0;
 }

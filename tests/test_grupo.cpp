@@ -1,12 +1,14 @@
 // Material groups: the list with its situation filter and red rows, the code proposal, the
 // tolerance limit, the stock account resolved within the current company, the consumption modes,
 // the suppliers (inactive refused, a new group saved first, a failed unlink shown), the
-// configuration effects and the publication of creates and renames, driven through the windows
-// against the demo database and a local webhook receiver.
+// configuration effects, the printed listing and the publication of creates and renames, driven
+// through the windows against the demo database and a local webhook receiver.
 #include "db/connection.h"
 #include "framework/dataset.h"
 #include "framework/lookup.h"
+#include "framework/preview.h"
 #include "framework/registry_catalogue.h"
+#include "framework/report.h"
 #include "groups/grupo.h"
 #include "kernel/context.h"
 #include "kernel/messages.h"
@@ -126,6 +128,62 @@ private Q_SLOTS:
         parametro(QStringLiteral("plano_contas_unificado"), 0);
         QCOMPARE(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Conta Contábil"));
         QVERIFY(otherGrid->isColumnHidden(6) && otherGrid->isColumnHidden(7) && !otherGrid->isColumnHidden(5));
+    }
+
+    // "&Imprime" previews the grid as a listing of every group listed: the visible columns in
+    // the grid's order on a landscape page (they are wider than a portrait one), the ones that
+    // still do not fit left out; hidden stock account columns are not printed.
+    void printsTheListing_data() {
+        QTest::addColumn<int>("grupoContas");
+        QTest::addColumn<QStringList>("printed");
+        const QString codigo = QStringLiteral("Código");
+        QTest::newRow("account columns shown") << 0
+                                               << QStringList{codigo,
+                                                              QStringLiteral("Família"),
+                                                              codigo,
+                                                              QStringLiteral("Grupo"),
+                                                              QStringLiteral("Empenho"),
+                                                              QStringLiteral("Índice Tolerância"),
+                                                              QStringLiteral("Conta Estoque")};
+        QTest::newRow("accounts kept per company") << 1
+                                                   << QStringList{codigo,
+                                                                  QStringLiteral("Família"),
+                                                                  codigo,
+                                                                  QStringLiteral("Grupo"),
+                                                                  QStringLiteral("Empenho"),
+                                                                  QStringLiteral("Índice Tolerância")};
+    }
+    void printsTheListing() {
+        QFETCH(int, grupoContas);
+        QFETCH(QStringList, printed);
+        parametro(QStringLiteral("utiliza_grupo_contas"), grupoContas);
+        TF_Grupo list;
+        list.show();
+        parametro(QStringLiteral("utiliza_grupo_contas"), 0);
+        QString title;
+        QStringList titles;
+        int rows = -1, pages = 0;
+        bool turned = false;
+        kernel::setModalDriver([&](QDialog *d) {
+            auto *preview = qobject_cast<framework::TF_Preview *>(d);
+            if (!preview)
+                return 0;
+            framework::TF_Relatorio_Default *report = preview->report();
+            title = report->QRLabel1->text;
+            for (const auto &item : report->ColumnHeaderBand1.items)
+                titles << item->text;
+            turned = report->orientation() == QPageLayout::Landscape;
+            pages = report->pageCount();
+            rows = report->dataModel()->rowCount();
+            return 0;
+        });
+        button(&list, "B_Print")->click();
+        QCOMPARE(title, QStringLiteral("Listagem Grupos"));
+        QCOMPARE(titles, printed);
+        QVERIFY(turned); // wider than a portrait page either way
+        QVERIFY(pages > 0);
+        QCOMPARE(QString::number(rows),
+                 value(QStringLiteral("SELECT count(*) FROM kavro_mat.grupo WHERE coalesce(ativo, 1) = 1")));
     }
 
     // The code proposed for a new group: greatest + 1 within the family, 0 for a family without
