@@ -5,6 +5,7 @@
 //   - a name change of a material with 20 products (the products take the name).
 // Also the statements each save sends, and the same saves with the product publication to a
 // local receiver (not compared: the raw side publishes nothing).
+#include "bench_support.h"
 #include "db/connection.h"
 #include "framework/dataset.h"
 #include "kernel/context.h"
@@ -33,19 +34,6 @@ constexpr int kRenamed = 2500000; // the material with 20 products
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-void rawExec(PGconn *c, const char *sql, std::initializer_list<QByteArray> params = {}) {
-    std::vector<const char *> values;
-    for (const QByteArray &p : params)
-        values.push_back(p.constData());
-    PGresult *r = PQexecParams(c, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-    const auto st = PQresultStatus(r);
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "raw statement failed: %s\n", PQresultErrorMessage(r));
-        std::exit(1);
-    }
-    PQclear(r);
 }
 
 struct Figures {
@@ -146,30 +134,31 @@ double rawNovo(PGconn *c, int code, int run) {
     const QByteArray nome = "CAIXA CRUA " + QByteArray::number(run);
     QElapsedTimer t;
     t.start();
-    rawExec(c, "BEGIN");
-    rawExec(c,
-            "INSERT INTO kavro_mat.material (codigo_material, nome, tipo_material, codigo_familia, codigo_grupo,"
-            " codigo_unidade_medida, codigo_almoxarifado, codigo_identificacao, xyz, peso_bruto, peso_liquido,"
-            " id_tipo_item_efd, forma_compra, padrao_codigo_barra)"
-            " VALUES ($1, $2, 'M', 2, 1, 'UN', 4, 1, 'X', 1.2, 1.1, 3, 'PC', 'UI')",
-            {codigo, nome});
-    rawExec(c,
-            "INSERT INTO kavro_mat.estoque (codigo_material, codigo_almoxarifado, codigo_unidade_medida,"
-            " codigo_identificacao, xyz) VALUES ($1, 4, 'UN', 1, 'X')",
-            {codigo});
-    rawExec(c,
-            "INSERT INTO kavro_mat.material_fornecedor (codigo_fornecedor, codigo_material, descricao,"
-            " codigo_unidade_medida, codigo_material_fornecedor)"
-            " SELECT codigo_fornecedor, $1, $2, 'UN', $3 FROM kavro_mat.grupo_fornecedor"
-            " WHERE codigo_familia = 2 AND codigo_grupo = 1",
-            {codigo, nome, codigo});
-    rawExec(c, "COMMIT");
-    rawExec(c, "BEGIN");
-    rawExec(c,
-            "INSERT INTO kavro_mat.conversao_unidade (codigo_material, unidade_medida_conversao, fator_conversao,"
-            " unidade_default) VALUES ($1, 'UN', 1, 1)",
-            {codigo});
-    rawExec(c, "COMMIT");
+    bench::rawExec(c, "BEGIN");
+    bench::rawExec(c,
+                   "INSERT INTO kavro_mat.material (codigo_material, nome, tipo_material, codigo_familia, codigo_grupo,"
+                   " codigo_unidade_medida, codigo_almoxarifado, codigo_identificacao, xyz, peso_bruto, peso_liquido,"
+                   " id_tipo_item_efd, forma_compra, padrao_codigo_barra)"
+                   " VALUES ($1, $2, 'M', 2, 1, 'UN', 4, 1, 'X', 1.2, 1.1, 3, 'PC', 'UI')",
+                   {codigo, nome});
+    bench::rawExec(c,
+                   "INSERT INTO kavro_mat.estoque (codigo_material, codigo_almoxarifado, codigo_unidade_medida,"
+                   " codigo_identificacao, xyz) VALUES ($1, 4, 'UN', 1, 'X')",
+                   {codigo});
+    bench::rawExec(c,
+                   "INSERT INTO kavro_mat.material_fornecedor (codigo_fornecedor, codigo_material, descricao,"
+                   " codigo_unidade_medida, codigo_material_fornecedor)"
+                   " SELECT codigo_fornecedor, $1, $2, 'UN', $3 FROM kavro_mat.grupo_fornecedor"
+                   " WHERE codigo_familia = 2 AND codigo_grupo = 1",
+                   {codigo, nome, codigo});
+    bench::rawExec(c, "COMMIT");
+    bench::rawExec(c, "BEGIN");
+    bench::rawExec(
+        c,
+        "INSERT INTO kavro_mat.conversao_unidade (codigo_material, unidade_medida_conversao, fator_conversao,"
+        " unidade_default) VALUES ($1, 'UN', 1, 1)",
+        {codigo});
+    bench::rawExec(c, "COMMIT");
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -178,13 +167,14 @@ double rawRenomeia(PGconn *c, int run) {
     const QByteArray codigo = QByteArray::number(kRenamed);
     QElapsedTimer t;
     t.start();
-    rawExec(c, "BEGIN");
-    rawExec(c,
-            "UPDATE kavro_ven.produto SET descricao = $1::varchar, descricao_faturamento = substr($1::varchar, 1, 60)"
-            " WHERE codigo_material = $2",
-            {nome, codigo});
-    rawExec(c, "UPDATE kavro_mat.material SET nome = $1 WHERE codigo_material = $2", {nome, codigo});
-    rawExec(c, "COMMIT");
+    bench::rawExec(c, "BEGIN");
+    bench::rawExec(
+        c,
+        "UPDATE kavro_ven.produto SET descricao = $1::varchar, descricao_faturamento = substr($1::varchar, 1, 60)"
+        " WHERE codigo_material = $2",
+        {nome, codigo});
+    bench::rawExec(c, "UPDATE kavro_mat.material SET nome = $1 WHERE codigo_material = $2", {nome, codigo});
+    bench::rawExec(c, "COMMIT");
     return t.nsecsElapsed() / 1e6;
 }
 

@@ -11,7 +11,9 @@
 #include <QString>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <libpq-fe.h>
 #include <vector>
 
@@ -70,6 +72,23 @@ private:
 // Sends one recorded statement as it was sent, reads every value of its result (as a caller
 // would) and stops the benchmark when it fails: a comparison against a failed statement means
 // nothing.
+// Sends one statement raw, reads every value it returns, and stops the benchmark on a failure.
+inline void rawExec(PGconn *c, const char *sql, std::initializer_list<QByteArray> params = {}) {
+    std::vector<const char *> values;
+    for (const QByteArray &p : params)
+        values.push_back(p.constData());
+    PGresult *r = PQexecParams(c, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    const auto st = PQresultStatus(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "raw statement failed: %s\n", PQresultErrorMessage(r));
+        std::exit(1);
+    }
+    for (int row = 0; row < PQntuples(r); ++row)
+        for (int col = 0; col < PQnfields(r); ++col)
+            (void)PQgetvalue(r, row, col);
+    PQclear(r);
+}
+
 inline void replay(PGconn *conn, const db::SentStatement &s) {
     PGresult *r = nullptr;
     if (!s.withParameters) {

@@ -39,22 +39,6 @@ constexpr int kRuns = 15;
 constexpr int kWarehouse = 50;
 constexpr int kAddresses = 100000;
 
-void rawExec(PGconn *c, const char *sql, std::initializer_list<QByteArray> params = {}) {
-    std::vector<const char *> values;
-    for (const QByteArray &p : params)
-        values.push_back(p.constData());
-    PGresult *r = PQexecParams(c, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-    const auto st = PQresultStatus(r);
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "raw statement failed: %s\n", PQresultErrorMessage(r));
-        std::exit(1);
-    }
-    for (int row = 0; row < PQntuples(r); ++row)
-        for (int c = 0; c < PQnfields(r); ++c)
-            (void)PQgetvalue(r, row, c);
-    PQclear(r);
-}
-
 void line(const char *name, double module, double raw) {
     std::printf("%-22s module=%8.2f raw=%8.2f ratio=%.2f\n", name, module, raw, module / raw);
 }

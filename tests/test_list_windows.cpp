@@ -1,6 +1,6 @@
 // What list windows declare: the filter bar above the grid bound to the statement's parameters,
 // inactive rows drawn in red, and the block dialog with its reason lookup and history row, driven
-// through a warehouse-shaped list and the storage addresses' block declaration.
+// through the warehouse list and the storage addresses' block declaration.
 #include "framework/block_dialog.h"
 #include "framework/dataset.h"
 #include "framework/dataset_model.h"
@@ -10,6 +10,7 @@
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 #include "kernel/modal.h"
+#include "registries/almoxarifado.h"
 #include "registries/almoxarifado_tables.h"
 #include "support/testdb.h"
 #include "support/ui.h"
@@ -29,36 +30,6 @@ using namespace framework;
 
 namespace {
 
-// Warehouses by situation and company (0: every company the user may use).
-class Almoxarifados : public TF_EntryGrid2 {
-public:
-    Dataset *Q_Almoxarifado;
-    QTableView *DBGrid1;
-
-    Almoxarifados() {
-        Q_Almoxarifado = new Dataset(this);
-        Q_Almoxarifado->setSql(
-            QStringLiteral("SELECT /*PRG # 1466*/ A.codigo_almoxarifado, A.nome, A.ativo FROM kavro_mat.almoxarifado A"
-                           " WHERE A.ativo = CAST(:ativo AS integer)"
-                           "   AND (CAST(:empresa AS integer) = 0 OR A.codigo_empresa = CAST(:empresa AS integer))"
-                           "   AND kavro.permissao_empresa(A.codigo_empresa) = 1\n"
-                           "/* Clausula ORDER BY */\nORDER BY A.codigo_almoxarifado"));
-        MainTable = Q_Almoxarifado;
-        FilterBar *f = addFilterBar(Q_Almoxarifado);
-        f->radio(QStringLiteral("rdgAtivo"), QStringLiteral("Situação"), QStringLiteral("ativo"),
-                 {{QStringLiteral("Ativos"), 1}, {QStringLiteral("Inativos"), 0}});
-        f->combo(QStringLiteral("Combo_Empresa"), QStringLiteral("Empresa"), QStringLiteral("empresa"),
-                 QStringLiteral("SELECT /*PRG # 1466*/ codigo_empresa,"
-                                " '(' || CASE WHEN codigo_empresa BETWEEN -99 AND 99 THEN to_char(codigo_empresa, '09')"
-                                " ELSE ' ' || codigo_empresa END || ') ' || razao_social"
-                                " FROM kavro_fis.empresa WHERE kavro.permissao_empresa(codigo_empresa) = 1"
-                                " ORDER BY 2"),
-                 {{QStringLiteral("<Todas>"), 0}});
-        DBGrid1 = createGrid(QStringLiteral("DBGrid1"), Q_Almoxarifado, {});
-        markInactiveRows(DBGrid1, InactiveRows::unless(QStringLiteral("ATIVO"), 1));
-    }
-};
-
 // The storage addresses' block and unblock, as the warehouse window declares it.
 using registries::bloqueioEndereco;
 
@@ -68,6 +39,10 @@ QStringList column(Dataset *q, int index) {
     for (int r = 0; r < q->recordCount(); ++r)
         out << q->rowValue(r, index).toString();
     return out;
+}
+
+QStringList codes(Dataset *q) {
+    return column(q, q->findField(QStringLiteral("CODIGO_ALMOXARIFADO"))->index());
 }
 
 } // namespace
@@ -90,7 +65,7 @@ private Q_SLOTS:
     // which stay parameters of the unchanged statement. Inactive rows are red, the others black.
     void filterBarAndInactiveRows() {
         ModuleSession session(*db, QStringLiteral("carla"));
-        Almoxarifados list;
+        registries::TF_Almoxarifado list;
         list.show();
         auto *empresa = child<QComboBox>(&list, "Combo_Empresa");
         QStringList empresas;
@@ -100,16 +75,16 @@ private Q_SLOTS:
                  QStringList({QStringLiteral("<Todas>"), QStringLiteral("( 01) Frigorífico Vale do Taquari Ltda"),
                               QStringLiteral("( 02) Cerealista Planalto Comércio de Grãos S.A.")}));
         const QString sql = list.Q_Almoxarifado->sql();
-        QCOMPARE(column(list.Q_Almoxarifado, 0).join(u','), QStringLiteral("1,2,3,4,5,6,7,9,10"));
+        QCOMPARE(codes(list.Q_Almoxarifado).join(u','), QStringLiteral("1,2,3,4,5,6,7,9,10"));
 
         empresa->setCurrentIndex(2);
         Q_EMIT empresa->activated(2);
-        QCOMPARE(column(list.Q_Almoxarifado, 0).join(u','), QStringLiteral("9,10"));
+        QCOMPARE(codes(list.Q_Almoxarifado).join(u','), QStringLiteral("9,10"));
         child<QRadioButton>(&list, "rdgAtivo1")->click();
-        QCOMPARE(column(list.Q_Almoxarifado, 0), QStringList());
+        QCOMPARE(codes(list.Q_Almoxarifado), QStringList());
         empresa->setCurrentIndex(0);
         Q_EMIT empresa->activated(0);
-        QCOMPARE(column(list.Q_Almoxarifado, 0).join(u','), QStringLiteral("8"));
+        QCOMPARE(codes(list.Q_Almoxarifado).join(u','), QStringLiteral("8"));
         QCOMPARE(list.Q_Almoxarifado->sql(), sql);
 
         auto *model = list.DBGrid1->model();
