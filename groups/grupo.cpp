@@ -1,5 +1,6 @@
 #include "groups/grupo.h"
 
+#include "groups/grupo_conta.h"
 #include "groups/grupo_save.h"
 
 #include "framework/dataset.h"
@@ -226,9 +227,9 @@ void TF_Grupo_Detalhe::buildContabilidade(FormBuilder &f) {
                        historico(), {QStringLiteral("DESCRICAO_HISTORICO")});
     f.row(QStringLiteral("Histórico"), Historico.widgets());
     f.end();
-    // The accounts per company are kept in a window of their own.
-    Panel5 = f.box(QStringLiteral("Panel5"), QStringLiteral("Contas por Empresa"));
-    f.end();
+    // The accounts per company, each row kept in a window of its own.
+    Contas = new ContasGrupo(*this);
+    Panel5 = Contas->build(f);
     dbcGerarCustoVendaPrroduto =
         f.check(QStringLiteral("dbcGerarCustoVendaPrroduto"), QStringLiteral("UTILIZA_CUSTO_VENDA_PRODUTO"),
                 QStringLiteral("Gerar Custo Venda Produto"));

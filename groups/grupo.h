@@ -21,6 +21,7 @@ class Satellite;
 
 namespace groups {
 
+class ContasGrupo;
 class GrupoSaveRules;
 
 // A material group inside its family, editing the list's current row: purchasing defaults, stock
@@ -49,6 +50,7 @@ public:
 
     // --- "Contabilidade"
     QWidget *Panel5, *Panel6;
+    ContasGrupo *Contas = nullptr;         // Panel5: the accounts per company
     framework::CodeField Conta, Historico; // DBEdit5/SpeedButton2, DBEdit8/b_historico
     framework::DbCheckBox *dbcGerarCustoVendaPrroduto;
 

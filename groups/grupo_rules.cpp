@@ -2,6 +2,7 @@
 // and the tolerance, and the supplier pick.
 #include "groups/grupo.h"
 
+#include "groups/grupo_conta.h"
 #include "groups/grupo_save.h"
 
 #include "db/connection.h"
@@ -142,6 +143,7 @@ void TF_Grupo_Detalhe::FormShow() {
     PageControl1->setCurrentWidget(TabContabilidade);
     // The rows kept under the group's key.
     SatFornecedor->reread();
+    Contas->reread();
     Q_ObjetoEmpenho->close();
     Q_ObjetoEmpenho->setParam(QStringLiteral("codigo_familia"), DataSource->value(QStringLiteral("CODIGO_FAMILIA")));
     Q_ObjetoEmpenho->setParam(QStringLiteral("codigo_grupo"), DataSource->value(QStringLiteral("CODIGO_GRUPO")));
