@@ -45,20 +45,22 @@ const Table &grupoContas() {
                       TableColumn("razao_social").readOnly(QStringLiteral("E.razao_social")),
                       "codigo_obj_custo_ajuste_saida",
                       TableColumn("descricao_obj_ajuste").readOnly(QStringLiteral("OC.descricao"))});
-        const QList<EntradaConta> &entradas = entradasConta();
-        for (int i = 0; i < entradas.size(); ++i) {
-            const EntradaConta &e = entradas[i];
-            const QString c = QStringLiteral("C%1").arg(i), h = QStringLiteral("H%1").arg(i);
-            x.join(QStringLiteral("LEFT JOIN kavro_fis.conta_contabil %1 ON %1.codigo_conta_contabil = GC.%2")
-                       .arg(c, e.chave.toLower()));
-            x.join(QStringLiteral("LEFT JOIN kavro_fis.historico %1 ON %1.id_historico = GC.%2")
-                       .arg(h, e.chaveHistorico.toLower()));
-            x.column(TableColumn(e.chave.toLower()));
-            x.column(TableColumn(e.chaveHistorico.toLower()));
-            x.column(TableColumn(e.numero.toLower()).readOnly(c + QStringLiteral(".conta")));
-            x.column(TableColumn(e.descricao.toLower()).readOnly(c + QStringLiteral(".descricao")));
-            x.column(TableColumn(e.historico.toLower()).readOnly(h + QStringLiteral(".codigo_historico")));
-            x.column(TableColumn(e.descricaoHistorico.toLower()).readOnly(h + QStringLiteral(".descricao")));
+        // Each number and code read by its key beside the row (two dozen outer joins would cost
+        // more to plan than to run).
+        const QString conta = QStringLiteral("(SELECT c.%1 FROM kavro_fis.conta_contabil c"
+                                             " WHERE c.codigo_conta_contabil = GC.%2)");
+        const QString historico = QStringLiteral("(SELECT h.%1 FROM kavro_fis.historico h"
+                                                 " WHERE h.id_historico = GC.%2)");
+        for (const EntradaConta &e : entradasConta()) {
+            const QString chave = e.chave.toLower(), chaveHistorico = e.chaveHistorico.toLower();
+            x.column(TableColumn(chave));
+            x.column(TableColumn(chaveHistorico));
+            x.column(TableColumn(e.numero.toLower()).readOnly(conta.arg(QStringLiteral("conta"), chave)));
+            x.column(TableColumn(e.descricao.toLower()).readOnly(conta.arg(QStringLiteral("descricao"), chave)));
+            x.column(TableColumn(e.historico.toLower())
+                         .readOnly(historico.arg(QStringLiteral("codigo_historico"), chaveHistorico)));
+            x.column(TableColumn(e.descricaoHistorico.toLower())
+                         .readOnly(historico.arg(QStringLiteral("descricao"), chaveHistorico)));
         }
         return x;
     }();
