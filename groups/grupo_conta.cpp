@@ -547,6 +547,11 @@ QGroupBox *ContasGrupo::build(FormBuilder &f) {
                             {QStringLiteral("NR_CONTA_ACERTO_BAL_ENT"), QStringLiteral("Acerto Entr."), 80},
                             {QStringLiteral("NR_CONTA_ACERTO_BAL_SAIDA"), QStringLiteral("Acerto Saída"), 80}},
                            1);
+    // "&Modifica" too saves the group only when it is new or changed.
+    SatConta->saveParent = [this] {
+        if (SatConta->parentNeedsSave())
+            saveRecordForChild(&grupo_);
+    };
     DBGrid4 = SatConta->grid();
     b_AdicionaConta = SatConta->B_Adiciona;
     b_ModificaConta = SatConta->B_Modifica;
