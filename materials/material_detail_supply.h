@@ -63,6 +63,8 @@ public:
     void build(framework::FormBuilder &f);
     // The window's seams (reopening, the material's save, closing) and the buttons.
     void liga();
+    // Reads the rows (less those taken out): at opening and after a committed save of the
+    // material, which may have written some (the group's default suppliers).
     void abre();
     // "&Exclui": asks, then takes the chosen rows out of the grid until the material is saved.
     void exclui();
