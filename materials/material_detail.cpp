@@ -9,10 +9,13 @@
 #include "framework/table.h"
 #include "kernel/errors.h"
 #include "materials/material_detail_history.h"
+#include "materials/material_detail_observation.h"
 #include "materials/material_detail_products.h"
 #include "materials/material_detail_query.h"
 #include "materials/material_detail_storage.h"
+#include "materials/material_detail_supply.h"
 #include "materials/material_list.h"
+#include "materials/material_price_table.h"
 #include "materials/material_save.h"
 #include "materials/product_save.h"
 #include "materials/unit_conversion.h"
@@ -71,6 +74,8 @@ TF_Material_Detalhe::TF_Material_Detalhe(QWidget *parent, Dataset *source) : TF_
     Estoque = new EstoqueMaterial(*this);
     auto *armazenagem = new ArmazenagemMaterial(*this); // the storage rows of "Estoque"
     Historico = new HistoricoMaterial(*this);
+    Fornecedores = new FornecedoresMaterial(*this);
+    Observacoes = new ObservacoesMaterial(*this);
     F_Conversao = new TF_Material_Detalhe_Conversao_Unidade(this, Q_Conversao_Unidade, source);
     F_Equivalente = new TF_Material_Detalhe_Unidade_Equivalente(this, Q_Unidade_Equivalente, source);
     // The product window, made once with the material window and reused (the products' grid opens
@@ -96,6 +101,9 @@ TF_Material_Detalhe::TF_Material_Detalhe(QWidget *parent, Dataset *source) : TF_
     Produtos->liga();
     Faturamento->liga();
     armazenagem->liga();
+    Fornecedores->liga();
+    Observacoes->liga();
+    (new TabelaPrecoMaterial(*this, *Produtos))->liga(); // the products grid's "Tabela Preços"
     declaraRegras();
     instalaCommit();
     FirstTabField = DBEditDesc;
@@ -114,6 +122,7 @@ void TF_Material_Detalhe::build() {
     TabSheet4 = Produtos->TabSheet4;
     TabSheet2 = f.page(QStringLiteral("TabSheet2"), QStringLiteral("Etiqueta"));
     TabSheet8 = f.page(QStringLiteral("TabSheet8"), QStringLiteral("Observação"));
+    Observacoes->build(f);
     buildFaturamento(f);
     buildEfd(f);
     Historico->build(f);
@@ -327,6 +336,7 @@ void TF_Material_Detalhe::buildCompra(FormBuilder &f) {
     B_AdicionaConversao = SatConversao->B_Adiciona;
     B_ModificaConversao = SatConversao->B_Modifica;
     B_ExcluiConversao = SatConversao->B_Exclui;
+    Fornecedores->build(f);
 }
 
 void TF_Material_Detalhe::buildFaturamento(FormBuilder &f) {

@@ -32,6 +32,8 @@ class ProdutosMaterial;
 class EstoqueMaterial;
 class HistoricoMaterial;
 class FaturamentoMaterial;
+class FornecedoresMaterial;
+class ObservacoesMaterial;
 
 // The material detail: where a material, product or service is created and changed. It edits the
 // current row of the supplies list's material dataset (over KAVRO_MAT.V_MATERIAL); creating the
@@ -69,6 +71,11 @@ public:
     // after a committed save of the material (never inside the save's transaction).
     std::function<void()> reabreFornecedores;
     std::function<void()> reabreArmazenagem;
+    // The suppliers' part: the rows its grid took out are deleted inside the material's save (its
+    // commit step, before the material's own), and closing with such rows and nothing else changed
+    // asks to save them (false keeps the window open).
+    std::function<void()> gravaFornecedores;
+    std::function<bool()> verificaFornecedoresAoFechar;
     // The products' own seams, which the window installs itself (its products' file) and a test
     // may replace: reopening the products, the closing checks of a product ("P") material
     // (false keeps the window open), the principal product's quota check on "Novo" (false, after
@@ -146,6 +153,10 @@ public:
 
     // --- "Histórico Alteração" and "Histórico de Bloqueio ": a part of their own.
     HistoricoMaterial *Historico;
+
+    // --- the grid "Fornecedores" of "Compra" and the "Observação" tab: parts of their own.
+    FornecedoresMaterial *Fornecedores;
+    ObservacoesMaterial *Observacoes;
 
     // Child datasets (keyed by the material code).
     framework::Dataset *Q_Conversao_Unidade;

@@ -114,8 +114,8 @@ bool ProdutosMaterial::temLinha() const {
 void ProdutosMaterial::build(FormBuilder &f) {
     TabSheet4 = f.page(QStringLiteral("TabSheet4"), QStringLiteral("Produtos"));
     // "Adiciona" stores the material first (its own flavour of that save, below) and is offered
-    // only while the material has no product; the price table's window does not exist in this
-    // module yet, so its button stays hidden until it does.
+    // only while the material has no product; "Tabela Preços" is the price tables' part's
+    // (materials/material_price_table.h).
     SatProduto = f.satellite(QStringLiteral("GroupBoxProdutos"), QString(), QStringLiteral("DBGrid3"),
                              {.name = QStringLiteral("Produto"),
                               .dataset = Q_Produto,
@@ -138,10 +138,6 @@ void ProdutosMaterial::build(FormBuilder &f) {
                               {QStringLiteral("CODIGO_BARRA"), QStringLiteral("Código Barras"), 130},
                               {QStringLiteral("CODIGO_LINHA"), QStringLiteral("Linha"), 60}},
                              2);
-    QToolButton *precos = SatProduto->extraButton(QStringLiteral("b_tabela_precos"));
-    precos->setVisible(false);
-    precos->setEnabled(false);
-
     // The current product's quotas, written at once; none while the product is not stored.
     SatCota = f.satellite(QStringLiteral("GroupBoxCotas"), QStringLiteral("Cotas"), QStringLiteral("DBGrid8"),
                           {.name = QStringLiteral("Cota"),

@@ -7,6 +7,7 @@
 #include "kernel/services.h"
 #include "materials/material_detail.h"
 #include "materials/material_detail_history.h"
+#include "materials/material_detail_observation.h"
 #include "materials/material_detail_products.h"
 #include "materials/material_save.h"
 
@@ -130,6 +131,7 @@ void TF_Material_Detalhe::abreFilhos() {
     if (reabreArmazenagem)
         reabreArmazenagem();
     Estoque->abre();
+    Observacoes->abre();
 }
 
 // ---------------------------------------------------------------- the small rules
@@ -250,7 +252,11 @@ void TF_Material_Detalhe::reabreAposGravar() {
 }
 
 void TF_Material_Detalhe::instalaCommit() {
-    OnCommit = [this](bool deleting) { saveRules().commit(deleting); };
+    OnCommit = [this](bool deleting) {
+        if (!deleting && gravaFornecedores)
+            gravaFornecedores();
+        saveRules().commit(deleting);
+    };
     // A connection lost in the middle of a save is told by the base, naming what to check.
     nomeRegistro = QStringLiteral("o material");
 }
@@ -260,11 +266,13 @@ void TF_Material_Detalhe::Grava() {
 }
 
 bool TF_Material_Detalhe::FormCloseQuery() {
-    if (tipoDe(DataSource) != QLatin1String("P") || !verificaProdutosAoFechar)
-        return true;
-    bool ok = false;
-    kernel::guarded([&] { ok = verificaProdutosAoFechar(); });
-    return ok;
+    if (tipoDe(DataSource) == QLatin1String("P") && verificaProdutosAoFechar) {
+        bool ok = false;
+        kernel::guarded([&] { ok = verificaProdutosAoFechar(); });
+        if (!ok)
+            return false;
+    }
+    return !verificaFornecedoresAoFechar || verificaFornecedoresAoFechar();
 }
 
 void TF_Material_Detalhe::hideEvent(QHideEvent *e) {

@@ -29,7 +29,10 @@ BEGIN
             ('kavro_mat.unidade_equivalente', 'INSERT, UPDATE, DELETE'),
             ('kavro_mat.estoque', 'INSERT, UPDATE, DELETE'),
             ('kavro_mat.material_fornecedor', 'INSERT, UPDATE, DELETE'),
+            ('kavro_mat.observacao_material', 'INSERT, UPDATE, DELETE'),
             ('kavro_ven.produto', 'INSERT, UPDATE, DELETE'),
+            -- a product is only included in price tables (kavro_ven.pkg_item_preco__inclui_produto_item_preco)
+            ('kavro_ven.item_preco', 'INSERT'),
             ('kavro_ven.composicao', 'INSERT, UPDATE, DELETE'),
             -- a product's quotas are only added and removed
             ('kavro_ven.cota_venda_produto', 'INSERT, DELETE'),
@@ -150,6 +153,8 @@ BEGIN
               ('kavro_mat.unidade_equivalente', 'kavro_mat.material', 'codigo_material'),
               ('kavro_mat.estoque', 'kavro_mat.material', 'codigo_material'),
               ('kavro_mat.material_fornecedor', 'kavro_mat.material', 'codigo_material'),
+              ('kavro_mat.observacao_material', 'kavro_mat.material', 'codigo_material'),
+              ('kavro_ven.item_preco', 'kavro_ven.produto', 'sequencial_produto'),
               ('kavro_mat.familia_tamanho', 'kavro_mat.familia', 'codigo_familia'),
               ('kavro_mat.familia_unidade_medida', 'kavro_mat.familia', 'codigo_familia'),
               ('kavro_mat.grupo_fornecedor', 'kavro_mat.grupo', 'codigo_familia,codigo_grupo'),

@@ -1225,8 +1225,9 @@ private Q_SLOTS:
         QCOMPARE(messages(), QStringList());
         QCOMPARE(vinte, um);
         // A handful, not one per column or per product: a dozen covers the transaction, the checks'
-        // one read, the products' one update, the row, the suppliers and unit, and the publication.
-        QVERIFY2(um <= 12, qPrintable(QString::number(um)));
+        // one read, the products' one update, the row, the suppliers and unit, and the publication;
+        // then the suppliers' grid is read again once committed.
+        QVERIFY2(um <= 13, qPrintable(QString::number(um)));
         QCOMPARE(
             valor(QStringLiteral("SELECT count(*) FROM kavro_ven.produto WHERE codigo_material = 880020"
                                  " AND descricao = 'NOVO NOME 880020' AND descricao_faturamento = 'NOVO NOME 880020'")),
