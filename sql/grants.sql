@@ -31,6 +31,10 @@ BEGIN
             ('kavro_mat.material_fornecedor', 'INSERT, UPDATE, DELETE'),
             ('kavro_ven.produto', 'INSERT, UPDATE, DELETE'),
             ('kavro_ven.composicao', 'INSERT, UPDATE, DELETE'),
+            -- a product's traceability, similar and pallet-similar rows are only added and removed
+            ('kavro_ven.composicao_rastreabilidade', 'INSERT, DELETE'),
+            ('kavro_ven.grupo_produto', 'INSERT, DELETE'),
+            ('kavro_ven.produto_similar_pallet', 'INSERT, DELETE'),
             -- a product's quotas are only added and removed
             ('kavro_ven.cota_venda_produto', 'INSERT, DELETE'),
             -- the registries of the module
