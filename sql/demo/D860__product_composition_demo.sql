@@ -5,7 +5,7 @@
 WITH p AS (
     SELECT sequencial_produto, codigo_almoxarifado, row_number() OVER (ORDER BY codigo_produto) AS n
       FROM kavro_ven.produto
-     WHERE tipo = 'P' AND codigo_almoxarifado = 2 AND codigo_familia IN (6, 7)
+     WHERE codigo_almoxarifado = 2 AND codigo_familia IN (6, 7)
 )
 INSERT INTO kavro_ven.composicao (sequencial_produto, sequencial_produto_filho, codigo_almoxarifado, quantidade,
     baixa_estoque, bonificado, percentual_financeiro, percentual_peso)
@@ -19,7 +19,7 @@ SELECT pai.sequencial_produto, filho.sequencial_produto, 2, 1, 1, 0, filho.share
 WITH p AS (
     SELECT sequencial_produto, row_number() OVER (ORDER BY codigo_produto) AS n
       FROM kavro_ven.produto
-     WHERE tipo = 'P' AND codigo_almoxarifado = 2 AND codigo_familia IN (6, 7)
+     WHERE codigo_almoxarifado = 2 AND codigo_familia IN (6, 7)
 )
 INSERT INTO kavro_ven.composicao_rastreabilidade (sequencial_produto, sequencial_produto_filho)
 SELECT pai.sequencial_produto, filho.sequencial_produto
@@ -30,7 +30,7 @@ ON CONFLICT DO NOTHING;
 WITH p AS (
     SELECT sequencial_produto, row_number() OVER (ORDER BY codigo_produto) AS n
       FROM kavro_ven.produto
-     WHERE tipo = 'P' AND codigo_almoxarifado = 2 AND codigo_familia IN (6, 7)
+     WHERE codigo_almoxarifado = 2 AND codigo_familia IN (6, 7)
 )
 INSERT INTO kavro_ven.grupo_produto (sequencial_produto, produto_substituido)
 SELECT pai.sequencial_produto, outro.sequencial_produto
@@ -41,7 +41,7 @@ ON CONFLICT DO NOTHING;
 WITH p AS (
     SELECT sequencial_produto, row_number() OVER (ORDER BY codigo_produto) AS n
       FROM kavro_ven.produto
-     WHERE tipo = 'P' AND codigo_almoxarifado = 2 AND codigo_familia IN (6, 7)
+     WHERE codigo_almoxarifado = 2 AND codigo_familia IN (6, 7)
 )
 INSERT INTO kavro_ven.produto_similar_pallet (sequencial_produto, sequencial_produto_filho)
 SELECT pai.sequencial_produto, outro.sequencial_produto
@@ -53,13 +53,13 @@ ON CONFLICT DO NOTHING;
 INSERT INTO kavro_pcp.familia_composicao_produto (id_grupo, sequencial_produto)
 SELECT 1, sequencial_produto
   FROM (SELECT sequencial_produto FROM kavro_ven.produto
-         WHERE tipo = 'P' AND codigo_almoxarifado = 2 AND codigo_familia IN (6, 7)
+         WHERE codigo_almoxarifado = 2 AND codigo_familia IN (6, 7)
          ORDER BY codigo_produto LIMIT 1) x
  WHERE NOT EXISTS (SELECT 1 FROM kavro_pcp.familia_composicao_produto);
 
 INSERT INTO kavro.etiqueta_estoque (sequencial_produto, codigo_almoxarifado, tipo, cancelado, expedido)
 SELECT sequencial_produto, 2, 'E', 0, 0
   FROM (SELECT sequencial_produto FROM kavro_ven.produto
-         WHERE tipo = 'P' AND codigo_almoxarifado = 2 AND codigo_familia IN (6, 7)
+         WHERE codigo_almoxarifado = 2 AND codigo_familia IN (6, 7)
          ORDER BY codigo_produto OFFSET 1 LIMIT 1) x
  WHERE NOT EXISTS (SELECT 1 FROM kavro.etiqueta_estoque);
