@@ -6,10 +6,14 @@
 #include "framework/dataset.h"
 #include "framework/form_builder.h"
 #include "framework/lookup_catalogue.h"
+#include "framework/satellite.h"
 #include "kernel/errors.h"
+#include "materials/product_detail_complement.h"
+#include "materials/product_detail_composition.h"
 #include "materials/product_detail_document.h"
 #include "materials/product_detail_fiscal.h"
 #include "materials/product_detail_shipping.h"
+#include "materials/product_detail_similar.h"
 #include "materials/product_save.h"
 
 #include <QCheckBox>
@@ -47,9 +51,18 @@ TF_Material_Detalhe_Produto::TF_Material_Detalhe_Produto(QWidget *parent, Datase
     Documento = new DocumentoProduto(*this);
     Expedicao = new ExpedicaoProduto(*this);
     Fiscal = new FiscalProduto(*this);
+    Composicao = new ComposicaoProduto(*this);
+    Similares = new SimilaresProduto(*this);
+    Complemento = new ComplementoProduto(*this);
     build();
     declaraRegras();
     Expedicao->liga();
+    Complemento->liga();
+    // A product has either a composition or similar products.
+    Composicao->temSimilares = [this] { return Similares->temSimilares(); };
+    Similares->temComposicao = [this] { return Composicao->temComposicao(); };
+    connect(Composicao->SatComposicao, &Satellite::rowsRead, Similares->SatSimilar, &Satellite::offerButtons);
+    connect(Similares->SatSimilar, &Satellite::rowsRead, Composicao->SatComposicao, &Satellite::offerButtons);
     // A product is added from the material window only.
     B_Novo->setEnabled(false);
     Novo1->setEnabled(false);
@@ -73,9 +86,12 @@ void TF_Material_Detalhe_Produto::build() {
     PageControl2 = f.tabs(QStringLiteral("PageControl2"));
     buildGeral(f);
     TabSheetComposicao = f.page(QStringLiteral("TabSheetComposicao"), QStringLiteral("Composição"));
+    Composicao->build(f);
     TabSheetSimilares = f.page(QStringLiteral("TabSheetSimilares"), QStringLiteral("Similares"));
+    Similares->buildSimilares(f);
     TabSheetIdiomas = f.page(QStringLiteral("TabSheetIdiomas"), QStringLiteral("Idiomas"));
     TabSheet3 = f.page(QStringLiteral("TabSheet3"), QStringLiteral("Informações Complementares"));
+    Complemento->build(f);
     TabSheetCertificado =
         f.page(QStringLiteral("TabSheetCertificado"), QStringLiteral("Certificado e Guia de Trânsito"));
     TabSheetTabelaNutricional =
@@ -83,7 +99,9 @@ void TF_Material_Detalhe_Produto::build() {
     TabSheetGtin = f.page(QStringLiteral("TabSheetGtin"), QStringLiteral("GTIN"));
     TabSheetReceituario = f.page(QStringLiteral("TabSheetReceituario"), QStringLiteral("Receituário"));
     TabSheet11 = f.page(QStringLiteral("TabSheet11"), QStringLiteral("INDEA"));
+    Complemento->buildIndea(f);
     TabSheetSimilaresPallet = f.page(QStringLiteral("TabSheetSimilaresPallet"), QStringLiteral("Similares Pallet"));
+    Similares->buildPallet(f);
     TabSheetTemplate = f.page(QStringLiteral("TabSheetTemplate"), QStringLiteral("Template Exportação"));
 }
 

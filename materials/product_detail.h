@@ -14,10 +14,13 @@ class FormBuilder;
 
 namespace materials {
 
+class ComplementoProduto;
+class ComposicaoProduto;
 class DocumentoProduto;
 class ExpedicaoProduto;
 class FiscalProduto;
 class ProductSaveRules;
+class SimilaresProduto;
 
 // The product detail ("Detalhes Produto"): one product of the material being edited, over the
 // material window's product dataset (productQuery, with the product save rules installed on it).
@@ -85,6 +88,10 @@ public:
     DocumentoProduto *Documento;
     ExpedicaoProduto *Expedicao;
     FiscalProduto *Fiscal;
+    // The composition tab, the similar products' tabs and the complementary data's and INDEA tabs.
+    ComposicaoProduto *Composicao;
+    SimilaresProduto *Similares;
+    ComplementoProduto *Complemento;
 
     // --- "ePDV"
     framework::DbRadioGroup *DBRadioGroupQuantidadeSecundaria;

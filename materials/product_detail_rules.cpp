@@ -8,9 +8,12 @@
 #include "kernel/messages.h"
 #include "kernel/services.h"
 #include "materials/product_detail.h"
+#include "materials/product_detail_complement.h"
+#include "materials/product_detail_composition.h"
 #include "materials/product_detail_document.h"
 #include "materials/product_detail_fiscal.h"
 #include "materials/product_detail_shipping.h"
+#include "materials/product_detail_similar.h"
 #include "materials/product_save.h"
 #include "materials/product_table.h"
 
@@ -72,6 +75,8 @@ void TF_Material_Detalhe_Produto::FormShow() {
     // 2.
     if (abreAbas)
         abreAbas();
+    Composicao->abre();
+    Similares->abre();
     // 3. (The invoice unit is chosen once: a declared rule.)
     // 4.
     {
@@ -101,6 +106,7 @@ void TF_Material_Detalhe_Produto::FormShow() {
     Documento->mostraNomeDocumento();
     // 11.
     Expedicao->aplicaAbertura(inserindo);
+    Complemento->aplicaAbertura();
 
     ValidarTabelasFilhasProduto = 1;
     // The complementary data's checks run while its tab shows its fields.

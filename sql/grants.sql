@@ -34,6 +34,10 @@ BEGIN
             -- a product is only included in price tables (kavro_ven.pkg_item_preco__inclui_produto_item_preco)
             ('kavro_ven.item_preco', 'INSERT'),
             ('kavro_ven.composicao', 'INSERT, UPDATE, DELETE'),
+            -- a product's traceability, similar and pallet-similar rows are only added and removed
+            ('kavro_ven.composicao_rastreabilidade', 'INSERT, DELETE'),
+            ('kavro_ven.grupo_produto', 'INSERT, DELETE'),
+            ('kavro_ven.produto_similar_pallet', 'INSERT, DELETE'),
             -- a product's quotas are only added and removed
             ('kavro_ven.cota_venda_produto', 'INSERT, DELETE'),
             -- the registries of the module

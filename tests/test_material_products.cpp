@@ -12,6 +12,7 @@
 #include "kernel/services.h"
 #include "materials/material_detail.h"
 #include "materials/material_detail_query.h"
+#include "materials/product_detail.h"
 #include "support/http_webhooks.h"
 #include "support/material_window.h"
 #include "support/testdb.h"
@@ -234,6 +235,10 @@ private Q_SLOTS:
                 type(d, QStringLiteral("DBEditEspecie"), QStringLiteral("CX"));
                 type(d, QStringLiteral("dbGrpICMS"),
                      valor(QStringLiteral("SELECT min(codigo_grupo_icms) FROM kavro_ven.grupo_icms")));
+                // The complementary data a product of a type "P" material requires.
+                type(d, QStringLiteral("DBEditDiasValidade"), QStringLiteral("30"));
+                static_cast<materials::TF_Material_Detalhe_Produto *>(d)->DataSource->setValue(
+                    QStringLiteral("ID_TIPO_CONSERVACAO"), 1);
             } else {
                 type(d, QStringLiteral("DBEdit32"), QStringLiteral("FATURA PELA JANELA"));
                 type(d, QStringLiteral("DBEdit8"), QStringLiteral("NOVA DESCRICAO PELA JANELA"));

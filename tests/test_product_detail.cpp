@@ -75,10 +75,13 @@ public:
     }
 };
 
-// What a new product lacks to be stored: the kind of package and the ICMS group.
+// What a new product lacks to be stored: the kind of package, the ICMS group, and the conservation
+// type and shelf life of the complementary data.
 void completa(TF_Material_Detalhe_Produto *w) {
     type(w, QStringLiteral("DBEditEspecie"), QStringLiteral("CAIXA"));
     type(w, QStringLiteral("dbGrpICMS"), QStringLiteral("10"));
+    type(w, QStringLiteral("DBEditDiasValidade"), QStringLiteral("30"));
+    w->DataSource->setValue(QStringLiteral("ID_TIPO_CONSERVACAO"), 1);
 }
 
 } // namespace

@@ -662,8 +662,8 @@ private Q_SLOTS:
         // A component without its weight share: only ticking shipping by composition is stopped.
         db->admin(
             QStringLiteral("INSERT INTO kavro_ven.composicao (sequencial_produto, sequencial_produto_filho,"
-                           " percentual_peso)"
-                           " SELECT p.sequencial_produto, f.sequencial_produto, 0 FROM kavro_ven.produto p,"
+                           " codigo_almoxarifado, percentual_peso)"
+                           " SELECT p.sequencial_produto, f.sequencial_produto, 2, 0 FROM kavro_ven.produto p,"
                            " LATERAL (SELECT sequencial_produto FROM kavro_ven.produto WHERE codigo_material <> %1"
                            " ORDER BY sequencial_produto LIMIT 1) f WHERE p.codigo_material = %1")
                 .arg(m));
