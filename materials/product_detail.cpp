@@ -7,7 +7,14 @@
 #include "framework/form_builder.h"
 #include "framework/lookup_catalogue.h"
 #include "kernel/errors.h"
+#include "framework/satellite.h"
+#include "materials/product_detail_certificate.h"
+#include "materials/material_detail_template.h"
+#include "materials/material_prescription.h"
 #include "materials/product_detail_document.h"
+#include "materials/product_detail_gtin.h"
+#include "materials/product_detail_language.h"
+#include "materials/product_detail_nutrition.h"
 #include "materials/product_detail_fiscal.h"
 #include "materials/product_detail_shipping.h"
 #include "materials/product_save.h"
@@ -47,7 +54,22 @@ TF_Material_Detalhe_Produto::TF_Material_Detalhe_Produto(QWidget *parent, Datase
     Documento = new DocumentoProduto(*this);
     Expedicao = new ExpedicaoProduto(*this);
     Fiscal = new FiscalProduto(*this);
+    Idiomas = new IdiomasProduto(*this);
+    Certificado = new CertificadoProduto(*this);
+    Nutricional = new TabelaNutricionalProduto(*this);
+    Gtin = new GtinProduto(*this);
+    Template = new TemplateProduto(*this);
+    Receituario = new ReceituarioProduto(*this);
     build();
+    contaIdiomas = [this] { return Idiomas->conta(); };
+    contaGtin = [this] { return Gtin->conta(); };
+    abreAbas = [this, antes = abreAbas] {
+        if (antes)
+            antes();
+        for (Satellite *s : {Idiomas->SatIdioma, Certificado->SatCertificado, Nutricional->SatNutricional,
+                             Gtin->SatGtin, Template->SatTemplate, Receituario->SatReceituario})
+            s->reread();
+    };
     declaraRegras();
     Expedicao->liga();
     // A product is added from the material window only.
@@ -74,17 +96,15 @@ void TF_Material_Detalhe_Produto::build() {
     buildGeral(f);
     TabSheetComposicao = f.page(QStringLiteral("TabSheetComposicao"), QStringLiteral("Composição"));
     TabSheetSimilares = f.page(QStringLiteral("TabSheetSimilares"), QStringLiteral("Similares"));
-    TabSheetIdiomas = f.page(QStringLiteral("TabSheetIdiomas"), QStringLiteral("Idiomas"));
+    TabSheetIdiomas = Idiomas->build(f);
     TabSheet3 = f.page(QStringLiteral("TabSheet3"), QStringLiteral("Informações Complementares"));
-    TabSheetCertificado =
-        f.page(QStringLiteral("TabSheetCertificado"), QStringLiteral("Certificado e Guia de Trânsito"));
-    TabSheetTabelaNutricional =
-        f.page(QStringLiteral("TabSheetTabelaNutricional"), QStringLiteral("Tabela Nutricional "));
-    TabSheetGtin = f.page(QStringLiteral("TabSheetGtin"), QStringLiteral("GTIN"));
-    TabSheetReceituario = f.page(QStringLiteral("TabSheetReceituario"), QStringLiteral("Receituário"));
+    TabSheetCertificado = Certificado->build(f);
+    TabSheetTabelaNutricional = Nutricional->build(f);
+    TabSheetGtin = Gtin->build(f);
+    TabSheetReceituario = Receituario->build(f);
     TabSheet11 = f.page(QStringLiteral("TabSheet11"), QStringLiteral("INDEA"));
     TabSheetSimilaresPallet = f.page(QStringLiteral("TabSheetSimilaresPallet"), QStringLiteral("Similares Pallet"));
-    TabSheetTemplate = f.page(QStringLiteral("TabSheetTemplate"), QStringLiteral("Template Exportação"));
+    TabSheetTemplate = Template->build(f);
 }
 
 void TF_Material_Detalhe_Produto::buildHeader(FormBuilder &f) {

@@ -14,10 +14,16 @@ class FormBuilder;
 
 namespace materials {
 
+class CertificadoProduto;
 class DocumentoProduto;
 class ExpedicaoProduto;
 class FiscalProduto;
+class GtinProduto;
+class IdiomasProduto;
+class TabelaNutricionalProduto;
+class TemplateProduto;
 class ProductSaveRules;
+class ReceituarioProduto;
 
 // The product detail ("Detalhes Produto"): one product of the material being edited, over the
 // material window's product dataset (productQuery, with the product save rules installed on it).
@@ -85,6 +91,16 @@ public:
     DocumentoProduto *Documento;
     ExpedicaoProduto *Expedicao;
     FiscalProduto *Fiscal;
+    // The rows of the tabs "Idiomas", "Certificado e Guia de Trânsito", "Tabela Nutricional " and
+    // "GTIN": parts of their own.
+    IdiomasProduto *Idiomas;
+    CertificadoProduto *Certificado;
+    TabelaNutricionalProduto *Nutricional;
+    GtinProduto *Gtin;
+    // The export templates of "Template Exportação".
+    TemplateProduto *Template;
+    // The agronomic prescription of "Receituário".
+    ReceituarioProduto *Receituario;
 
     // --- "ePDV"
     framework::DbRadioGroup *DBRadioGroupQuantidadeSecundaria;
