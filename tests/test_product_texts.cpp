@@ -138,15 +138,17 @@ private Q_SLOTS:
         Tela t2(m);
         t2.dialogs[QStringLiteral("F_Produto_Detalhe_Descricao")] = [&](QDialog *d) {
             reaberto = child<QLineEdit>(d, "EditDescricao")->text();
-            aviso = messages(kernel::MsgIcon::Warning);
+            aviso = messages();
             d->close();
         };
         t2.altera([&](TF_Material_Detalhe_Produto *w) {
             QVERIFY(w->Idiomas->Q_Idioma->locate(QStringLiteral("ID_IDIOMA"), 4));
+            kernel::Messages::clearHistory();
             click(w, QStringLiteral("B_ModificaIdioma"));
         });
         QCOMPARE(reaberto, QStringLiteral("XYZ"));
-        QCOMPARE(aviso.size(), 1);
+        QCOMPARE(aviso, QStringList{QStringLiteral("O texto gravado para este idioma não é um hexadecimal válido e é "
+                                                   "mostrado como está gravado.")});
     }
 
     // The GTIN rules by standard: length first, then digits, then the check digit; an internal
@@ -216,8 +218,8 @@ private Q_SLOTS:
             padrao = child<QComboBox>(d, "DBComboPadrao")->currentText();
             type(d, QStringLiteral("DBEditCodigoEmpresa"), QStringLiteral("2"));
             inicial = child<QLineEdit>(d, "DBEditCodigoEan")->text();
-            auto *combo = child<QComboBox>(d, "DBComboPadrao");
-            combo->setCurrentIndex(combo->findText(QStringLiteral("GTIN-13")));
+            static_cast<materials::TF_ProdutoDetalheGuiaEan13 *>(d)->DataSource->setValue(QStringLiteral("PADRAO"),
+                                                                                        QStringLiteral("13"));
             auto *ean = child<QLineEdit>(d, "DBEditCodigoEan");
             ean->clear();
             QTest::keyClicks(ean, QStringLiteral("78A9"));
