@@ -43,16 +43,18 @@ int main(int argc, char **argv) {
     const int material = materialComProduto(db);
     const QString origem = produtoDoMaterial(db, material);
     const QString destino = produtoDoMaterial(db, materialComProduto(db));
-    db.admin(QStringLiteral("INSERT INTO kavro_ven.tabela_nutricional (sequencial_produto, codigo, descricao, quantidade,"
-                            " percentual_diario) SELECT %1, g, 'NUTRIENTE ' || g, g * 1.5, g % 40 FROM generate_series(1, %2) g;"
-                            "INSERT INTO kavro_ven.produto_ean (sequencial_produto, codigo_empresa, empresa, codigo_ean, padrao)"
-                            " SELECT %1, 1 + g % 2, 'EMPRESA ' || g, lpad(g::text, 13, '0'), 'UI' FROM generate_series(2, %2) g;"
-                            "ANALYZE kavro_ven.tabela_nutricional; ANALYZE kavro_ven.produto_ean")
+    db.admin(QStringLiteral(
+                 "INSERT INTO kavro_ven.tabela_nutricional (sequencial_produto, codigo, descricao, quantidade,"
+                 " percentual_diario) SELECT %1, g, 'NUTRIENTE ' || g, g * 1.5, g % 40 FROM generate_series(1, %2) g;"
+                 "INSERT INTO kavro_ven.produto_ean (sequencial_produto, codigo_empresa, empresa, codigo_ean, padrao)"
+                 " SELECT %1, 1 + g % 2, 'EMPRESA ' || g, lpad(g::text, 13, '0'), 'UI' FROM generate_series(2, %2) g;"
+                 "ANALYZE kavro_ven.tabela_nutricional; ANALYZE kavro_ven.produto_ean")
                  .arg(origem)
                  .arg(kRows));
     PGconn *raw = db.connect(QStringLiteral("ana"));
     db::Connection &conn = kernel::moduleConnection();
-    const QString limpa = QStringLiteral("DELETE FROM kavro_ven.tabela_nutricional WHERE sequencial_produto = %1").arg(destino);
+    const QString limpa =
+        QStringLiteral("DELETE FROM kavro_ven.tabela_nutricional WHERE sequencial_produto = %1").arg(destino);
 
     // --- "Copia": the module's one statement, the same raw, and row by row raw.
     std::vector<double> modulo, cru, linhaALinha;
@@ -61,7 +63,8 @@ int main(int argc, char **argv) {
         db.admin(limpa);
         {
             Recorder r(conn);
-            modulo.push_back(elapsedMs([&] { materials::copiaTabelaNutricional(conn, destino.toInt(), origem.toInt()); }));
+            modulo.push_back(
+                elapsedMs([&] { materials::copiaTabelaNutricional(conn, destino.toInt(), origem.toInt()); }));
             enviados = r.sent.size();
         }
         db.admin(limpa);
@@ -83,7 +86,8 @@ int main(int argc, char **argv) {
                 rawExec(raw,
                         "INSERT INTO kavro_ven.tabela_nutricional (sequencial_produto, codigo, descricao, quantidade,"
                         " percentual_diario) SELECT $1::integer, codigo, descricao, quantidade, percentual_diario"
-                        " FROM kavro_ven.tabela_nutricional WHERE sequencial_produto = $2::integer AND codigo = $3::integer",
+                        " FROM kavro_ven.tabela_nutricional WHERE sequencial_produto = $2::integer AND codigo = "
+                        "$3::integer",
                         {d, o, QByteArray::number(k)});
             rawExec(raw, "COMMIT");
         }));

@@ -20,7 +20,8 @@ QString nomeArquivoSeguro(const QString &stored) {
     for (const QChar c : nome)
         if (c.category() == QChar::Other_Control)
             return {};
-    if (nome.isEmpty() || nome == QLatin1String(".") || nome == QLatin1String("..") || nome.startsWith(QLatin1Char('.')))
+    if (nome.isEmpty() || nome == QLatin1String(".") || nome == QLatin1String("..") ||
+        nome.startsWith(QLatin1Char('.')))
         return {};
     return nome;
 }
@@ -59,9 +60,10 @@ QString pastaTemporariaModulo() {
 QString gravaArquivoTemporario(const QString &stored, const QStringList &extensions, const QByteArray &bytes) {
     const QString nome = nomeArquivoSeguro(stored);
     if (nome.isEmpty() || !extensaoPermitida(nome, extensions))
-        throw kernel::MessageError(QStringLiteral("O arquivo \"%1\" não pode ser aberto: só são abertos arquivos %2.")
-                                       .arg(stored.trimmed(), QStringLiteral("*.") + extensions.join(QStringLiteral(", *."))),
-                                   kernel::MsgIcon::Error);
+        throw kernel::MessageError(
+            QStringLiteral("O arquivo \"%1\" não pode ser aberto: só são abertos arquivos %2.")
+                .arg(stored.trimmed(), QStringLiteral("*.") + extensions.join(QStringLiteral(", *."))),
+            kernel::MsgIcon::Error);
     const QString caminho = QDir(pastaTemporariaModulo()).filePath(nome);
     // A link left under that name is replaced, never followed.
     if (QFileInfo(caminho).isSymLink())

@@ -47,18 +47,34 @@ const Table &modelosExportacao() {
     static const Table t =
         Table(QStringLiteral("kavro_ven.produto_template_exportacao"))
             .readFrom(QStringLiteral("kavro_ven.produto_template_exportacao"), QStringLiteral("PT"))
-            .join(QStringLiteral("JOIN kavro_ven.produto P ON P.sequencial_produto = PT.sequencial_produto"
-                                 " LEFT JOIN kavro_pcp.ficha_tecnica FT ON FT.id_ficha_tecnica = PT.id_ficha_tecnica"
-                                 " LEFT JOIN kavro_ven.imagem_etiqueta IE ON IE.id_imagem_etiqueta = PT.id_imagem_etiqueta"
-                                 " LEFT JOIN kavro_ven.layout_exp LT ON LT.id_layout_exp = PT.layout_testeira"
-                                 " LEFT JOIN kavro_ven.layout_exp LI ON LI.id_layout_exp = PT.layout_interna"))
+            .join(QStringLiteral(
+                "JOIN kavro_ven.produto P ON P.sequencial_produto = PT.sequencial_produto"
+                " LEFT JOIN kavro_pcp.ficha_tecnica FT ON FT.id_ficha_tecnica = PT.id_ficha_tecnica"
+                " LEFT JOIN kavro_ven.imagem_etiqueta IE ON IE.id_imagem_etiqueta = PT.id_imagem_etiqueta"
+                " LEFT JOIN kavro_ven.layout_exp LT ON LT.id_layout_exp = PT.layout_testeira"
+                " LEFT JOIN kavro_ven.layout_exp LI ON LI.id_layout_exp = PT.layout_interna"))
             .key({QStringLiteral("id_produto_template_exportacao")}, KeySource::Sequence,
                  QStringLiteral("kavro_ven.sq_produto_template_exportacao"))
             .orderBy(QStringLiteral("PT.id_produto_template_exportacao"))
-            .columns({"sequencial_produto", "descricao_produto", "embalagem_primaria", "embalagem_secundaria",
-                      "etiqueta_interna", "etiqueta_externa", "testeira", "sif_dipoa", "quantidade_pecas", "tara",
-                      "validade", "padrao_limpeza", "previsao_inicio_producao", "id_ficha_tecnica", "layout_testeira",
-                      "layout_interna", "peso_padrao", "previsao_embarque", "id_imagem_etiqueta",
+            .columns({"sequencial_produto",
+                      "descricao_produto",
+                      "embalagem_primaria",
+                      "embalagem_secundaria",
+                      "etiqueta_interna",
+                      "etiqueta_externa",
+                      "testeira",
+                      "sif_dipoa",
+                      "quantidade_pecas",
+                      "tara",
+                      "validade",
+                      "padrao_limpeza",
+                      "previsao_inicio_producao",
+                      "id_ficha_tecnica",
+                      "layout_testeira",
+                      "layout_interna",
+                      "peso_padrao",
+                      "previsao_embarque",
+                      "id_imagem_etiqueta",
                       "nome_arquivo_etiqueta",
                       TableColumn("codigo_produto").readOnly(QStringLiteral("P.codigo_produto")),
                       TableColumn("desc_produto").readOnly(QStringLiteral("P.descricao")),
@@ -94,9 +110,10 @@ Lookup fichaTecnica() {
 }
 
 Lookup layoutEtiqueta(const QString &missing) {
-    return quinta(QStringLiteral("SELECT id_layout_exp \"Código\", descricao \"Descrição\" FROM kavro_ven.layout_exp"),
-                  QStringLiteral("SELECT descricao FROM kavro_ven.layout_exp WHERE id_layout_exp = CAST(:codigo AS integer)"),
-                  missing);
+    return quinta(
+        QStringLiteral("SELECT id_layout_exp \"Código\", descricao \"Descrição\" FROM kavro_ven.layout_exp"),
+        QStringLiteral("SELECT descricao FROM kavro_ven.layout_exp WHERE id_layout_exp = CAST(:codigo AS integer)"),
+        missing);
 }
 
 Lookup imagem() {
@@ -119,11 +136,12 @@ void verificaTemplate(db::Connection &connection, Dataset &modelo) {
     const QVariant imagem = modelo.value(QStringLiteral("ID_IMAGEM_ETIQUETA"));
     const QVariant ficha = modelo.value(QStringLiteral("CODIGO_FICHA_TECNICA"));
     const db::Result r = connection.exec(
-        QStringLiteral("SELECT (SELECT 1 FROM kavro_ven.imagem_etiqueta WHERE id_imagem_etiqueta = CAST(:imagem AS integer)"
-                       "          AND tipo = 'PR'),"
-                       "       (SELECT tipo FROM kavro_pcp.ficha_tecnica WHERE codigo_ficha_tecnica = CAST(:ficha AS integer)),"
-                       "       (SELECT id_ficha_tecnica FROM kavro_pcp.ficha_tecnica"
-                       "         WHERE codigo_ficha_tecnica = CAST(:ficha AS integer))"),
+        QStringLiteral(
+            "SELECT (SELECT 1 FROM kavro_ven.imagem_etiqueta WHERE id_imagem_etiqueta = CAST(:imagem AS integer)"
+            "          AND tipo = 'PR'),"
+            "       (SELECT tipo FROM kavro_pcp.ficha_tecnica WHERE codigo_ficha_tecnica = CAST(:ficha AS integer)),"
+            "       (SELECT id_ficha_tecnica FROM kavro_pcp.ficha_tecnica"
+            "         WHERE codigo_ficha_tecnica = CAST(:ficha AS integer))"),
         {{QStringLiteral("imagem"), vazio(imagem) ? QVariant() : imagem},
          {QStringLiteral("ficha"), vazio(ficha) ? QVariant() : ficha}});
     // 1.
@@ -152,7 +170,8 @@ TF_Material_Detalhe_Produto_Template::TF_Material_Detalhe_Produto_Template(QWidg
     setWindowTitle(QStringLiteral("Template de Exportação"));
     resize(760, 620);
     FormBuilder f(this);
-    auto texto = [&](const char *nome, const char *campo, const QString &rotulo, int largura = 0, bool maiuscula = true) {
+    auto texto = [&](const char *nome, const char *campo, const QString &rotulo, int largura = 0,
+                     bool maiuscula = true) {
         DbEdit *e = f.edit(QString::fromLatin1(nome), QString::fromLatin1(campo), largura);
         if (maiuscula)
             e->setCharCase(CharCase::Upper);
@@ -186,28 +205,29 @@ TF_Material_Detalhe_Produto_Template::TF_Material_Detalhe_Produto_Template(QWidg
     modelos->setDisplayFormat(QStringLiteral("TARA"), QStringLiteral(",0.000"));
     modelos->setDisplayFormat(QStringLiteral("PESO_PADRAO"), QStringLiteral(",0.000"));
 
-    const CodeField ficha = f.code(QStringLiteral("DBEditFichaTecnica"), QStringLiteral("CODIGO_FICHA_TECNICA"),
-                                   QStringLiteral("b_ficha_tecnica"), fichaTecnica(),
-                                   {QStringLiteral("DESC_FICHA_TECNICA")});
+    const CodeField ficha =
+        f.code(QStringLiteral("DBEditFichaTecnica"), QStringLiteral("CODIGO_FICHA_TECNICA"),
+               QStringLiteral("b_ficha_tecnica"), fichaTecnica(), {QStringLiteral("DESC_FICHA_TECNICA")});
     DBEditFichaTecnica = ficha.edit;
     b_ficha_tecnica = ficha.button;
     f.row(QStringLiteral("Ficha Técnica"), ficha.widgets());
-    const CodeField testeira =
-        f.code(QStringLiteral("DBEditLayoutTesteira"), QStringLiteral("LAYOUT_TESTEIRA"),
-               QStringLiteral("b_layout_testeira"), layoutEtiqueta(QStringLiteral("Etiqueta Testeira inválida ou não cadastrada.")),
-               {QStringLiteral("DESCRICAO_LAYOUT_TESTEIRA")});
+    const CodeField testeira = f.code(QStringLiteral("DBEditLayoutTesteira"), QStringLiteral("LAYOUT_TESTEIRA"),
+                                      QStringLiteral("b_layout_testeira"),
+                                      layoutEtiqueta(QStringLiteral("Etiqueta Testeira inválida ou não cadastrada.")),
+                                      {QStringLiteral("DESCRICAO_LAYOUT_TESTEIRA")});
     DBEditLayoutTesteira = testeira.edit;
     b_layout_testeira = testeira.button;
     f.row(QStringLiteral("Etiqueta Testeira"), testeira.widgets());
-    const CodeField interna =
-        f.code(QStringLiteral("DBEditLayoutInterna"), QStringLiteral("LAYOUT_INTERNA"), QStringLiteral("b_layout_interna"),
-               layoutEtiqueta(QStringLiteral("Etiqueta Interna inválida ou não cadastrada.")),
-               {QStringLiteral("DESCRICAO_LAYOUT_INTERNA")});
+    const CodeField interna = f.code(QStringLiteral("DBEditLayoutInterna"), QStringLiteral("LAYOUT_INTERNA"),
+                                     QStringLiteral("b_layout_interna"),
+                                     layoutEtiqueta(QStringLiteral("Etiqueta Interna inválida ou não cadastrada.")),
+                                     {QStringLiteral("DESCRICAO_LAYOUT_INTERNA")});
     DBEditLayoutInterna = interna.edit;
     b_layout_interna = interna.button;
     f.row(QStringLiteral("Etiqueta Interna"), interna.widgets());
-    const CodeField imagemField = f.code(QStringLiteral("DBEditImagem"), QStringLiteral("ID_IMAGEM_ETIQUETA"),
-                                         QStringLiteral("b_imagem"), imagem(), {QStringLiteral("DESC_IMAGEM_ETIQUETA")});
+    const CodeField imagemField =
+        f.code(QStringLiteral("DBEditImagem"), QStringLiteral("ID_IMAGEM_ETIQUETA"), QStringLiteral("b_imagem"),
+               imagem(), {QStringLiteral("DESC_IMAGEM_ETIQUETA")});
     DBEditImagem = imagemField.edit;
     b_imagem = imagemField.button;
     B_VisualizarImagem = f.button(QStringLiteral("B_VisualizarImagem"), QStringLiteral("Visualizar Arquivo"));
@@ -221,8 +241,9 @@ TF_Material_Detalhe_Produto_Template::TF_Material_Detalhe_Produto_Template(QWidg
     f.stretch();
 
     // The viewing buttons follow what the record names.
-    rule(B_VisualizarImagem).enabledWhen([this] { return !vazio(DataSource->value(QStringLiteral("ID_IMAGEM_ETIQUETA"))); },
-                                         {QStringLiteral("ID_IMAGEM_ETIQUETA")});
+    rule(B_VisualizarImagem)
+        .enabledWhen([this] { return !vazio(DataSource->value(QStringLiteral("ID_IMAGEM_ETIQUETA"))); },
+                     {QStringLiteral("ID_IMAGEM_ETIQUETA")});
     const auto temArquivo = [this] { return !vazio(DataSource->value(QStringLiteral("NOME_ARQUIVO_ETIQUETA"))); };
     rule(B_VisualizarArquivo).enabledWhen(temArquivo, {QStringLiteral("NOME_ARQUIVO_ETIQUETA")});
     rule(B_ExcluirArquivo).enabledWhen(temArquivo, {QStringLiteral("NOME_ARQUIVO_ETIQUETA")});
@@ -312,16 +333,17 @@ void TF_Material_Detalhe_Produto_Template::abreGravado(const QString &sql, const
     const db::Result r = DataSource->connection().exec(sql, {{QStringLiteral("chave"), chave}});
     if (r.rows() == 0)
         return;
-    const QString caminho = gravaArquivoTemporario(r.value(0, 1).toString(), extensoesVisualizacao(),
-                                                   r.value(0, 0).toByteArray());
+    const QString caminho =
+        gravaArquivoTemporario(r.value(0, 1).toString(), extensoesVisualizacao(), r.value(0, 0).toByteArray());
     if (abreArquivo)
         abreArquivo(caminho);
 }
 
 void TF_Material_Detalhe_Produto_Template::visualizaArquivo() {
-    abreGravado(QStringLiteral("SELECT arquivo_etiqueta, nome_arquivo_etiqueta FROM kavro_ven.produto_template_exportacao"
-                               " WHERE id_produto_template_exportacao = CAST(:chave AS integer)"),
-                DataSource->value(QStringLiteral("ID_PRODUTO_TEMPLATE_EXPORTACAO")));
+    abreGravado(
+        QStringLiteral("SELECT arquivo_etiqueta, nome_arquivo_etiqueta FROM kavro_ven.produto_template_exportacao"
+                       " WHERE id_produto_template_exportacao = CAST(:chave AS integer)"),
+        DataSource->value(QStringLiteral("ID_PRODUTO_TEMPLATE_EXPORTACAO")));
 }
 
 void TF_Material_Detalhe_Produto_Template::visualizaImagem() {

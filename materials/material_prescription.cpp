@@ -30,18 +30,31 @@ const Table &receituarios() {
     static const Table t =
         Table(QStringLiteral("kavro_agr.receituario"))
             .readFrom(QStringLiteral("kavro_agr.receituario"), QStringLiteral("R"))
-            .join(QStringLiteral(
-                "JOIN kavro_agr.cultura C ON C.id_cultura = R.id_cultura"
-                " JOIN kavro_mat.unidade_medida U ON U.codigo_unidade_medida = R.codigo_unidade_medida"
-                " JOIN kavro_mat.unidade_medida UA ON UA.codigo_unidade_medida = R.unidade_medida_area"
-                " JOIN kavro_agr.praga PR ON PR.id_praga = R.id_praga"
-                " JOIN kavro_agr.forma_aplicacao FA ON FA.id_forma_aplicacao = R.id_forma_aplicacao"))
+            .join(QStringLiteral("JOIN kavro_agr.cultura C ON C.id_cultura = R.id_cultura"
+                                 " JOIN kavro_mat.unidade_medida U ON U.codigo_unidade_medida = R.codigo_unidade_medida"
+                                 " JOIN kavro_mat.unidade_medida UA ON UA.codigo_unidade_medida = R.unidade_medida_area"
+                                 " JOIN kavro_agr.praga PR ON PR.id_praga = R.id_praga"
+                                 " JOIN kavro_agr.forma_aplicacao FA ON FA.id_forma_aplicacao = R.id_forma_aplicacao"))
             .key({QStringLiteral("id_receituario")}, KeySource::Sequence, QStringLiteral("kavro_agr.sq_receituario"))
             .orderBy(QStringLiteral("C.descricao, PR.nome_vulgar, R.id_receituario"))
-            .columns({"sequencial_produto", "id_cultura", "id_praga", "id_forma_aplicacao", "dose",
-                      "codigo_unidade_medida", "unidade_medida_area", TableColumn("area").nullAs(QStringLiteral("0")),
-                      "formulacao", "concentracao", "modalidade_aplicacao", "diagnostico", "intervalo_seguranca",
-                      "epoca_aplicacao", "numero_aplicacao", "manejo", "recomendacao", "dosagem_aplicacao",
+            .columns({"sequencial_produto",
+                      "id_cultura",
+                      "id_praga",
+                      "id_forma_aplicacao",
+                      "dose",
+                      "codigo_unidade_medida",
+                      "unidade_medida_area",
+                      TableColumn("area").nullAs(QStringLiteral("0")),
+                      "formulacao",
+                      "concentracao",
+                      "modalidade_aplicacao",
+                      "diagnostico",
+                      "intervalo_seguranca",
+                      "epoca_aplicacao",
+                      "numero_aplicacao",
+                      "manejo",
+                      "recomendacao",
+                      "dosagem_aplicacao",
                       TableColumn("codigo_cultura").readOnly(QStringLiteral("C.codigo_cultura")),
                       TableColumn("descricao_cultura").readOnly(QStringLiteral("C.descricao")),
                       TableColumn("descricao_unidade_medida").readOnly(QStringLiteral("U.descricao")),
@@ -77,16 +90,17 @@ void verificaReceituario(db::Connection &connection, Dataset &receita) {
         return vazio(v) ? QVariant() : QVariant(v.toString().trimmed());
     };
     const db::Result r = connection.exec(
-        QStringLiteral("SELECT (SELECT id_cultura FROM kavro_agr.cultura"
-                       "         WHERE CAST(codigo_cultura AS text) = CAST(:cultura AS text)),"
-                       "       (SELECT id_praga FROM kavro_agr.praga WHERE CAST(codigo_praga AS text) = CAST(:praga AS text)),"
-                       "       (SELECT id_forma_aplicacao FROM kavro_agr.forma_aplicacao"
-                       "         WHERE CAST(codigo_forma_aplicacao AS text) = CAST(:forma AS text)),"
-                       "       (SELECT codigo_unidade_medida FROM kavro_mat.unidade_medida"
-                       "         WHERE codigo_unidade_medida = CAST(:unidade AS text)),"
-                       "       (SELECT codigo_unidade_medida FROM kavro_mat.unidade_medida"
-                       "         WHERE codigo_unidade_medida = CAST(:area AS text)),"
-                       "       ") +
+        QStringLiteral(
+            "SELECT (SELECT id_cultura FROM kavro_agr.cultura"
+            "         WHERE CAST(codigo_cultura AS text) = CAST(:cultura AS text)),"
+            "       (SELECT id_praga FROM kavro_agr.praga WHERE CAST(codigo_praga AS text) = CAST(:praga AS text)),"
+            "       (SELECT id_forma_aplicacao FROM kavro_agr.forma_aplicacao"
+            "         WHERE CAST(codigo_forma_aplicacao AS text) = CAST(:forma AS text)),"
+            "       (SELECT codigo_unidade_medida FROM kavro_mat.unidade_medida"
+            "         WHERE codigo_unidade_medida = CAST(:unidade AS text)),"
+            "       (SELECT codigo_unidade_medida FROM kavro_mat.unidade_medida"
+            "         WHERE codigo_unidade_medida = CAST(:area AS text)),"
+            "       ") +
             dosagem(QStringLiteral("CAST(:dose AS numeric)"), QStringLiteral("CAST(:unidade AS text)"),
                     QStringLiteral("CAST(:area AS text)")),
         {{QStringLiteral("cultura"), valor("CODIGO_CULTURA")},
@@ -121,10 +135,10 @@ TF_Material_Receituario_Detalhe::TF_Material_Receituario_Detalhe(QWidget *parent
     setWindowTitle(QStringLiteral("Detalhes do Receituário"));
     resize(720, 600);
     FormBuilder f(this);
-    const Lookup unidade =
-        codigo(QStringLiteral("SELECT codigo_unidade_medida \"Código\", descricao \"Descrição\""
-                              " FROM kavro_mat.unidade_medida WHERE upper(descricao) LIKE :wordsearch ORDER BY descricao"),
-               QStringLiteral("SELECT descricao FROM kavro_mat.unidade_medida WHERE codigo_unidade_medida = :codigo"));
+    const Lookup unidade = codigo(
+        QStringLiteral("SELECT codigo_unidade_medida \"Código\", descricao \"Descrição\""
+                       " FROM kavro_mat.unidade_medida WHERE upper(descricao) LIKE :wordsearch ORDER BY descricao"),
+        QStringLiteral("SELECT descricao FROM kavro_mat.unidade_medida WHERE codigo_unidade_medida = :codigo"));
     auto campo = [&](const char *edit, const char *field, const char *button, const Lookup &lookup, const char *fills,
                      const QString &label, DbEdit *&e, QToolButton *&b) {
         const CodeField c = f.code(QString::fromLatin1(edit), QString::fromLatin1(field), QString::fromLatin1(button),
@@ -155,8 +169,9 @@ TF_Material_Receituario_Detalhe::TF_Material_Receituario_Detalhe(QWidget *parent
     for (DbEdit *e : {DBEditUnidade, DBEditUnidadeArea})
         e->setCharCase(CharCase::Upper);
     campo("DBEditFormaAplicacao", "CODIGO_FORMA_APLICACAO", "b_forma_aplicacao",
-          codigo(QStringLiteral("SELECT codigo_forma_aplicacao \"Código\", descricao \"Descrição\""
-                                " FROM kavro_agr.forma_aplicacao WHERE upper(descricao) LIKE :wordsearch ORDER BY descricao"),
+          codigo(QStringLiteral(
+                     "SELECT codigo_forma_aplicacao \"Código\", descricao \"Descrição\""
+                     " FROM kavro_agr.forma_aplicacao WHERE upper(descricao) LIKE :wordsearch ORDER BY descricao"),
                  QStringLiteral("SELECT descricao FROM kavro_agr.forma_aplicacao"
                                 " WHERE CAST(codigo_forma_aplicacao AS text) = CAST(:codigo AS text)")),
           "DESCRICAO_FORMA_APLICACAO", QStringLiteral("Modalidade Aplicação"), DBEditFormaAplicacao, b_forma_aplicacao);
@@ -170,8 +185,7 @@ TF_Material_Receituario_Detalhe::TF_Material_Receituario_Detalhe(QWidget *parent
     DBEditIntervaloSeguranca =
         texto("DBEditIntervaloSeguranca", "INTERVALO_SEGURANCA", QStringLiteral("Intervalo Segurança"), 300);
     DBEditEpocaAplicacao = texto("DBEditEpocaAplicacao", "EPOCA_APLICACAO", QStringLiteral("Época Aplicação"), 300);
-    DBEditNumeroAplicacao =
-        texto("DBEditNumeroAplicacao", "NUMERO_APLICACAO", QStringLiteral("Número Aplicações"), 80);
+    DBEditNumeroAplicacao = texto("DBEditNumeroAplicacao", "NUMERO_APLICACAO", QStringLiteral("Número Aplicações"), 80);
     DBMemoManejo = f.memo(QStringLiteral("DBMemoManejo"), QStringLiteral("MANEJO"));
     f.row(QStringLiteral("Manejo"), {DBMemoManejo}, false);
     DBMemoRecomendacao = f.memo(QStringLiteral("DBMemoRecomendacao"), QStringLiteral("RECOMENDACAO"));

@@ -6,16 +6,16 @@
 #include "framework/dataset.h"
 #include "framework/form_builder.h"
 #include "framework/lookup_catalogue.h"
-#include "kernel/errors.h"
 #include "framework/satellite.h"
-#include "materials/product_detail_certificate.h"
+#include "kernel/errors.h"
 #include "materials/material_detail_template.h"
 #include "materials/material_prescription.h"
+#include "materials/product_detail_certificate.h"
 #include "materials/product_detail_document.h"
+#include "materials/product_detail_fiscal.h"
 #include "materials/product_detail_gtin.h"
 #include "materials/product_detail_language.h"
 #include "materials/product_detail_nutrition.h"
-#include "materials/product_detail_fiscal.h"
 #include "materials/product_detail_shipping.h"
 #include "materials/product_save.h"
 
@@ -61,8 +61,10 @@ TF_Material_Detalhe_Produto::TF_Material_Detalhe_Produto(QWidget *parent, Datase
     Template = new TemplateProduto(*this);
     Receituario = new ReceituarioProduto(*this);
     build();
-    contaIdiomas = [this] { return Idiomas->conta(); };
-    contaGtin = [this] { return Gtin->conta(); };
+    // The rows are asked of the product this window shows and saves; products stored while it is
+    // closed (made from the family's sizes, the billing product) are not its saves.
+    contaIdiomas = [this] { return isVisible() ? Idiomas->conta() : 1; };
+    contaGtin = [this] { return isVisible() ? Gtin->conta() : 1; };
     abreAbas = [this, antes = abreAbas] {
         if (antes)
             antes();

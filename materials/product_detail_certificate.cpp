@@ -72,23 +72,23 @@ QWidget *CertificadoProduto::build(FormBuilder &f) {
                                                   QStringLiteral("CC.sequencial_produto = :sequencial_produto"));
     Q_Certificado->setPageSize(0);
     F_Certificado = new TF_Produto_Detalhe_Composicao_Certificado(&w_, Q_Certificado);
-    SatCertificado =
-        f.satellite(QStringLiteral("GroupBoxCertificado"), QString(), QStringLiteral("DBGridCertificado"),
-                    {.name = QStringLiteral("Certificado"),
-                     .dataset = Q_Certificado,
-                     .detail = F_Certificado,
-                     .keys = {{QStringLiteral("sequencial_produto"), QStringLiteral("SEQUENCIAL_PRODUTO")}},
-                     .parentSave = ParentSave::Always,
-                     .modifySavesParent = true,
-                     .rereadAfterDetail = true,
-                     .rowKey = QStringLiteral("ID_COMPOSICAO_CERTIFICADO"),
-                     .addButton = {QStringLiteral("B_AdicionaCertificado"), QStringLiteral("Adiciona")},
-                     .modifyButton = {QStringLiteral("B_ModificaCertificado"), QStringLiteral("Modifica")},
-                     .removeButton = {QStringLiteral("B_ExcluiCertificado"), QStringLiteral("Exclui")}},
-                    {{QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 280},
-                     {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 110, Qt::AlignRight | Qt::AlignVCenter},
-                     {QStringLiteral("PERCENTUAL"), QStringLiteral("Percentual"), 90, Qt::AlignRight | Qt::AlignVCenter}},
-                    1);
+    SatCertificado = f.satellite(
+        QStringLiteral("GroupBoxCertificado"), QString(), QStringLiteral("DBGridCertificado"),
+        {.name = QStringLiteral("Certificado"),
+         .dataset = Q_Certificado,
+         .detail = F_Certificado,
+         .keys = {{QStringLiteral("sequencial_produto"), QStringLiteral("SEQUENCIAL_PRODUTO")}},
+         .parentSave = ParentSave::Always,
+         .modifySavesParent = true,
+         .rereadAfterDetail = true,
+         .rowKey = QStringLiteral("ID_COMPOSICAO_CERTIFICADO"),
+         .addButton = {QStringLiteral("B_AdicionaCertificado"), QStringLiteral("Adiciona")},
+         .modifyButton = {QStringLiteral("B_ModificaCertificado"), QStringLiteral("Modifica")},
+         .removeButton = {QStringLiteral("B_ExcluiCertificado"), QStringLiteral("Exclui")}},
+        {{QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 280},
+         {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 110, Qt::AlignRight | Qt::AlignVCenter},
+         {QStringLiteral("PERCENTUAL"), QStringLiteral("Percentual"), 90, Qt::AlignRight | Qt::AlignVCenter}},
+        1);
     return page;
 }
 

@@ -48,7 +48,8 @@ Lookup empresaGtin() {
                               " WHERE upper(razao_social) LIKE :wordsearch ORDER BY razao_social");
     l.wordSearch = true;
     l.resultField = 1;
-    l.check = QStringLiteral("SELECT razao_social FROM kavro_fis.empresa WHERE codigo_empresa = CAST(:codigo AS integer)");
+    l.check =
+        QStringLiteral("SELECT razao_social FROM kavro_fis.empresa WHERE codigo_empresa = CAST(:codigo AS integer)");
     return l;
 }
 
@@ -69,8 +70,9 @@ TF_ProdutoDetalheGuiaEan13::TF_ProdutoDetalheGuiaEan13(QWidget *parent, Dataset 
     CodeOptions options;
     options.descriptionName = QStringLiteral("LabelRazaoSocial");
     options.afterExit = [this] { saiEmpresa(); };
-    const CodeField empresa = f.code(QStringLiteral("DBEditCodigoEmpresa"), QStringLiteral("CODIGO_EMPRESA"),
-                                     QStringLiteral("b_empresa"), empresaGtin(), {QStringLiteral("RAZAO_SOCIAL")}, options);
+    const CodeField empresa =
+        f.code(QStringLiteral("DBEditCodigoEmpresa"), QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("b_empresa"),
+               empresaGtin(), {QStringLiteral("RAZAO_SOCIAL")}, options);
     DBEditCodigoEmpresa = empresa.edit;
     b_empresa = empresa.button;
     LabelRazaoSocial = empresa.description;
@@ -120,8 +122,9 @@ void TF_ProdutoDetalheGuiaEan13::saiEmpresa() {
         return;
     const bool possui =
         DataSource->connection()
-            .exec(QStringLiteral("SELECT 1 FROM kavro_ven.produto_ean WHERE sequencial_produto = CAST(:produto AS integer)"
-                                 " AND codigo_empresa = CAST(:empresa AS integer) AND codigo_ean = :barra LIMIT 1"),
+            .exec(QStringLiteral(
+                      "SELECT 1 FROM kavro_ven.produto_ean WHERE sequencial_produto = CAST(:produto AS integer)"
+                      " AND codigo_empresa = CAST(:empresa AS integer) AND codigo_ean = :barra LIMIT 1"),
                   {{QStringLiteral("produto"), Produto->value(QStringLiteral("SEQUENCIAL_PRODUTO"))},
                    {QStringLiteral("empresa"), empresa},
                    {QStringLiteral("barra"), barra}})
@@ -143,7 +146,8 @@ GtinProduto::GtinProduto(TF_Material_Detalhe_Produto &window) : QObject(&window)
 
 QWidget *GtinProduto::build(FormBuilder &f) {
     QWidget *page = f.page(QStringLiteral("TabSheetGtin"), QStringLiteral("GTIN"));
-    Q_Ean = codigosGtin().query(&w_, QStringLiteral("Q_Ean"), QStringLiteral("PE.sequencial_produto = :sequencial_produto"));
+    Q_Ean = codigosGtin().query(&w_, QStringLiteral("Q_Ean"),
+                                QStringLiteral("PE.sequencial_produto = :sequencial_produto"));
     Q_Ean->setPageSize(0);
     F_Gtin = new TF_ProdutoDetalheGuiaEan13(&w_, Q_Ean, w_.DataSource);
     SatGtin = f.satellite(QStringLiteral("GroupBoxGtin"), QString(), QStringLiteral("DBGridGtin"),

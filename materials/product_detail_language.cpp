@@ -32,13 +32,14 @@ const Table &idiomasProduto() {
             .join(QStringLiteral("JOIN kavro_pcp.idioma I ON I.id_idioma = PP.id_idioma"))
             .key({QStringLiteral("id_produto_pcp")}, KeySource::Sequence, QStringLiteral("kavro_ven.sq_produto_pcp"))
             .orderBy(QStringLiteral("PP.id_idioma, PP.id_produto_pcp"))
-            .columns({"id_idioma", "sequencial_produto", TableColumn("idioma").readOnly(QStringLiteral("I.descricao")),
-                      TableColumn("descricao_lista")
-                          .readOnly(QStringLiteral("CAST(CASE WHEN I.unicode = 1 THEN '(UNICODE)'"
-                                                   " ELSE substr(PP.descricao, 1, 255) END AS varchar(255))")),
-                      TableColumn("descricao_ministerio_lista")
-                          .readOnly(QStringLiteral("CAST(CASE WHEN I.unicode = 1 THEN '(UNICODE)'"
-                                                   " ELSE substr(PP.descricao_ministerio, 1, 255) END AS varchar(255))"))});
+            .columns(
+                {"id_idioma", "sequencial_produto", TableColumn("idioma").readOnly(QStringLiteral("I.descricao")),
+                 TableColumn("descricao_lista")
+                     .readOnly(QStringLiteral("CAST(CASE WHEN I.unicode = 1 THEN '(UNICODE)'"
+                                              " ELSE substr(PP.descricao, 1, 255) END AS varchar(255))")),
+                 TableColumn("descricao_ministerio_lista")
+                     .readOnly(QStringLiteral("CAST(CASE WHEN I.unicode = 1 THEN '(UNICODE)'"
+                                              " ELSE substr(PP.descricao_ministerio, 1, 255) END AS varchar(255))"))});
     return t;
 }
 
@@ -99,9 +100,10 @@ TF_Produto_Detalhe_Descricao::TF_Produto_Detalhe_Descricao(QWidget *parent, Data
 
 void TF_Produto_Detalhe_Descricao::gravaTextos() {
     DataSource->connection().exec(
-        QStringLiteral("UPDATE kavro_ven.produto_pcp SET descricao = :descricao, descricao_ministerio = :ministerio"
-                       " WHERE id_produto_pcp = CAST(:id AS integer)"
-                       "   AND sequencial_produto = CAST(:produto AS integer) AND id_idioma = CAST(:idioma AS integer)"),
+        QStringLiteral(
+            "UPDATE kavro_ven.produto_pcp SET descricao = :descricao, descricao_ministerio = :ministerio"
+            " WHERE id_produto_pcp = CAST(:id AS integer)"
+            "   AND sequencial_produto = CAST(:produto AS integer) AND id_idioma = CAST(:idioma AS integer)"),
         {{QStringLiteral("descricao"), textoParaGravar(unicode_, EditDescricao->text())},
          {QStringLiteral("ministerio"), textoParaGravar(unicode_, EditDescricaoMinisterio->text())},
          {QStringLiteral("id"), DataSource->value(QStringLiteral("ID_PRODUTO_PCP"))},
@@ -172,23 +174,24 @@ QWidget *IdiomasProduto::build(FormBuilder &f) {
                                       QStringLiteral("PP.sequencial_produto = :sequencial_produto"));
     Q_Idioma->setPageSize(0);
     F_Idioma = new TF_Produto_Detalhe_Descricao(&w_, Q_Idioma);
-    SatIdioma = f.satellite(QStringLiteral("GroupBoxIdiomas"), QString(), QStringLiteral("DBGridIdiomas"),
-                            {.name = QStringLiteral("Idioma"),
-                             .dataset = Q_Idioma,
-                             .detail = F_Idioma,
-                             .keys = {{QStringLiteral("sequencial_produto"), QStringLiteral("SEQUENCIAL_PRODUTO")}},
-                             .parentSave = ParentSave::Always,
-                             .modifySavesParent = true,
-                             .rereadAfterDetail = true,
-                             .rowKey = QStringLiteral("ID_PRODUTO_PCP"),
-                             .addButton = {QStringLiteral("B_AdicionaIdioma"), QStringLiteral("Adiciona")},
-                             .modifyButton = {QStringLiteral("B_ModificaIdioma"), QStringLiteral("Modifica")},
-                             .removeButton = {QStringLiteral("B_ExcluiIdioma"), QStringLiteral("Exclui")}},
-                            {{QStringLiteral("ID_IDIOMA"), QStringLiteral("Código"), 60},
-                             {QStringLiteral("IDIOMA"), QStringLiteral("Idioma"), 140},
-                             {QStringLiteral("DESCRICAO_LISTA"), QStringLiteral("Descrição"), 260},
-                             {QStringLiteral("DESCRICAO_MINISTERIO_LISTA"), QStringLiteral("Descrição Ministério"), 260}},
-                            1);
+    SatIdioma =
+        f.satellite(QStringLiteral("GroupBoxIdiomas"), QString(), QStringLiteral("DBGridIdiomas"),
+                    {.name = QStringLiteral("Idioma"),
+                     .dataset = Q_Idioma,
+                     .detail = F_Idioma,
+                     .keys = {{QStringLiteral("sequencial_produto"), QStringLiteral("SEQUENCIAL_PRODUTO")}},
+                     .parentSave = ParentSave::Always,
+                     .modifySavesParent = true,
+                     .rereadAfterDetail = true,
+                     .rowKey = QStringLiteral("ID_PRODUTO_PCP"),
+                     .addButton = {QStringLiteral("B_AdicionaIdioma"), QStringLiteral("Adiciona")},
+                     .modifyButton = {QStringLiteral("B_ModificaIdioma"), QStringLiteral("Modifica")},
+                     .removeButton = {QStringLiteral("B_ExcluiIdioma"), QStringLiteral("Exclui")}},
+                    {{QStringLiteral("ID_IDIOMA"), QStringLiteral("Código"), 60},
+                     {QStringLiteral("IDIOMA"), QStringLiteral("Idioma"), 140},
+                     {QStringLiteral("DESCRICAO_LISTA"), QStringLiteral("Descrição"), 260},
+                     {QStringLiteral("DESCRICAO_MINISTERIO_LISTA"), QStringLiteral("Descrição Ministério"), 260}},
+                    1);
     SatIdioma->saveParent = [this] { gravaProdutoSemTabelasFilhas(w_); };
     return page;
 }

@@ -23,12 +23,13 @@ using namespace framework;
 namespace {
 
 const Table &tabelaNutricional() {
-    static const Table t = Table(QStringLiteral("kavro_ven.tabela_nutricional"))
-                               .readFrom(QStringLiteral("kavro_ven.tabela_nutricional"), QStringLiteral("TN"))
-                               .key({QStringLiteral("id_tabela_nutricional")}, KeySource::Sequence,
-                                    QStringLiteral("kavro_ven.sq_tabela_nutricional"))
-                               .orderBy(QStringLiteral("TN.codigo, TN.id_tabela_nutricional"))
-                               .columns({"sequencial_produto", "codigo", "descricao", "quantidade", "percentual_diario"});
+    static const Table t =
+        Table(QStringLiteral("kavro_ven.tabela_nutricional"))
+            .readFrom(QStringLiteral("kavro_ven.tabela_nutricional"), QStringLiteral("TN"))
+            .key({QStringLiteral("id_tabela_nutricional")}, KeySource::Sequence,
+                 QStringLiteral("kavro_ven.sq_tabela_nutricional"))
+            .orderBy(QStringLiteral("TN.codigo, TN.id_tabela_nutricional"))
+            .columns({"sequencial_produto", "codigo", "descricao", "quantidade", "percentual_diario"});
     return t;
 }
 
@@ -65,8 +66,7 @@ void TF_Produto_Detalhe_Tabela_Nutricional::FormShow() {
     DBEditDescricao->setFocus(Qt::OtherFocusReason);
 }
 
-TabelaNutricionalProduto::TabelaNutricionalProduto(TF_Material_Detalhe_Produto &window)
-    : QObject(&window), w_(window) {
+TabelaNutricionalProduto::TabelaNutricionalProduto(TF_Material_Detalhe_Produto &window) : QObject(&window), w_(window) {
     setObjectName(QStringLiteral("TabelaNutricionalProduto"));
     escolheOrigem = [this] { return escolheProduto(); };
 }
@@ -77,26 +77,26 @@ QWidget *TabelaNutricionalProduto::build(FormBuilder &f) {
                                               QStringLiteral("TN.sequencial_produto = :sequencial_produto"));
     Q_Nutricional->setPageSize(0);
     F_Nutricional = new TF_Produto_Detalhe_Tabela_Nutricional(&w_, Q_Nutricional);
-    SatNutricional =
-        f.satellite(QStringLiteral("GroupBoxNutricional"), QString(), QStringLiteral("DBGridNutricional"),
-                    {.name = QStringLiteral("Nutricional"),
-                     .dataset = Q_Nutricional,
-                     .detail = F_Nutricional,
-                     .keys = {{QStringLiteral("sequencial_produto"), QStringLiteral("SEQUENCIAL_PRODUTO")}},
-                     .parentSave = ParentSave::Always,
-                     .modifySavesParent = true,
-                     .rereadAfterDetail = true,
-                     .rowKey = QStringLiteral("ID_TABELA_NUTRICIONAL"),
-                     .addButton = {QStringLiteral("B_AdicionaNutricional"), QStringLiteral("Adiciona")},
-                     .modifyButton = {QStringLiteral("B_ModificaNutricional"), QStringLiteral("Modifica")},
-                     .removeButton = {QStringLiteral("B_ExcluiNutricional"), QStringLiteral("Exclui")},
-                     .extraButtons = {{QStringLiteral("B_CopiaNutricional"), QStringLiteral("Copia")}}},
-                    {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 60},
-                     {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 240},
-                     {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 100, Qt::AlignRight | Qt::AlignVCenter},
-                     {QStringLiteral("PERCENTUAL_DIARIO"), QStringLiteral("Percentual Diário "), 110,
-                      Qt::AlignRight | Qt::AlignVCenter}},
-                    1);
+    SatNutricional = f.satellite(
+        QStringLiteral("GroupBoxNutricional"), QString(), QStringLiteral("DBGridNutricional"),
+        {.name = QStringLiteral("Nutricional"),
+         .dataset = Q_Nutricional,
+         .detail = F_Nutricional,
+         .keys = {{QStringLiteral("sequencial_produto"), QStringLiteral("SEQUENCIAL_PRODUTO")}},
+         .parentSave = ParentSave::Always,
+         .modifySavesParent = true,
+         .rereadAfterDetail = true,
+         .rowKey = QStringLiteral("ID_TABELA_NUTRICIONAL"),
+         .addButton = {QStringLiteral("B_AdicionaNutricional"), QStringLiteral("Adiciona")},
+         .modifyButton = {QStringLiteral("B_ModificaNutricional"), QStringLiteral("Modifica")},
+         .removeButton = {QStringLiteral("B_ExcluiNutricional"), QStringLiteral("Exclui")},
+         .extraButtons = {{QStringLiteral("B_CopiaNutricional"), QStringLiteral("Copia")}}},
+        {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 60},
+         {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 240},
+         {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 100, Qt::AlignRight | Qt::AlignVCenter},
+         {QStringLiteral("PERCENTUAL_DIARIO"), QStringLiteral("Percentual Diário "), 110,
+          Qt::AlignRight | Qt::AlignVCenter}},
+        1);
     if (SatNutricional->Exclui1)
         SatNutricional->Exclui1->setText(QStringLiteral("Excluir"));
     B_CopiaNutricional = SatNutricional->extraButton(QStringLiteral("B_CopiaNutricional"));
@@ -118,8 +118,9 @@ QWidget *TabelaNutricionalProduto::build(FormBuilder &f) {
     Q_Nutricional->afterInsert = [this, inicia](Dataset &row) {
         if (inicia)
             inicia(row);
-        row.setValue(QStringLiteral("CODIGO"),
-                     proximoCodigoNutricional(row.connection(), w_.DataSource->value(QStringLiteral("SEQUENCIAL_PRODUTO"))));
+        row.setValue(
+            QStringLiteral("CODIGO"),
+            proximoCodigoNutricional(row.connection(), w_.DataSource->value(QStringLiteral("SEQUENCIAL_PRODUTO"))));
     };
 
     DBMemoIngredientes = f.memo(QStringLiteral("DBMemoIngredientes"), QStringLiteral("INGREDIENTES"));

@@ -24,8 +24,9 @@ bool idiomaUnicode(db::Connection &connection, const QVariant &idioma) {
     const db::Result r =
         idioma.isNull() || idioma.toString().trimmed().isEmpty()
             ? db::Result()
-            : connection.exec(QStringLiteral("SELECT unicode FROM kavro_pcp.idioma WHERE id_idioma = CAST(:idioma AS integer)"),
-                              {{QStringLiteral("idioma"), idioma}});
+            : connection.exec(
+                  QStringLiteral("SELECT unicode FROM kavro_pcp.idioma WHERE id_idioma = CAST(:idioma AS integer)"),
+                  {{QStringLiteral("idioma"), idioma}});
     if (r.rows() == 0)
         throw Refusal(QStringLiteral("Idioma não cadastrado."), MsgIcon::Warning, QStringLiteral("ID_IDIOMA"));
     return r.value(0, 0).toInt() == 1;
@@ -57,11 +58,12 @@ void verificaPercentualCertificado(db::Connection &connection, const QVariant &p
                                    const QVariant &novo) {
     // Exact decimals on the server; the half-to-even rounding of the total to two places.
     const db::Result r = connection.exec(
-        QStringLiteral("SELECT CASE WHEN t * 100 - trunc(t * 100) = 0.5 AND mod(trunc(t * 100), 2) = 0"
-                       "            THEN trunc(t * 100) / 100 ELSE round(t, 2) END > 100"
-                       "  FROM (SELECT coalesce((SELECT sum(percentual) FROM kavro_ven.composicao_certificado"
-                       "                          WHERE sequencial_produto = CAST(:produto AS integer)), 0)"
-                       "               - coalesce(CAST(:antigo AS numeric), 0) + coalesce(CAST(:novo AS numeric), 0) AS t) x"),
+        QStringLiteral(
+            "SELECT CASE WHEN t * 100 - trunc(t * 100) = 0.5 AND mod(trunc(t * 100), 2) = 0"
+            "            THEN trunc(t * 100) / 100 ELSE round(t, 2) END > 100"
+            "  FROM (SELECT coalesce((SELECT sum(percentual) FROM kavro_ven.composicao_certificado"
+            "                          WHERE sequencial_produto = CAST(:produto AS integer)), 0)"
+            "               - coalesce(CAST(:antigo AS numeric), 0) + coalesce(CAST(:novo AS numeric), 0) AS t) x"),
         {{QStringLiteral("produto"), produto}, {QStringLiteral("antigo"), antigo}, {QStringLiteral("novo"), novo}});
     if (r.value(0, 0).toBool())
         throw Refusal(QStringLiteral("Porcentagem não deve ultrapassar a 100% !"), MsgIcon::Information,
@@ -138,8 +140,9 @@ void verificaGtin(db::Connection &connection, const QString &padrao, const QStri
     static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
     if (!digitos.match(barra).hasMatch())
         throw Refusal(QStringLiteral("Para padrão %1 é permitido somente números!").arg(nome), MsgIcon::Error, campo);
-    const db::Result r = connection.exec(QStringLiteral("SELECT kavro.gera_digito_barcode(CAST(:tipo AS integer), :corpo)"),
-                                         {{QStringLiteral("tipo"), tamanho}, {QStringLiteral("corpo"), barra.left(tamanho - 1)}});
+    const db::Result r =
+        connection.exec(QStringLiteral("SELECT kavro.gera_digito_barcode(CAST(:tipo AS integer), :corpo)"),
+                        {{QStringLiteral("tipo"), tamanho}, {QStringLiteral("corpo"), barra.left(tamanho - 1)}});
     if (r.value(0, 0).toInt() != barra.right(1).toInt())
         throw Refusal(QStringLiteral("O dígito verificador do código de Barras não confere com o padrão %1!").arg(nome),
                       MsgIcon::Error, campo);

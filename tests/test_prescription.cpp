@@ -129,9 +129,11 @@ private Q_SLOTS:
             Dataset *q = w->findChild<Dataset *>(QStringLiteral("Q_Receituario"));
             naLista = q->value(QStringLiteral("DOSAGEM_DE_APLICACAO")).toString();
         });
-        const QString gravado = valor(
-            QStringLiteral("SELECT dosagem_aplicacao FROM kavro_agr.receituario WHERE sequencial_produto = %1").arg(seq));
-        QVERIFY2(gravado.contains(QLatin1String("2")) && gravado.endsWith(QLatin1String(" KG/UN")), qPrintable(gravado));
+        const QString gravado =
+            valor(QStringLiteral("SELECT dosagem_aplicacao FROM kavro_agr.receituario WHERE sequencial_produto = %1")
+                      .arg(seq));
+        QVERIFY2(gravado.contains(QLatin1String("2")) && gravado.endsWith(QLatin1String(" KG/UN")),
+                 qPrintable(gravado));
         QCOMPARE(gravado, naLista);
     }
 };

@@ -198,7 +198,8 @@ private Q_SLOTS:
             };
             t.altera([&](TF_Material_Detalhe_Produto *w) { click(w, QStringLiteral("B_AdicionaGtin")); });
             answer({});
-            QVERIFY2(mensagem == c.mensagem, qPrintable(c.padrao + QLatin1Char(' ') + c.codigo + QLatin1String(": ") + mensagem));
+            QVERIFY2(mensagem == c.mensagem,
+                     qPrintable(c.padrao + QLatin1Char(' ') + c.codigo + QLatin1String(": ") + mensagem));
             QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM kavro_ven.produto_ean WHERE sequencial_produto = %1"
                                           " AND codigo_ean = '%2'")
                                .arg(seq, c.codigo)),
@@ -211,7 +212,8 @@ private Q_SLOTS:
     void newGtinStartsWithTheProductsBarCode() {
         const int m = material();
         const QString seq = produto(m);
-        const QString barra = valor(QStringLiteral("SELECT codigo_barra FROM kavro_ven.produto WHERE sequencial_produto = %1").arg(seq));
+        const QString barra =
+            valor(QStringLiteral("SELECT codigo_barra FROM kavro_ven.produto WHERE sequencial_produto = %1").arg(seq));
         Tela t(m);
         QString inicial, padrao, digitado;
         t.dialogs[QStringLiteral("F_ProdutoDetalheGuiaEan13")] = [&](QDialog *d) {
@@ -219,7 +221,7 @@ private Q_SLOTS:
             type(d, QStringLiteral("DBEditCodigoEmpresa"), QStringLiteral("2"));
             inicial = child<QLineEdit>(d, "DBEditCodigoEan")->text();
             static_cast<materials::TF_ProdutoDetalheGuiaEan13 *>(d)->DataSource->setValue(QStringLiteral("PADRAO"),
-                                                                                        QStringLiteral("13"));
+                                                                                          QStringLiteral("13"));
             auto *ean = child<QLineEdit>(d, "DBEditCodigoEan");
             ean->clear();
             QTest::keyClicks(ean, QStringLiteral("78A9"));
@@ -241,7 +243,8 @@ private Q_SLOTS:
         Tela t(m);
         QStringList recusas;
         auto adiciona = [&](TF_Material_Detalhe_Produto *w, const QString &descricao, const QString &percentual) {
-            t.dialogs[QStringLiteral("F_Produto_Detalhe_Composicao_Certificado")] = [&, descricao, percentual](QDialog *d) {
+            t.dialogs[QStringLiteral("F_Produto_Detalhe_Composicao_Certificado")] = [&, descricao,
+                                                                                     percentual](QDialog *d) {
                 type(d, QStringLiteral("DBEditDescricao"), descricao);
                 type(d, QStringLiteral("DBEditPercentual"), percentual);
                 kernel::Messages::clearHistory();
@@ -298,7 +301,7 @@ private Q_SLOTS:
         QString codigoNovo;
         auto fato = [&](const QString &descricao, const QString &quantidade, const QString &percentual) {
             t.dialogs[QStringLiteral("F_Produto_Detalhe_Tabela_Nutricional")] = [&, descricao, quantidade,
-                                                                                   percentual](QDialog *d) {
+                                                                                 percentual](QDialog *d) {
                 codigoNovo = child<QLineEdit>(d, "DBEditCodigo")->text();
                 type(d, QStringLiteral("DBEditDescricao"), descricao);
                 type(d, QStringLiteral("DBEditQuantidade"), quantidade);
@@ -369,8 +372,9 @@ private Q_SLOTS:
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM kavro_ven.tabela_nutricional WHERE sequencial_produto = %1")
                            .arg(seq)),
                  QStringLiteral("0"));
-        QVERIFY(valor(QStringLiteral("SELECT descricao_faturamento FROM kavro_ven.produto WHERE sequencial_produto = %1")
-                          .arg(seq)) != QLatin1String("FATURA ALTERADA"));
+        QVERIFY(
+            valor(QStringLiteral("SELECT descricao_faturamento FROM kavro_ven.produto WHERE sequencial_produto = %1")
+                      .arg(seq)) != QLatin1String("FATURA ALTERADA"));
     }
 };
 

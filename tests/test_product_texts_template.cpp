@@ -110,7 +110,8 @@ private Q_SLOTS:
         };
         for (const Caso &c : casos) {
             const QString nome = framework::nomeArquivoSeguro(c.gravado);
-            const bool aceito = !nome.isEmpty() && framework::extensaoPermitida(nome, materials::extensoesVisualizacao());
+            const bool aceito =
+                !nome.isEmpty() && framework::extensaoPermitida(nome, materials::extensoesVisualizacao());
             QVERIFY2(aceito == !c.nome.isEmpty(), qPrintable(c.gravado));
             if (aceito)
                 QCOMPARE(nome, c.nome);
@@ -123,11 +124,12 @@ private Q_SLOTS:
         QString modelo;
         const int m = comTemplate(modelo);
         const QByteArray bytes = jpeg();
-        db->admin(QStringLiteral("UPDATE kavro_ven.produto_template_exportacao SET arquivo_etiqueta = decode('%1', 'hex'),"
-                                 " nome_arquivo_etiqueta = '..\\..\\rotulo.jpg' WHERE id_produto_template_exportacao = %2;"
-                                 "UPDATE kavro_ven.imagem_etiqueta SET arquivo_imagem_jpg = decode('%1', 'hex'),"
-                                 " descricao_arquivo_imagem_jpg = '/etc/profile.d/logo.sh' WHERE id_imagem_etiqueta = 1")
-                      .arg(QString::fromLatin1(bytes.toHex()), modelo));
+        db->admin(
+            QStringLiteral("UPDATE kavro_ven.produto_template_exportacao SET arquivo_etiqueta = decode('%1', 'hex'),"
+                           " nome_arquivo_etiqueta = '..\\..\\rotulo.jpg' WHERE id_produto_template_exportacao = %2;"
+                           "UPDATE kavro_ven.imagem_etiqueta SET arquivo_imagem_jpg = decode('%1', 'hex'),"
+                           " descricao_arquivo_imagem_jpg = '/etc/profile.d/logo.sh' WHERE id_imagem_etiqueta = 1")
+                .arg(QString::fromLatin1(bytes.toHex()), modelo));
         db->admin(QStringLiteral("UPDATE kavro_ven.produto_template_exportacao SET id_imagem_etiqueta = 1"
                                  " WHERE id_produto_template_exportacao = %1")
                       .arg(modelo));
@@ -158,8 +160,10 @@ private Q_SLOTS:
         const QList<QPair<QString, QString>> recusados{
             {arquivo(QStringLiteral("misto.Jpg"), imagem), QStringLiteral(" Tipo de Arquivo inválido! ")},
             {arquivo(QStringLiteral("texto.txt"), "abc"), QStringLiteral(" Tipo de Arquivo inválido! ")},
-            {arquivo(QStringLiteral("falso.jpg"), "not an image"), QStringLiteral("O arquivo não é uma imagem válida.")},
-            {arquivo(QStringLiteral("grande.bmp"), grande), QStringLiteral("O arquivo excede o tamanho máximo de 5 MB.")},
+            {arquivo(QStringLiteral("falso.jpg"), "not an image"),
+             QStringLiteral("O arquivo não é uma imagem válida.")},
+            {arquivo(QStringLiteral("grande.bmp"), grande),
+             QStringLiteral("O arquivo excede o tamanho máximo de 5 MB.")},
         };
         const QString bom = arquivo(QStringLiteral("rotulo.jpg"), imagem);
         QStringList mensagens;
@@ -186,8 +190,9 @@ private Q_SLOTS:
         QCOMPARE(mensagens, esperadas);
         QCOMPARE(nomeNaJanela, QStringLiteral("rotulo.jpg"));
         QVERIFY(visualizar);
-        QCOMPARE(valor(QStringLiteral("SELECT nome_arquivo_etiqueta || '|' || octet_length(arquivo_etiqueta)"
-                                      "  FROM kavro_ven.produto_template_exportacao WHERE id_produto_template_exportacao = %1")
+        QCOMPARE(valor(QStringLiteral(
+                           "SELECT nome_arquivo_etiqueta || '|' || octet_length(arquivo_etiqueta)"
+                           "  FROM kavro_ven.produto_template_exportacao WHERE id_produto_template_exportacao = %1")
                            .arg(modelo)),
                  QStringLiteral("rotulo.jpg|%1").arg(imagem.size()));
 
@@ -195,10 +200,11 @@ private Q_SLOTS:
             click(w, QStringLiteral("B_ExcluirArquivo"));
             click(w, QStringLiteral("B_Grava"));
         });
-        QCOMPARE(valor(QStringLiteral("SELECT coalesce(nome_arquivo_etiqueta, '<nenhum>') FROM"
-                                      " kavro_ven.produto_template_exportacao WHERE id_produto_template_exportacao = %1")
-                           .arg(modelo)),
-                 QStringLiteral("<nenhum>"));
+        QCOMPARE(
+            valor(QStringLiteral("SELECT coalesce(nome_arquivo_etiqueta, '<nenhum>') FROM"
+                                 " kavro_ven.produto_template_exportacao WHERE id_produto_template_exportacao = %1")
+                      .arg(modelo)),
+            QStringLiteral("<nenhum>"));
     }
 
     // The save rules: an image must be a product image; the sheet must exist and be of a finished
