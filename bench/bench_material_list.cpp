@@ -434,13 +434,14 @@ struct Tally {
 };
 
 // KAVRO_BENCH_CASES, when set, runs only the cases whose label contains one of its "|"-separated
-// texts (a quick look at the cases being worked on).
+// texts, in any letter case (a quick look at the cases being worked on: the index build and
+// rename costs after the table are left out then).
 bool caseWanted(const QString &label) {
     const QString wanted = qEnvironmentVariable("KAVRO_BENCH_CASES");
     if (wanted.isEmpty())
         return true;
     for (const QString &part : wanted.split(QLatin1Char('|')))
-        if (label.contains(part))
+        if (label.contains(part, Qt::CaseInsensitive))
             return true;
     return false;
 }
@@ -592,7 +593,7 @@ void indexCosts(const testing::TestDatabase &db) {
 }
 
 // What a rename of a registry row costs: the largest family, group and warehouse renamed in one
-// statement each (rolled back), with the items' rows of descriptions it rewrites; the items
+// statement each (rolled back, one run each), with the items' rows of descriptions it rewrites; the items
 // themselves are not written (none has a new row version).
 void renameCosts(const testing::TestDatabase &db) {
     const struct {
@@ -611,28 +612,24 @@ void renameCosts(const testing::TestDatabase &db) {
     for (const auto &r : registries) {
         const QString key = db.adminValue(QString::fromLatin1(r.biggest));
         const QByteArray sql = QString::fromLatin1(r.rename).arg(key).toUtf8();
-        std::vector<double> times;
-        QString rows, items;
-        for (int run = 0; run < 3; ++run) {
-            PQclear(PQexec(c, "BEGIN"));
-            QElapsedTimer t;
-            t.start();
-            PGresult *res = PQexec(c, sql.constData());
-            times.push_back(double(t.nsecsElapsed()) / 1e6);
-            if (PQresultStatus(res) != PGRES_COMMAND_OK)
-                std::fprintf(stderr, "rename failed: %s", PQresultErrorMessage(res));
-            PQclear(res);
-            PGresult *count =
-                PQexec(c, "SELECT (SELECT count(*) FROM kavro_mat.material_lista_descricao"
-                          " WHERE xmin::text = txid_current()::text),"
-                          " (SELECT count(*) FROM kavro_mat.material WHERE xmin::text = txid_current()::text)");
-            rows = QString::fromUtf8(PQgetvalue(count, 0, 0));
-            items = QString::fromUtf8(PQgetvalue(count, 0, 1));
-            PQclear(count);
-            PQclear(PQexec(c, "ROLLBACK"));
-        }
+        PQclear(PQexec(c, "BEGIN"));
+        QElapsedTimer t;
+        t.start();
+        PGresult *res = PQexec(c, sql.constData());
+        const double seconds = double(t.nsecsElapsed()) / 1e9;
+        if (PQresultStatus(res) != PGRES_COMMAND_OK)
+            std::fprintf(stderr, "rename failed: %s", PQresultErrorMessage(res));
+        PQclear(res);
+        PGresult *count =
+            PQexec(c, "SELECT (SELECT count(*) FROM kavro_mat.material_lista_descricao"
+                      " WHERE xmin::text = txid_current()::text),"
+                      " (SELECT count(*) FROM kavro_mat.material WHERE xmin::text = txid_current()::text)");
+        const QString rows = QString::fromUtf8(PQgetvalue(count, 0, 0));
+        const QString items = QString::fromUtf8(PQgetvalue(count, 0, 1));
+        PQclear(count);
+        PQclear(PQexec(c, "ROLLBACK"));
         std::printf("rename of the largest %s (%s rows of descriptions rewritten, %s items): %.2f s\n", r.what,
-                    qPrintable(rows), qPrintable(items), bench::median(times) / 1000);
+                    qPrintable(rows), qPrintable(items), seconds);
         std::fflush(stdout);
     }
     PQfinish(c);
@@ -683,6 +680,8 @@ int main(int argc, char **argv) {
         caseTable(db, session);
     }
     std::printf("load average: %s\n", qPrintable(bench::loadAverage()));
+    if (!qEnvironmentVariableIsEmpty("KAVRO_BENCH_CASES"))
+        return 0;
     indexCosts(db);
     renameCosts(db);
     std::printf("load average: %s\n", qPrintable(bench::loadAverage()));
