@@ -1108,7 +1108,7 @@ COMMIT;
 
     // A title click on a registry's description reads the item's copy of it: the rows and their
     // order are those of the plain statement that reads the description from the registry, read
-    // by pages of three rows, also after the registries renamed their rows and back.
+    // by pages of five rows, also after the registries renamed their rows and back.
     void titleSortOnRegistryDescriptionsKeepsThePlainOrder_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("column");
@@ -1129,7 +1129,7 @@ COMMIT;
         ModuleSession session(*db, QStringLiteral("ana"));
         auto plainRows = [&] {
             framework::Dataset d;
-            d.setPageSize(3);
+            d.setPageSize(5);
             d.setKeyFields({QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("CODIGO_PRODUTO")});
             d.setSql(framework::sortStatement(QStringLiteral("SELECT X.*, %1 AS esperado FROM (%2) X")
                                                   .arg(registryDescriptions().value(column), materials::sql::kLista),
@@ -1142,7 +1142,7 @@ COMMIT;
         TF_Material list;
         list.show();
         (kind == QLatin1String("P") ? list.RadioButton2 : list.RadioButton1)->click();
-        list.Q_Material->setPageSize(3);
+        list.Q_Material->setPageSize(5);
         auto *model = qobject_cast<framework::DatasetModel *>(list.DBGrid1->model());
         int section = -1;
         for (int c = 0; c < model->columnCount(); ++c)
