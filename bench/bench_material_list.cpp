@@ -8,6 +8,7 @@
 // the three case modes with a common, a rare, a one-item and an absent word, and every column a
 // title click sorts by, alone and with a common and a rare word, each beside the page statements
 // it sent, sent raw; then the V720 indexes' build time and size and a single-row update's cost.
+// Last, the rename of the largest family, group and warehouse, with the rows it rewrites.
 #include "bench_support.h"
 #include "db/connection.h"
 #include "framework/dataset.h"
@@ -206,9 +207,11 @@ void generate(const testing::TestDatabase &db) {
     // The indexes are built once after the load rather than row by row.
     auto indexes = bench::plainIndexes(db, QStringLiteral("kavro_mat"), QStringLiteral("material"));
     indexes << bench::plainIndexes(db, QStringLiteral("kavro_ven"), QStringLiteral("produto"));
+    indexes << bench::plainIndexes(db, QStringLiteral("kavro_mat"), QStringLiteral("material_lista_descricao"));
     for (const auto &index : indexes)
         db.admin(index.first);
-    // Stamps and audit triggers and foreign-key checks are left out of the bulk load. Every
+    // Stamps and audit triggers and foreign-key checks are left out of the bulk load (the items'
+    // rows of descriptions are written after it, as their trigger writes them). Every
     // quick-search field gets a common value, a rare one (100 items of each kind), one found once
     // per kind, and the registries' rows for them.
     db.admin(QStringLiteral(R"SQL(
@@ -249,6 +252,15 @@ SELECT CASE WHEN m.codigo_material % 3 = 0 THEN 'P-' ELSE '' END || m.codigo_mat
        m.codigo_material, m.nome, 'UN', 1, '789' || lpad((m.codigo_material - 10000000)::text, 10, '0'),
        m.data_criacao, m.usuario_criacao, m.id_classificacao_fiscal
   FROM kavro_mat.material m WHERE m.codigo_material > 10000000 AND m.tipo_material = 'P';
+INSERT INTO kavro_mat.material_lista_descricao (codigo_material, tipo_material, situacao, descricao_identificacao,
+                                                familia, grupo, codigo_ncm, nome_almoxarifado)
+SELECT m.codigo_material, m.tipo_material, m.situacao,
+       (SELECT i.descricao FROM kavro_mat.identificacao i WHERE i.codigo_identificacao = m.codigo_identificacao),
+       (SELECT f.nome FROM kavro_mat.familia f WHERE f.codigo_familia = m.codigo_familia),
+       (SELECT g.nome FROM kavro_mat.grupo g WHERE g.codigo_familia = m.codigo_familia AND g.codigo_grupo = m.codigo_grupo),
+       (SELECT cf.codigo_ncm FROM kavro_fis.classificacao_fiscal cf WHERE cf.id_classificacao_fiscal = m.id_classificacao_fiscal),
+       (SELECT a.nome FROM kavro_mat.almoxarifado a WHERE a.codigo_almoxarifado = m.codigo_almoxarifado)
+  FROM kavro_mat.material m WHERE m.codigo_material > 10000000;
 )SQL")
                  .arg(kItems)
                  .arg(QString::fromLatin1(kOne), QString::fromLatin1(kRare)));
@@ -256,11 +268,13 @@ SELECT CASE WHEN m.codigo_material % 3 = 0 THEN 'P-' ELSE '' END || m.codigo_mat
         QElapsedTimer t;
         t.start();
         db.admin(index.second);
-        if (index.second.contains(QLatin1String("_trgm_ix")))
+        if (index.second.contains(QLatin1String("_trgm_ix")) ||
+            index.second.contains(QLatin1String("material_lista_descricao_")))
             indexBuildSeconds.append({index.second, double(t.elapsed()) / 1000});
     }
     db.admin(QStringLiteral("VACUUM ANALYZE kavro_mat.material"));
     db.admin(QStringLiteral("VACUUM ANALYZE kavro_ven.produto"));
+    db.admin(QStringLiteral("VACUUM ANALYZE kavro_mat.material_lista_descricao"));
     db.admin(QStringLiteral("ANALYZE kavro_mat.familia; ANALYZE kavro_mat.grupo; ANALYZE kavro_mat.grupo_usuario"));
 }
 
@@ -419,6 +433,19 @@ struct Tally {
     int cases = 0, slow = 0;
 };
 
+// KAVRO_BENCH_CASES, when set, runs only the cases whose label contains one of its "|"-separated
+// texts, in any letter case (a quick look at the cases being worked on: the index build and
+// rename costs after the table are left out then).
+bool caseWanted(const QString &label) {
+    const QString wanted = qEnvironmentVariable("KAVRO_BENCH_CASES");
+    if (wanted.isEmpty())
+        return true;
+    for (const QString &part : wanted.split(QLatin1Char('|')))
+        if (label.contains(part, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 void printCase(Tally &tally, const char *what, const QString &label, const Timed &t, bool target) {
     const double ratio = t.raw > 0 ? t.module / t.raw : 0;
     const bool met = !target || (t.module < kTargetMs && ratio <= kTargetRatio);
@@ -464,11 +491,13 @@ void caseTable(const testing::TestDatabase &db, testing::ModuleSession &session)
             for (const Word &w : wordsFor(db, kind, field.column)) {
                 for (int mode = 0; mode < (text ? 3 : 1); ++mode) {
                     const QString word = mode == 1 ? w.text.toLower() : w.text;
-                    const Timed t =
-                        timeCase(conn, list, unfilter, [&] { clickSearch(list, field.caption, mode, word); });
                     const QString label = QStringLiteral("%1 \"%2\" %3 %4 \"%5\"")
                                               .arg(kind, field.caption, QString::fromLatin1(text ? modes[mode] : "-"),
                                                    QString::fromLatin1(w.label), word);
+                    if (!caseWanted(label))
+                        continue;
+                    const Timed t =
+                        timeCase(conn, list, unfilter, [&] { clickSearch(list, field.caption, mode, word); });
                     printCase(tally, "search", label, t, w.text.size() >= 3);
                 }
             }
@@ -482,6 +511,11 @@ void caseTable(const testing::TestDatabase &db, testing::ModuleSession &session)
                 continue;
             const QString field = model->fieldNameOfColumn(column);
             for (const QString &word : {QString(), nameWords[0].text, nameWords[1].text}) {
+                const QString label =
+                    QStringLiteral("%1 sort %2%3")
+                        .arg(kind, field, word.isEmpty() ? QString() : QStringLiteral(" + \"%1\"").arg(word));
+                if (!caseWanted(label))
+                    continue;
                 clickSearch(list,
                             kind == QLatin1String("P")   ? QStringLiteral("Produto")
                             : kind == QLatin1String("S") ? QStringLiteral("Serviço")
@@ -489,9 +523,6 @@ void caseTable(const testing::TestDatabase &db, testing::ModuleSession &session)
                             0, word);
                 const Timed t =
                     timeCase(conn, list, {}, [&] { Q_EMIT list.DBGrid1->horizontalHeader()->sectionClicked(column); });
-                const QString label =
-                    QStringLiteral("%1 sort %2%3")
-                        .arg(kind, field, word.isEmpty() ? QString() : QStringLiteral(" + \"%1\"").arg(word));
                 printCase(tally, "sort", label, t, true);
             }
             list.ULTIMO_ORDER_BY_Filtro.clear();
@@ -539,6 +570,7 @@ void indexCosts(const testing::TestDatabase &db) {
             Q_UNUSED(seconds);
             if (definition.contains(QLatin1String("material_nome_trgm_ix")) ||
                 definition.contains(QLatin1String("produto_descricao_trgm_ix")) ||
+                definition.contains(QLatin1String("material_lista_descricao_")) ||
                 definition.contains(QLatin1String("data_hora_pesquisa")) != dates)
                 continue;
             const QString name = definition.section(QLatin1Char(' '), 2, 2);
@@ -557,6 +589,49 @@ void indexCosts(const testing::TestDatabase &db) {
                 " the stamp): %.2f ms with the indexes, %.2f ms without the date indexes (V770: +%.2f ms),"
                 " %.2f ms without the V720 ones either (+%.2f ms in all)\n",
                 with, withoutDates, with - withoutDates, without, with - without);
+    PQfinish(c);
+}
+
+// What a rename of a registry row costs: the largest family, group and warehouse renamed in one
+// statement each (rolled back, one run each), with the items' rows of descriptions it rewrites; the items
+// themselves are not written (none has a new row version).
+void renameCosts(const testing::TestDatabase &db) {
+    const struct {
+        const char *what, *biggest, *rename;
+    } registries[] = {
+        {"family", "SELECT codigo_familia FROM kavro_mat.material GROUP BY 1 ORDER BY count(*) DESC LIMIT 1",
+         "UPDATE kavro_mat.familia SET nome = 'R' || nome WHERE codigo_familia = %1"},
+        {"group",
+         "SELECT codigo_familia || ' AND codigo_grupo = ' || codigo_grupo FROM kavro_mat.material GROUP BY"
+         " codigo_familia, codigo_grupo ORDER BY count(*) DESC LIMIT 1",
+         "UPDATE kavro_mat.grupo SET nome = 'R' || nome WHERE codigo_familia = %1"},
+        {"warehouse", "SELECT codigo_almoxarifado FROM kavro_mat.material GROUP BY 1 ORDER BY count(*) DESC LIMIT 1",
+         "UPDATE kavro_mat.almoxarifado SET nome = 'R' || nome WHERE codigo_almoxarifado = %1"},
+    };
+    PGconn *c = db.connect();
+    for (const auto &r : registries) {
+        const QString key = db.adminValue(QString::fromLatin1(r.biggest));
+        const QByteArray sql = QString::fromLatin1(r.rename).arg(key).toUtf8();
+        PQclear(PQexec(c, "BEGIN"));
+        QElapsedTimer t;
+        t.start();
+        PGresult *res = PQexec(c, sql.constData());
+        const double seconds = double(t.nsecsElapsed()) / 1e9;
+        if (PQresultStatus(res) != PGRES_COMMAND_OK)
+            std::fprintf(stderr, "rename failed: %s", PQresultErrorMessage(res));
+        PQclear(res);
+        PGresult *count =
+            PQexec(c, "SELECT (SELECT count(*) FROM kavro_mat.material_lista_descricao"
+                      " WHERE xmin::text = txid_current()::text),"
+                      " (SELECT count(*) FROM kavro_mat.material WHERE xmin::text = txid_current()::text)");
+        const QString rows = QString::fromUtf8(PQgetvalue(count, 0, 0));
+        const QString items = QString::fromUtf8(PQgetvalue(count, 0, 1));
+        PQclear(count);
+        PQclear(PQexec(c, "ROLLBACK"));
+        std::printf("rename of the largest %s (%s rows of descriptions rewritten, %s items): %.2f s\n", r.what,
+                    qPrintable(rows), qPrintable(items), seconds);
+        std::fflush(stdout);
+    }
     PQfinish(c);
 }
 
@@ -605,6 +680,10 @@ int main(int argc, char **argv) {
         caseTable(db, session);
     }
     std::printf("load average: %s\n", qPrintable(bench::loadAverage()));
+    if (!qEnvironmentVariableIsEmpty("KAVRO_BENCH_CASES"))
+        return 0;
     indexCosts(db);
+    renameCosts(db);
+    std::printf("load average: %s\n", qPrintable(bench::loadAverage()));
     return 0;
 }

@@ -64,7 +64,9 @@ const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 const Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 
 // The grid's columns for a kind: column 0 follows the kind (and the numeric product code of a
-// meat-packing company); 9 to 12 are the material's audit columns, 13 to 16 the product's.
+// meat-packing company); 9 to 12 are the material's audit columns, 13 to 16 the product's. The
+// registries' descriptions are shown from the item's copies, which a title click reads in order
+// from their indexes.
 QList<Column> gridColumns(const QString &kind, bool numericProductCode) {
     Column first{kKey, QStringLiteral("Material"), 70, kRight};
     if (kind == QLatin1String("P"))
@@ -77,12 +79,12 @@ QList<Column> gridColumns(const QString &kind, bool numericProductCode) {
     return {first,
             {QStringLiteral("NOME"), QStringLiteral("Nome"), 320, kLeft},
             {QStringLiteral("CODIGO_UNIDADE_MEDIDA"), QStringLiteral("Und"), 40, kLeft},
-            {QStringLiteral("DESCRICAO_IDENTIFICACAO"), QStringLiteral("Identificação"), 110, kLeft},
-            {QStringLiteral("FAMILIA"), QStringLiteral("Família"), 170, kLeft},
-            {QStringLiteral("GRUPO"), QStringLiteral("Grupo"), 170, kLeft},
-            {QStringLiteral("CODIGO_NCM"), QStringLiteral("NCM"), 80, kLeft},
+            {QStringLiteral("LISTA_IDENTIFICACAO"), QStringLiteral("Identificação"), 110, kLeft},
+            {QStringLiteral("LISTA_FAMILIA"), QStringLiteral("Família"), 170, kLeft},
+            {QStringLiteral("LISTA_GRUPO"), QStringLiteral("Grupo"), 170, kLeft},
+            {QStringLiteral("LISTA_NCM"), QStringLiteral("NCM"), 80, kLeft},
             {QStringLiteral("CODIGO_ALMOXARIFADO"), QStringLiteral("Depósito"), 60, kRight},
-            {QStringLiteral("NOME_ALMOXARIFADO"), QStringLiteral("Almoxarifado"), 160, kLeft},
+            {QStringLiteral("LISTA_ALMOXARIFADO"), QStringLiteral("Almoxarifado"), 160, kLeft},
             {QStringLiteral("DATA_CRIACAO"), QStringLiteral("Data Criação"), 120, kLeft, material},
             {QStringLiteral("USUARIO_CRIACAO"), QStringLiteral("Usuário Criação"), 100, kLeft, material},
             {QStringLiteral("DATA_ALTERACAO"), QStringLiteral("Data Alteração"), 120, kLeft, material},

@@ -4,7 +4,10 @@ namespace materials::sql {
 
 // The descriptions of what the material points to are read by key in the select list rather than
 // by outer joins: the same values, read for the rows fetched only, and a join problem small
-// enough for the server to plan every page quickly.
+// enough for the server to plan every page quickly. The five the grid sorts by (LISTA_*) come from
+// the item's row of descriptions kept by the database, whose indexes begin with the kind and the
+// situation: joined on them as well as on the key, the list's filter reaches that row's indexes,
+// and a title click on one of them reads its first page from its index.
 const QString kLista = QStringLiteral(
     "SELECT /*PRG# 1731*/ M.*,\n"
     "       P.DATA_CRIACAO_PRODUTO, P.USUARIO_CRIACAO_PRODUTO, P.DATA_ALTERACAO_PRODUTO, P.USUARIO_ALTERACAO_PRODUTO,\n"
@@ -42,8 +45,12 @@ const QString kLista = QStringLiteral(
     "       (SELECT GP.DESCRICAO FROM KAVRO_VEN.GRUPO_PICKING GP\n"
     "         WHERE GP.ID_GRUPO_PICKING = M.ID_GRUPO_PICKING) AS DESCRICAO_GRUPO_PICKING,\n"
     "       (SELECT CAST(RV.XMIN AS text) FROM KAVRO_MAT.MATERIAL RV\n"
-    "         WHERE RV.CODIGO_MATERIAL = M.CODIGO_MATERIAL) AS VERSAO_REGISTRO\n"
+    "         WHERE RV.CODIGO_MATERIAL = M.CODIGO_MATERIAL) AS VERSAO_REGISTRO,\n"
+    "       L.DESCRICAO_IDENTIFICACAO AS LISTA_IDENTIFICACAO, L.FAMILIA AS LISTA_FAMILIA, L.GRUPO AS LISTA_GRUPO,\n"
+    "       L.CODIGO_NCM AS LISTA_NCM, L.NOME_ALMOXARIFADO AS LISTA_ALMOXARIFADO\n"
     "  FROM KAVRO_MAT.V_MATERIAL M\n"
+    "  JOIN KAVRO_MAT.MATERIAL_LISTA_DESCRICAO L ON L.CODIGO_MATERIAL = M.CODIGO_MATERIAL\n"
+    "   AND L.TIPO_MATERIAL = M.TIPO_MATERIAL AND L.SITUACAO = M.SITUACAO\n"
     "  JOIN KAVRO_MAT.GRUPO_USUARIO GU ON GU.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND GU.CODIGO_GRUPO = M.CODIGO_GRUPO\n"
     "   AND GU.USUARIO = UPPER(TRIM(SESSION_USER)) AND GU.MANUTENCAO = 1\n"
     "  LEFT JOIN KAVRO_VEN.PRODUTO P ON P.CODIGO_MATERIAL = M.CODIGO_MATERIAL\n"

@@ -19,6 +19,8 @@
 #include "materials/motivo_bloqueio.h"
 #include "shell/erro.h"
 #include "shell/module.h"
+#include "support/http_webhooks.h"
+#include "support/material_window.h"
 #include "support/testdb.h"
 #include "support/ui.h"
 
@@ -30,6 +32,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
@@ -63,6 +66,60 @@ QList<int> testCodes(QList<int> codes) {
             mine << c;
     std::sort(mine.begin(), mine.end());
     return mine;
+}
+
+// The rows of a list read to the end, each as "material/product/value of `column`".
+QStringList rowsWith(framework::Dataset *d, const QString &column) {
+    d->fetchAll();
+    const int material = d->field(QStringLiteral("codigo_material")).index();
+    const int product = d->field(QStringLiteral("codigo_produto")).index();
+    const int value = d->field(column).index();
+    QStringList rows;
+    for (int r = 0; r < d->recordCount(); ++r)
+        rows << d->rowValue(r, material).toString() + u'/' + d->rowValue(r, product).toString() + u'/' +
+                    d->rowValue(r, value).toString();
+    return rows;
+}
+
+// The grid's registry descriptions, each as its registry gives it for the list's row X.
+const QMap<QString, QString> &registryDescriptions() {
+    static const QMap<QString, QString> lookups{
+        {QStringLiteral("LISTA_IDENTIFICACAO"),
+         QStringLiteral("(SELECT i.descricao FROM kavro_mat.identificacao i"
+                        " WHERE i.codigo_identificacao = X.codigo_identificacao)")},
+        {QStringLiteral("LISTA_FAMILIA"),
+         QStringLiteral("(SELECT f.nome FROM kavro_mat.familia f WHERE f.codigo_familia = X.codigo_familia)")},
+        {QStringLiteral("LISTA_GRUPO"), QStringLiteral("(SELECT g.nome FROM kavro_mat.grupo g"
+                                                       " WHERE g.codigo_familia = X.codigo_familia"
+                                                       " AND g.codigo_grupo = X.codigo_grupo)")},
+        {QStringLiteral("LISTA_NCM"), QStringLiteral("(SELECT cf.codigo_ncm FROM kavro_fis.classificacao_fiscal cf"
+                                                     " WHERE cf.id_classificacao_fiscal = X.id_classificacao_fiscal)")},
+        {QStringLiteral("LISTA_ALMOXARIFADO"), QStringLiteral("(SELECT a.nome FROM kavro_mat.almoxarifado a"
+                                                              " WHERE a.codigo_almoxarifado = X.codigo_almoxarifado)")},
+    };
+    return lookups;
+}
+
+// Renames of the registry rows an item points to, as a user saves them: forth puts a "Z" before
+// the description (the NCM, which has no room for it, has its digits turned into letters), back
+// takes it away.
+QStringList registryRenames(int item, bool forth) {
+    const QString change = forth ? QStringLiteral("'Z' || %1") : QStringLiteral("substr(%1, 2)");
+    const QString of = QStringLiteral("(SELECT %1 FROM kavro_mat.material WHERE codigo_material = %2)");
+    return {
+        QStringLiteral("UPDATE kavro_mat.familia SET nome = %1 WHERE codigo_familia = %2")
+            .arg(change.arg(QStringLiteral("nome")), of.arg(QStringLiteral("codigo_familia")).arg(item)),
+        QStringLiteral("UPDATE kavro_mat.grupo SET nome = %1 WHERE (codigo_familia, codigo_grupo) = %2")
+            .arg(change.arg(QStringLiteral("nome")), of.arg(QStringLiteral("codigo_familia, codigo_grupo")).arg(item)),
+        QStringLiteral("UPDATE kavro_mat.identificacao SET descricao = %1 WHERE codigo_identificacao = %2")
+            .arg(change.arg(QStringLiteral("descricao")), of.arg(QStringLiteral("codigo_identificacao")).arg(item)),
+        QStringLiteral("UPDATE kavro_mat.almoxarifado SET nome = %1 WHERE codigo_almoxarifado = %2")
+            .arg(change.arg(QStringLiteral("nome")), of.arg(QStringLiteral("codigo_almoxarifado")).arg(item)),
+        QStringLiteral("UPDATE kavro_fis.classificacao_fiscal SET codigo_ncm = %1 WHERE id_classificacao_fiscal = %2")
+            .arg(forth ? QStringLiteral("translate(codigo_ncm, '0123456789', 'ABCDEFGHIJ')")
+                       : QStringLiteral("translate(codigo_ncm, 'ABCDEFGHIJ', '0123456789')"),
+                 of.arg(QStringLiteral("id_classificacao_fiscal")).arg(item)),
+    };
 }
 
 // A stand-in for the material detail window, plugged in through the list's factory.
@@ -1047,6 +1104,207 @@ COMMIT;
         QVERIFY(detail->parent() == other);
         delete detail;
         delete other;
+    }
+
+    // A title click on a registry's description reads the item's copy of it: the rows and their
+    // order are those of the plain statement that reads the description from the registry, read
+    // by pages of five rows, also after the registries renamed their rows and back.
+    void titleSortOnRegistryDescriptionsKeepsThePlainOrder_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("column");
+        for (const char *kind : {"M", "P"})
+            for (const QString &column : registryDescriptions().keys())
+                QTest::addRow("%s %s", kind, qPrintable(column)) << QString::fromLatin1(kind) << column;
+    }
+    void titleSortOnRegistryDescriptionsKeepsThePlainOrder() {
+        QFETCH(QString, kind);
+        QFETCH(QString, column);
+        // Test items with descriptions of their own beside the demo items (ties and Nulls among them).
+        db->admin(QStringLiteral(
+            "UPDATE kavro_mat.material SET codigo_identificacao = (SELECT max(codigo_identificacao)"
+            " FROM kavro_mat.identificacao), id_classificacao_fiscal = (SELECT max(id_classificacao_fiscal)"
+            " FROM kavro_fis.classificacao_fiscal), codigo_almoxarifado = (SELECT max(codigo_almoxarifado)"
+            " FROM kavro_mat.almoxarifado) WHERE codigo_material IN (950002, 950012)"));
+        const int item = kind == QLatin1String("P") ? 950012 : 950002;
+        ModuleSession session(*db, QStringLiteral("ana"));
+        auto plainRows = [&] {
+            framework::Dataset d;
+            d.setPageSize(5);
+            d.setKeyFields({QStringLiteral("CODIGO_MATERIAL"), QStringLiteral("CODIGO_PRODUTO")});
+            d.setSql(framework::sortStatement(QStringLiteral("SELECT X.*, %1 AS esperado FROM (%2) X")
+                                                  .arg(registryDescriptions().value(column), materials::sql::kLista),
+                                              QStringLiteral("esperado"), false));
+            d.setParam(QStringLiteral("tipo_material"), kind);
+            d.setParam(QStringLiteral("SITUACAO"), QStringLiteral("D"));
+            d.open();
+            return rowsWith(&d, QStringLiteral("esperado"));
+        };
+        TF_Material list;
+        list.show();
+        (kind == QLatin1String("P") ? list.RadioButton2 : list.RadioButton1)->click();
+        list.Q_Material->setPageSize(5);
+        auto *model = qobject_cast<framework::DatasetModel *>(list.DBGrid1->model());
+        int section = -1;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->fieldNameOfColumn(c).compare(column, Qt::CaseInsensitive) == 0)
+                section = c;
+        QVERIFY(section >= 0);
+        auto windowRows = [&] {
+            Q_EMIT list.DBGrid1->horizontalHeader()->sectionClicked(section);
+            return rowsWith(list.Q_Material, column);
+        };
+        const QStringList expected = plainRows();
+        QVERIFY(expected.size() > 6);
+        QVERIFY(QSet<QString>(expected.begin(), expected.end()).size() > 1);
+        QCOMPARE(windowRows(), expected);
+
+        // Renamed by a user through the registries, the list follows at once.
+        db::Connection &conn = kernel::moduleConnection();
+        for (const QString &rename : registryRenames(item, true))
+            conn.exec(rename);
+        const QStringList renamed = plainRows();
+        QVERIFY(renamed != expected);
+        QCOMPARE(windowRows(), renamed);
+        for (const QString &rename : registryRenames(item, false))
+            conn.exec(rename);
+        QCOMPARE(windowRows(), expected);
+    }
+
+    // Every item has its row of descriptions, equal to its registries' after the item's own
+    // changes (insert, another group or warehouse, blocked, another kind) and after renames; a
+    // deleted item takes it along. A rename writes no item: their row versions stay. Logins read
+    // the rows and cannot write them.
+    void itemsKeepTheirRegistriesDescriptions() {
+        auto stale = [this] {
+            return db
+                ->adminValue(QStringLiteral(
+                    "SELECT count(*) FROM kavro_mat.material m FULL JOIN kavro_mat.material_lista_descricao l"
+                    " ON l.codigo_material = m.codigo_material"
+                    " WHERE (l.tipo_material, l.situacao, l.familia, l.grupo, l.descricao_identificacao, l.codigo_ncm,"
+                    " l.nome_almoxarifado) IS DISTINCT FROM (m.tipo_material, m.situacao,"
+                    "(SELECT f.nome FROM kavro_mat.familia f WHERE f.codigo_familia = m.codigo_familia),"
+                    "(SELECT g.nome FROM kavro_mat.grupo g WHERE g.codigo_familia = m.codigo_familia"
+                    " AND g.codigo_grupo = m.codigo_grupo),"
+                    "(SELECT i.descricao FROM kavro_mat.identificacao i"
+                    " WHERE i.codigo_identificacao = m.codigo_identificacao),"
+                    "(SELECT cf.codigo_ncm FROM kavro_fis.classificacao_fiscal cf"
+                    " WHERE cf.id_classificacao_fiscal = m.id_classificacao_fiscal),"
+                    "(SELECT a.nome FROM kavro_mat.almoxarifado a WHERE a.codigo_almoxarifado = "
+                    "m.codigo_almoxarifado))"))
+                .toInt();
+        };
+        auto versions = [this] {
+            return db->adminValue(
+                QStringLiteral("SELECT string_agg(codigo_material || ':' || xmin::text, ',' ORDER BY codigo_material)"
+                               " FROM kavro_mat.material"));
+        };
+        QCOMPARE(stale(), 0);
+        ModuleSession session(*db, QStringLiteral("ana"));
+        db::Connection &conn = kernel::moduleConnection();
+        db->admin(
+            QStringLiteral("UPDATE kavro_mat.material SET codigo_identificacao = (SELECT min(codigo_identificacao)"
+                           " FROM kavro_mat.identificacao), id_classificacao_fiscal = (SELECT"
+                           " min(id_classificacao_fiscal) FROM kavro_fis.classificacao_fiscal)"
+                           " WHERE codigo_material = 950003"));
+        const QString before = versions();
+        for (const QString &rename : registryRenames(950003, true))
+            conn.exec(rename);
+        QCOMPARE(stale(), 0);
+        QCOMPARE(db->adminValue(QStringLiteral("SELECT familia || '/' || grupo FROM kavro_mat.material_lista_descricao"
+                                               " WHERE codigo_material = 950001")),
+                 QStringLiteral("ZFAMILIA DA LISTA/ZITENS DA ERICA"));
+        QCOMPARE(versions(), before);
+        for (const QString &rename : registryRenames(950003, false))
+            conn.exec(rename);
+        QCOMPARE(versions(), before);
+        QCOMPARE(stale(), 0);
+
+        // The item's own changes.
+        const QString changes[] = {
+            QStringLiteral("UPDATE kavro_mat.material SET codigo_grupo = 2, codigo_almoxarifado = (SELECT"
+                           " max(codigo_almoxarifado) FROM kavro_mat.almoxarifado), id_classificacao_fiscal = NULL"
+                           " WHERE codigo_material = 950003"),
+            QStringLiteral("UPDATE kavro_mat.material SET situacao = 'B' WHERE codigo_material = 950004"),
+            QStringLiteral("UPDATE kavro_mat.material SET tipo_material = 'S' WHERE codigo_material = 950007"),
+            QStringLiteral("INSERT INTO kavro_mat.material (codigo_material, nome, tipo_material, codigo_familia,"
+                           " codigo_grupo, codigo_unidade_medida, codigo_almoxarifado) VALUES"
+                           " (950099, 'ITEM NOVO', 'M', 950, 2, 'UN', 1)"),
+        };
+        for (const QString &change : changes) {
+            db->admin(change);
+            QVERIFY2(stale() == 0, qPrintable(change));
+        }
+        db->admin(QStringLiteral("DELETE FROM kavro_mat.material WHERE codigo_material = 950099"));
+        QCOMPARE(stale(), 0);
+        db->admin(QStringLiteral("UPDATE kavro_mat.material SET codigo_grupo = 1, codigo_almoxarifado = 1,"
+                                 " codigo_identificacao = NULL WHERE codigo_material = 950003;"
+                                 "UPDATE kavro_mat.material SET situacao = 'D' WHERE codigo_material = 950004;"
+                                 "UPDATE kavro_mat.material SET tipo_material = 'M' WHERE codigo_material = 950007"));
+        QCOMPARE(stale(), 0);
+
+        // Read by the logins, written by the database alone.
+        QVERIFY(
+            conn.exec(QStringLiteral("SELECT count(*) FROM kavro_mat.material_lista_descricao")).value(0, 0).toInt() >
+            0);
+        for (const QString &write :
+             {QStringLiteral(
+                  "UPDATE kavro_mat.material_lista_descricao SET familia = 'X' WHERE codigo_material = 950001"),
+              QStringLiteral("DELETE FROM kavro_mat.material_lista_descricao WHERE codigo_material = 950001"),
+              QStringLiteral("SELECT kavro_mat.material_lista_descricao_item()")}) {
+            bool refused = false;
+            try {
+                conn.exec(write);
+            } catch (const db::Error &) {
+                refused = true;
+            }
+            QVERIFY2(refused, qPrintable(write));
+        }
+        QCOMPARE(stale(), 0);
+    }
+
+    // A user has an item open while another renames its family, group and warehouse: the item
+    // was not written by the renames, so the first user's save goes through.
+    void renamesLeaveAnOpenItemSaveable() {
+        withoutWebhooks(*db);
+        ModuleSession session(*db);
+        db->admin(QStringLiteral(
+            "CREATE TEMP TABLE copia AS SELECT * FROM kavro_mat.material"
+            " WHERE codigo_material = (SELECT min(codigo_material) FROM kavro_mat.material WHERE tipo_material = 'M');"
+            "UPDATE copia SET codigo_material = 951001, nome = 'ROLAMENTO ABERTO', tipo_material = 'M',"
+            " codigo_familia = 5, codigo_grupo = 1, codigo_unidade_medida = 'UN', codigo_almoxarifado = 5,"
+            " peso_bruto = 1, peso_liquido = 1, situacao = 'D', habilita_faturamento = 0,"
+            " id_tipo_item_efd = (SELECT id_tipo_item_efd FROM kavro_fis.tipo_item_efd WHERE codigo_tipo_efd = '07'),"
+            " id_classificacao_fiscal = NULL, classificacao_fiscal = NULL, id_layout_exp = NULL,"
+            " tipo_devolucao_default = NULL, codigo_produto_anp = NULL, papel_imune = 0,"
+            " sequencial_grupo_icms = NULL, id_grupo_picking = NULL, id_codigo_atividade = NULL;"
+            "INSERT INTO kavro_mat.material SELECT * FROM copia;"
+            "DROP TABLE copia;"
+            "INSERT INTO kavro_mat.conversao_unidade (codigo_material, unidade_medida_conversao, fator_conversao,"
+            " unidade_default) VALUES (951001, 'UN', 1, 1);"));
+        // Its family, group and warehouse (it has no identification nor NCM).
+        auto renames = [](bool forth) {
+            const QStringList all = registryRenames(951001, forth);
+            return QStringList{all[0], all[1], all[3]};
+        };
+        MaterialWindow t;
+        QStringList refusals;
+        t.altera(951001, [&](QDialog *d) {
+            for (const QString &rename : renames(true))
+                db->admin(rename);
+            type(d, QStringLiteral("DBEditDesc"), QStringLiteral("ROLAMENTO SALVO APOS RENOMEAR"));
+            kernel::Messages::clearHistory();
+            answer({});
+            click(d, QStringLiteral("B_Grava"));
+            refusals = messages();
+        });
+        for (const QString &rename : renames(false))
+            db->admin(rename);
+        QCOMPARE(refusals, QStringList());
+        QCOMPARE(db->adminValue(QStringLiteral("SELECT nome FROM kavro_mat.material WHERE codigo_material = 951001")),
+                 QStringLiteral("ROLAMENTO SALVO APOS RENOMEAR"));
+        db->admin(QStringLiteral("DELETE FROM kavro_mat.estoque WHERE codigo_material = 951001;"
+                                 "DELETE FROM kavro_mat.conversao_unidade WHERE codigo_material = 951001;"
+                                 "DELETE FROM kavro_mat.material WHERE codigo_material = 951001"));
     }
 };
 
