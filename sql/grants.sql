@@ -45,6 +45,7 @@ BEGIN
             ('kavro_mat.grupo', 'INSERT, UPDATE, DELETE'),
             ('kavro_mat.grupo_fornecedor', 'INSERT, UPDATE, DELETE'),
             ('kavro_mat.grupo_objeto_empenho', 'INSERT, UPDATE, DELETE'),
+            ('kavro_mat.grupo_parametro_transferencia', 'INSERT, UPDATE, DELETE'),
             ('kavro_mat.almoxarifado', 'INSERT, UPDATE, DELETE'),
             ('kavro_mat.endereco_almoxarifado', 'INSERT, UPDATE, DELETE'),
             ('kavro_ven.linha', 'INSERT, UPDATE, DELETE'),
@@ -109,6 +110,8 @@ BEGIN
             'kavro_mat.pkg_grupo_usuario__grava_permissao(numeric, numeric, text, numeric, numeric, numeric,'
                 ' numeric, numeric, numeric)',
             'kavro_mat.pkg_grupo_usuario__exclui_permissao(numeric, numeric, text)',
+            'kavro_mat.pkg_grupo_usuario__adiciona_permissoes(text, numeric, numeric, numeric, numeric, numeric,'
+                ' numeric, numeric[], numeric[])',
             -- block and unblock of an item
             'kavro_mat.pkg_material__registra_bloqueio(numeric, numeric)',
             -- block and unblock of a storage address
@@ -151,6 +154,7 @@ BEGIN
               ('kavro_mat.familia_unidade_medida', 'kavro_mat.familia', 'codigo_familia'),
               ('kavro_mat.grupo_fornecedor', 'kavro_mat.grupo', 'codigo_familia,codigo_grupo'),
               ('kavro_mat.grupo_objeto_empenho', 'kavro_mat.grupo', 'codigo_familia,codigo_grupo'),
+              ('kavro_mat.grupo_parametro_transferencia', 'kavro_mat.grupo', 'codigo_familia,codigo_grupo'),
               ('kavro_mat.endereco_almoxarifado', 'kavro_mat.almoxarifado', 'codigo_almoxarifado'),
               ('kavro_ven.linha_representante', 'kavro_ven.linha', 'sequencial_linha'),
               ('kavro_ven.linha_cidade', 'kavro_ven.linha', 'sequencial_linha'),
