@@ -3,6 +3,8 @@
 #include "groups/grupo.h"
 
 #include "groups/grupo_save.h"
+#include "groups/grupo_transferencia.h"
+#include "groups/grupo_usuario.h"
 
 #include "db/connection.h"
 #include "framework/dataset.h"
@@ -142,6 +144,8 @@ void TF_Grupo_Detalhe::FormShow() {
     PageControl1->setCurrentWidget(TabContabilidade);
     // The rows kept under the group's key.
     SatFornecedor->reread();
+    Usuarios->abre();
+    Transferencias->abre();
     Q_ObjetoEmpenho->close();
     Q_ObjetoEmpenho->setParam(QStringLiteral("codigo_familia"), DataSource->value(QStringLiteral("CODIGO_FAMILIA")));
     Q_ObjetoEmpenho->setParam(QStringLiteral("codigo_grupo"), DataSource->value(QStringLiteral("CODIGO_GRUPO")));
