@@ -64,11 +64,13 @@ ON CONFLICT DO NOTHING;
 CREATE OR REPLACE FUNCTION kavro_mat.pkg_grupo__gera_grupo_empenho(p_grupo numeric, p_familia numeric)
 RETURNS integer LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
-    v_codigo numeric;
-    v_count  integer;
+    v_familia integer := p_familia;
+    v_grupo   integer := p_grupo;
+    v_codigo  numeric;
+    v_count   integer;
 BEGIN
     IF NOT EXISTS (SELECT 1 FROM kavro_mat.grupo g
-                    WHERE g.codigo_familia = p_familia AND g.codigo_grupo = p_grupo) THEN
+                    WHERE g.codigo_familia = v_familia AND g.codigo_grupo = v_grupo) THEN
         RAISE EXCEPTION 'Grupo não cadastrado na família informada.';
     END IF;
     SELECT c.numero INTO v_codigo FROM kavro.clausula_in c
@@ -86,11 +88,11 @@ BEGIN
         RAISE EXCEPTION 'Empenho % não cadastrado!', v_codigo;
     END IF;
     INSERT INTO kavro_mat.grupo_objeto_empenho (codigo_familia, codigo_grupo, codigo_objeto_custo, codigo_empenho)
-    SELECT p_familia, p_grupo, o.numero, e.numero
+    SELECT v_familia, v_grupo, o.numero, e.numero
       FROM (SELECT DISTINCT numero FROM kavro.clausula_in WHERE chave = 0 AND numero IS NOT NULL) o
      CROSS JOIN (SELECT DISTINCT numero FROM kavro.clausula_in WHERE chave = 1 AND numero IS NOT NULL) e
      WHERE NOT EXISTS (SELECT 1 FROM kavro_mat.grupo_objeto_empenho x
-                        WHERE x.codigo_familia = p_familia AND x.codigo_grupo = p_grupo
+                        WHERE x.codigo_familia = v_familia AND x.codigo_grupo = v_grupo
                           AND x.codigo_objeto_custo = o.numero AND x.codigo_empenho = e.numero);
     GET DIAGNOSTICS v_count = ROW_COUNT;
     RETURN v_count;
@@ -148,7 +150,8 @@ BEGIN
         RAISE EXCEPTION 'Famílias e grupos da permissão não formam pares.';
     END IF;
     SELECT p.f, p.g INTO v_familia, v_grupo
-      FROM ROWS FROM (pg_catalog.unnest(p_familias), pg_catalog.unnest(p_grupos)) AS p(f, g)
+      FROM ROWS FROM (pg_catalog.unnest(CAST(p_familias AS integer[])), pg_catalog.unnest(CAST(p_grupos AS integer[])))
+           AS p(f, g)
      WHERE NOT EXISTS (SELECT 1 FROM kavro_mat.grupo g WHERE g.codigo_familia = p.f AND g.codigo_grupo = p.g)
      LIMIT 1;
     IF FOUND THEN
@@ -160,7 +163,8 @@ BEGIN
     SELECT DISTINCT p.f, p.g, pg_catalog.upper(pg_catalog.btrim(p_usuario)),
            coalesce(p_autoriza_requisicao, 0), coalesce(p_confirma_compra, 0), coalesce(p_requisitar, 0),
            coalesce(p_manutencao, 0), coalesce(p_permite_compra_direta, 0), coalesce(p_solicita_compra, 0)
-      FROM ROWS FROM (pg_catalog.unnest(p_familias), pg_catalog.unnest(p_grupos)) AS p(f, g)
+      FROM ROWS FROM (pg_catalog.unnest(CAST(p_familias AS integer[])), pg_catalog.unnest(CAST(p_grupos AS integer[])))
+           AS p(f, g)
     ON CONFLICT (codigo_familia, codigo_grupo, usuario) DO UPDATE
        SET autoriza_requisicao = EXCLUDED.autoriza_requisicao,
            confirma_compra = EXCLUDED.confirma_compra,
