@@ -1,7 +1,10 @@
 #include "groups/grupo.h"
 
+#include "groups/grupo_consumo.h"
 #include "groups/grupo_conta.h"
 #include "groups/grupo_save.h"
+#include "groups/grupo_transferencia.h"
+#include "groups/grupo_usuario.h"
 
 #include "framework/dataset.h"
 #include "framework/filter_bar.h"
@@ -88,8 +91,13 @@ const Table &objetosEmpenho() {
         Table(QStringLiteral("kavro_mat.grupo_objeto_empenho"))
             .tag(QStringLiteral("/*PRG # 1672*/"))
             .readFrom(QStringLiteral("kavro_mat.grupo_objeto_empenho"), QStringLiteral("GO"))
+            .join(QStringLiteral(
+                "LEFT JOIN kavro_ger.objeto_custo OC ON OC.codigo_objeto_custo = GO.codigo_objeto_custo"))
+            .join(QStringLiteral("LEFT JOIN kavro_ger.empenho EP ON EP.codigo_empenho = GO.codigo_empenho"))
             .key({QStringLiteral("id_grupo_objeto_empenho")}, KeySource::Database)
-            .columns({"codigo_familia", "codigo_grupo", "codigo_objeto_custo", "codigo_empenho", "padrao"});
+            .columns({"codigo_familia", "codigo_grupo", "codigo_objeto_custo", "codigo_empenho", "padrao",
+                      TableColumn("descricao").readOnly(QStringLiteral("OC.descricao")),
+                      TableColumn("descricao_empenho").readOnly(QStringLiteral("EP.descricao"))});
     return t;
 }
 
@@ -169,6 +177,11 @@ TF_Grupo_Detalhe::TF_Grupo_Detalhe(QWidget *parent, Dataset *grupos) : TF_Detail
     buildContabilidade(f);
     buildConsumo(f);
     buildFornecedores(f);
+    Usuarios = new UsuariosGrupo(*this);
+    Usuarios->build(f);
+    Consumo = new ConsumoGrupo(*this);
+    Transferencias = new TransferenciasGrupo(*this);
+    Transferencias->build(f);
     rules_ = std::make_unique<GrupoSaveRules>(*grupos, EnviaWebHooks, [this] { return utilizaGrupoContas; });
     // A new group: its code proposed within its family, published by its first save.
     auto starts = grupos->afterInsert;
@@ -241,8 +254,13 @@ void TF_Grupo_Detalhe::buildConsumo(FormBuilder &f) {
     Q_ObjetoEmpenho =
         objetosEmpenho().query(this, QStringLiteral("Q_ObjetoEmpenho"), kDoGrupo.arg(QStringLiteral("GO")));
     Q_ObjetoEmpenho->setPageSize(0);
-    const QList<Column> colunas = {{QStringLiteral("CODIGO_OBJETO_CUSTO"), QStringLiteral("Objeto de Custo"), 110},
-                                   {QStringLiteral("CODIGO_EMPENHO"), QStringLiteral("Empenho"), 110}};
+    const QList<Column> colunas = {{QStringLiteral("CODIGO_OBJETO_CUSTO"), QStringLiteral("Código"), 70},
+                                   {QStringLiteral("DESCRICAO"), QStringLiteral("Objeto de Custo"), 200},
+                                   {QStringLiteral("CODIGO_EMPENHO"), QStringLiteral("Código"), 70},
+                                   {QStringLiteral("DESCRICAO_EMPENHO"), QStringLiteral("Empenho"), 200}};
+    const QList<Column> contas = {{QStringLiteral("CODIGO_EMPENHO"), QStringLiteral("Código"), 90},
+                                  {QStringLiteral("DESCRICAO_EMPENHO"), QStringLiteral("Conta Contábil"), 260},
+                                  {QStringLiteral("PADRAO"), QStringLiteral("Padrão"), 60}};
 
     TabConsumoEmpenho = f.page(QStringLiteral("TabConsumoEmpenho"), QStringLiteral("Consumo"));
     RadioButton5 = radio(TabConsumoEmpenho, QStringLiteral("RadioButton5"), QStringLiteral("Todas as Contas"));
@@ -267,7 +285,7 @@ void TF_Grupo_Detalhe::buildConsumo(FormBuilder &f) {
     EmpenhoConta = f.code(QStringLiteral("DBEdit10"), QStringLiteral("CODIGO_EMPENHO"), QStringLiteral("SpeedButton4"),
                           empenho(true), {QStringLiteral("DESCRICAO")}, descricao(QStringLiteral("txt_conta_consumo")));
     f.row(QStringLiteral("Conta Contábil"), EmpenhoConta.widgets());
-    cxGrid1 = f.grid(QStringLiteral("cxGrid1"), Q_ObjetoEmpenho, colunas);
+    cxGrid1 = f.grid(QStringLiteral("cxGrid1"), Q_ObjetoEmpenho, contas);
     f.add(cxGrid1, 1);
     SpeedButton5 = f.button(QStringLiteral("SpeedButton5"), QStringLiteral("Ad&iciona"));
     b_modificaconsumo = f.button(QStringLiteral("b_modificaconsumo"), QStringLiteral("M&odifica"));

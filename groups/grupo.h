@@ -23,6 +23,9 @@ namespace groups {
 
 class ContasGrupo;
 class GrupoSaveRules;
+class UsuariosGrupo;
+class ConsumoGrupo;
+class TransferenciasGrupo;
 
 // A material group inside its family, editing the list's current row: purchasing defaults, stock
 // account and history, consumption mode and the suppliers that serve it. Creating a group and
@@ -67,6 +70,11 @@ public:
     framework::Dataset *Q_Fornecedor;
     framework::Satellite *SatFornecedor;
     QToolButton *SpeedButton1, *SpeedButton3;
+
+    // --- "Usuários", the consumption rows and "Transferência"
+    UsuariosGrupo *Usuarios = nullptr;
+    ConsumoGrupo *Consumo = nullptr;
+    TransferenciasGrupo *Transferencias = nullptr;
 
     // "I" while a new group is open, "U" while an existing one is, "N" once the window closed.
     QString Tipo_Operacao = QStringLiteral("N");

@@ -4,6 +4,8 @@
 
 #include "groups/grupo_conta.h"
 #include "groups/grupo_save.h"
+#include "groups/grupo_transferencia.h"
+#include "groups/grupo_usuario.h"
 
 #include "db/connection.h"
 #include "framework/dataset.h"
@@ -144,6 +146,8 @@ void TF_Grupo_Detalhe::FormShow() {
     // The rows kept under the group's key.
     SatFornecedor->reread();
     Contas->reread();
+    Usuarios->abre();
+    Transferencias->abre();
     Q_ObjetoEmpenho->close();
     Q_ObjetoEmpenho->setParam(QStringLiteral("codigo_familia"), DataSource->value(QStringLiteral("CODIGO_FAMILIA")));
     Q_ObjetoEmpenho->setParam(QStringLiteral("codigo_grupo"), DataSource->value(QStringLiteral("CODIGO_GRUPO")));

@@ -5,6 +5,7 @@
 #include "framework/dataset.h"
 #include "framework/registry_catalogue.h"
 #include "groups/grupo.h"
+#include "groups/grupo_permissao.h"
 #include "registries/almoxarifado.h"
 #include "registries/embalagem.h"
 #include "registries/familia.h"
@@ -32,6 +33,7 @@ void registraCadastros() {
     registra<::registries::TF_Almoxarifado>("almoxarifado");
     registra<::registries::TF_Familia>("familia");
     registra<::groups::TF_Grupo>("grupo");
+    registra<::groups::TF_GrupoAdicionaPermissao>("permissao_grupo");
 }
 
 } // namespace shell

@@ -61,6 +61,7 @@ BEGIN
             ('kavro_mat.grupo_conta_contabil', 'INSERT, UPDATE, DELETE'),
             ('kavro_mat.grupo_conta_venda_categoria', 'INSERT, UPDATE, DELETE'),
             ('kavro_mat.grupo_conta_estoque_categoria', 'INSERT, UPDATE, DELETE'),
+            ('kavro_mat.grupo_parametro_transferencia', 'INSERT, UPDATE, DELETE'),
             ('kavro_mat.almoxarifado', 'INSERT, UPDATE, DELETE'),
             ('kavro_mat.endereco_almoxarifado', 'INSERT, UPDATE, DELETE'),
             ('kavro_ven.linha', 'INSERT, UPDATE, DELETE'),
@@ -125,6 +126,8 @@ BEGIN
             'kavro_mat.pkg_grupo_usuario__grava_permissao(numeric, numeric, text, numeric, numeric, numeric,'
                 ' numeric, numeric, numeric)',
             'kavro_mat.pkg_grupo_usuario__exclui_permissao(numeric, numeric, text)',
+            'kavro_mat.pkg_grupo_usuario__adiciona_permissoes(text, numeric, numeric, numeric, numeric, numeric,'
+                ' numeric, numeric[], numeric[])',
             -- block and unblock of an item
             'kavro_mat.pkg_material__registra_bloqueio(numeric, numeric)',
             -- block and unblock of a storage address
@@ -172,6 +175,7 @@ BEGIN
               ('kavro_mat.grupo_conta_contabil', 'kavro_mat.grupo', 'codigo_familia,codigo_grupo'),
               ('kavro_mat.grupo_conta_venda_categoria', 'kavro_mat.grupo_conta_contabil', 'id_grupo_conta_contabil'),
               ('kavro_mat.grupo_conta_estoque_categoria', 'kavro_mat.grupo_conta_contabil', 'id_grupo_conta_contabil'),
+              ('kavro_mat.grupo_parametro_transferencia', 'kavro_mat.grupo', 'codigo_familia,codigo_grupo'),
               ('kavro_mat.endereco_almoxarifado', 'kavro_mat.almoxarifado', 'codigo_almoxarifado'),
               ('kavro_ven.linha_representante', 'kavro_ven.linha', 'sequencial_linha'),
               ('kavro_ven.linha_cidade', 'kavro_ven.linha', 'sequencial_linha'),

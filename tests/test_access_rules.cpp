@@ -583,6 +583,8 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
             QStringLiteral("kavro_mat.pkg_grupo_usuario__grava_permissao(numeric,numeric,text,numeric,numeric,"
                            "numeric,numeric,numeric,numeric)"),
             QStringLiteral("kavro_mat.pkg_grupo_usuario__exclui_permissao(numeric,numeric,text)"),
+            QStringLiteral("kavro_mat.pkg_grupo_usuario__adiciona_permissoes(text,numeric,numeric,numeric,numeric,"
+                           "numeric,numeric,numeric[],numeric[])"),
             QStringLiteral("kavro_mat.pkg_material__registra_bloqueio(numeric,numeric)"),
             QStringLiteral("kavro_mat.pkg_endereco_almoxarifado__registra_bloqueio(numeric,numeric,character varying,"
                            "character varying)"),
