@@ -52,6 +52,9 @@ BEGIN
             ('kavro_ven.linha_cidade', 'INSERT, UPDATE, DELETE'),
             ('kavro_ven.linha_cliente', 'INSERT, UPDATE, DELETE'),
             ('kavro_ven.grupo_icms', 'INSERT, UPDATE, DELETE'),
+            ('kavro_ven.item_grupo_icms', 'INSERT, UPDATE, DELETE'),
+            ('kavro_ven.item_grupo_icms_imposto', 'INSERT, UPDATE, DELETE'),
+            ('kavro_ven.item_grupo_icms_produto_pauta', 'INSERT, DELETE'),
             ('kavro_fis.classificacao_fiscal', 'INSERT, UPDATE, DELETE'),
             -- a session's accounting inconsistencies (its own routines write and empty them)
             ('kavro_fis.inconsistencia_contabilizacao', 'INSERT, DELETE'),
@@ -154,7 +157,8 @@ BEGIN
               ('kavro_mat.endereco_almoxarifado', 'kavro_mat.almoxarifado', 'codigo_almoxarifado'),
               ('kavro_ven.linha_representante', 'kavro_ven.linha', 'sequencial_linha'),
               ('kavro_ven.linha_cidade', 'kavro_ven.linha', 'sequencial_linha'),
-              ('kavro_ven.linha_cliente', 'kavro_ven.linha', 'sequencial_linha')
+              ('kavro_ven.linha_cliente', 'kavro_ven.linha', 'sequencial_linha'),
+              ('kavro_ven.item_grupo_icms', 'kavro_ven.grupo_icms', 'sequencial_grupo_icms')
           ) AS s(tabela, pai, colunas) ON pg_catalog.to_regclass(s.tabela) = c.oid
          WHERE c.relkind IN ('r', 'p')
            AND n.nspname IN ('kavro', 'kavro_mat', 'kavro_fis', 'kavro_ven', 'kavro_fin', 'kavro_ger', 'kavro_pcp',
