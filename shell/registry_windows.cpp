@@ -13,6 +13,7 @@
 #include "registries/marca.h"
 #include "registries/tipo_conservacao.h"
 #include "registries/unidade_medida.h"
+#include "tax/grupo_icms.h"
 
 namespace shell {
 
@@ -32,6 +33,7 @@ void registraCadastros() {
     registra<::registries::TF_Almoxarifado>("almoxarifado");
     registra<::registries::TF_Familia>("familia");
     registra<::groups::TF_Grupo>("grupo");
+    registra<::tax::TF_Grupo_Icms>("grupo_icms");
 }
 
 } // namespace shell
