@@ -46,7 +46,7 @@ const Table &produtosPauta() {
             .columns({TableColumn("sequencial_item_grupo_icms").insertOnly(),
                       TableColumn("sequencial_produto").insertOnly(),
                       TableColumn("codigo_produto").readOnly(QStringLiteral("P.codigo_produto")),
-                      TableColumn("descricao_produto").readOnly(QStringLiteral("P.descricao_produto"))});
+                      TableColumn("descricao_produto").readOnly(QStringLiteral("P.descricao"))});
     return t;
 }
 
@@ -128,16 +128,16 @@ TF_GrupoIcmsItemProdutoPauta::TF_GrupoIcmsItemProdutoPauta(QWidget *parent, Data
     FormBuilder f(this);
     Lookup produto;
     produto.dialog = Lookup::Fifth;
-    produto.select = QStringLiteral("SELECT descricao_produto \"Descrição\", codigo_produto \"Código\""
+    produto.select = QStringLiteral("SELECT descricao \"Descrição\", codigo_produto \"Código\""
                                     " FROM kavro_ven.produto WHERE sequencial_grupo_icms = :grupo"
-                                    " ORDER BY descricao_produto");
+                                    " ORDER BY descricao");
     produto.resultField = 2;
     produto.searchField = 1;
     produto.orderField = QStringLiteral("Descrição");
     produto.selectParams = {LookupParam(QStringLiteral("grupo"), [this](const Dataset &) {
         return item_->value(QStringLiteral("SEQUENCIAL_GRUPO_ICMS"));
     })};
-    produto.check = QStringLiteral("SELECT descricao_produto FROM kavro_ven.produto WHERE codigo_produto = :codigo"
+    produto.check = QStringLiteral("SELECT descricao FROM kavro_ven.produto WHERE codigo_produto = :codigo"
                                    " AND sequencial_grupo_icms = :grupo");
     produto.checkParams = produto.selectParams;
     produto.missingStops = false;
@@ -882,9 +882,9 @@ void TF_Grupo_Icms_Item::RetencaoSimplesExit() {
     if (!(presumido.isNull() || presumido.toDouble() <= 0) || aliquota.isNull() || aliquota.toDouble() <= 0)
         return;
     const db::Result r = DataSource->connection().exec(
-        QStringLiteral(
-            "SELECT /*PRG# 4434*/ greatest(round(CAST(:aliquota AS numeric) - CAST(:aliquota AS numeric)"
-            " * coalesce(CAST(:reducao AS numeric), 0) / 100, 2) - coalesce(CAST(:retencao AS numeric), 0), 0)"),
+        QStringLiteral("SELECT /*PRG# 4434*/ greatest(round(a - a * coalesce(r, 0) / 100, 2) - coalesce(t, 0), 0)"
+                       "  FROM (SELECT CAST(:aliquota AS numeric) AS a, CAST(:reducao AS numeric) AS r,"
+                       "               CAST(:retencao AS numeric) AS t) x"),
         {{QStringLiteral("aliquota"), aliquota},
          {QStringLiteral("reducao"), DataSource->value(F("REDUCAO"))},
          {QStringLiteral("retencao"), DataSource->value(F("RETENCAO_SIMPLES_NACIONAL"))}});

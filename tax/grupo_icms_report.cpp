@@ -5,7 +5,7 @@
 #include "kernel/context.h"
 #include "kernel/services.h"
 
-#include <QLocale>
+#include <QMultiHash>
 #include <QStandardItemModel>
 
 namespace tax {
@@ -94,8 +94,11 @@ void RelatorioGrupoIcms::carrega(const QVariant &grupo) {
             itens << new QStandardItem(valores.value(c));
         dados_->appendRow(itens);
     };
+    // QMultiHash::values gives the last inserted first: the lines are written back to front.
+    QMultiHash<qlonglong, int> porItem;
+    for (int t = 0; t < impostos.rows(); ++t)
+        porItem.insert(impostos.value(t, 0).toLongLong(), t);
     QString grupoAtual, destinoAtual;
-    int t = 0;
     for (int r = 0; r < regras.rows(); ++r) {
         const QString g = regras.value(r, 0).toString();
         if (g != grupoAtual) {
@@ -113,16 +116,14 @@ void RelatorioGrupoIcms::carrega(const QVariant &grupo) {
                formato(regras.value(r, 6), 3) + QStringLiteral(" - ") + regras.value(r, 7).toString(),
                taxa(regras.value(r, 8)), taxa(regras.value(r, 9)), caixa(regras.value(r, 10)),
                caixa(regras.value(r, 11)), caixa(regras.value(r, 12)), regras.value(r, 13).toString()});
-        // The rule's aggregated taxes, when it has any.
-        const qlonglong item = regras.value(r, 14).toLongLong();
-        while (t < impostos.rows() && impostos.value(t, 0).toLongLong() < item)
-            ++t;
-        if (t < impostos.rows() && impostos.value(t, 0).toLongLong() == item) {
+        // The rule's aggregated taxes, when it has any (read in their order).
+        const QList<int> dele = porItem.values(regras.value(r, 14).toLongLong());
+        if (!dele.isEmpty()) {
             linha({QStringLiteral("    Impostos Agregados:  Ordem | Tipo Imposto | Nome | Aliquota")});
-            for (; t < impostos.rows() && impostos.value(t, 0).toLongLong() == item; ++t)
-                linha({QStringLiteral("    ") + impostos.value(t, 1).toString() + QStringLiteral(" | ") +
-                       impostos.value(t, 2).toString() + QStringLiteral(" | ") + impostos.value(t, 3).toString() +
-                       QStringLiteral(" | ") + taxa(impostos.value(t, 4))});
+            for (auto it = dele.crbegin(); it != dele.crend(); ++it)
+                linha({QStringLiteral("    ") + impostos.value(*it, 1).toString() + QStringLiteral(" | ") +
+                       impostos.value(*it, 2).toString() + QStringLiteral(" | ") + impostos.value(*it, 3).toString() +
+                       QStringLiteral(" | ") + taxa(impostos.value(*it, 4))});
         }
     }
     setDataModel(dados_.get());
