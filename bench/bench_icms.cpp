@@ -51,10 +51,10 @@ int main(int argc, char **argv) {
                  "   CROSS JOIN (SELECT codigo_natureza_operacao FROM kavro_mat.natureza_operacao"
                  "                WHERE nome LIKE 'CFOP BENCH %') N"
                  "  WHERE G.codigo_grupo_icms > 1000;"
-                 "INSERT INTO kavro_ven.grupo_icms (codigo_grupo_icms, descricao) VALUES (9999, 'DESTINO DA COPIA');"
-                 "VACUUM ANALYZE kavro_ven.item_grupo_icms")
+                 "INSERT INTO kavro_ven.grupo_icms (codigo_grupo_icms, descricao) VALUES (9999, 'DESTINO DA COPIA')")
                  .arg(kCfops)
                  .arg(kGroups));
+    db.admin(QStringLiteral("VACUUM ANALYZE kavro_ven.item_grupo_icms"));
     const QString rules = db.adminValue(QStringLiteral("SELECT count(*) FROM kavro_ven.item_grupo_icms"));
     const int source =
         db.adminValue(
