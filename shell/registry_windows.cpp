@@ -14,6 +14,7 @@
 #include "registries/marca.h"
 #include "registries/tipo_conservacao.h"
 #include "registries/unidade_medida.h"
+#include "tax/grupo_icms.h"
 
 namespace shell {
 
@@ -34,6 +35,7 @@ void registraCadastros() {
     registra<::registries::TF_Familia>("familia");
     registra<::groups::TF_Grupo>("grupo");
     registra<::groups::TF_GrupoAdicionaPermissao>("permissao_grupo");
+    registra<::tax::TF_Grupo_Icms>("grupo_icms");
 }
 
 } // namespace shell

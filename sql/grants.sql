@@ -69,6 +69,9 @@ BEGIN
             ('kavro_ven.linha_cidade', 'INSERT, UPDATE, DELETE'),
             ('kavro_ven.linha_cliente', 'INSERT, UPDATE, DELETE'),
             ('kavro_ven.grupo_icms', 'INSERT, UPDATE, DELETE'),
+            ('kavro_ven.item_grupo_icms', 'INSERT, UPDATE, DELETE'),
+            ('kavro_ven.item_grupo_icms_imposto', 'INSERT, UPDATE, DELETE'),
+            ('kavro_ven.item_grupo_icms_produto_pauta', 'INSERT, DELETE'),
             ('kavro_fis.classificacao_fiscal', 'INSERT, UPDATE, DELETE'),
             -- a session's accounting inconsistencies (its own routines write and empty them)
             ('kavro_fis.inconsistencia_contabilizacao', 'INSERT, DELETE'),
@@ -185,7 +188,8 @@ BEGIN
               ('kavro_ven.tabela_nutricional', 'kavro_ven.produto', 'sequencial_produto'),
               ('kavro_ven.produto_ean', 'kavro_ven.produto', 'sequencial_produto'),
               ('kavro_ven.produto_template_exportacao', 'kavro_ven.produto', 'sequencial_produto'),
-              ('kavro_agr.receituario', 'kavro_ven.produto', 'sequencial_produto')
+              ('kavro_agr.receituario', 'kavro_ven.produto', 'sequencial_produto'),
+              ('kavro_ven.item_grupo_icms', 'kavro_ven.grupo_icms', 'sequencial_grupo_icms')
           ) AS s(tabela, pai, colunas) ON pg_catalog.to_regclass(s.tabela) = c.oid
          WHERE c.relkind IN ('r', 'p')
            AND n.nspname IN ('kavro', 'kavro_mat', 'kavro_fis', 'kavro_ven', 'kavro_fin', 'kavro_ger', 'kavro_pcp',
