@@ -61,13 +61,12 @@ class TestAlmoxarifado : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         db = std::make_unique<TestDatabase>(QStringLiteral("almoxarifado"));
-        // A branch of the plant (company 3) whose chart repeats account 110402, inactive, and an
-        // account of the plant with children.
+        // The plant's branch (company 3, of the demo installation) whose chart repeats account
+        // 110402, inactive, and an account of the plant with children.
         db->admin(QStringLiteral(
             "INSERT INTO kavro_fis.empresa (codigo_empresa, razao_social, nome_fantasia, cnpj, ramo_atividade, uf)"
-            " VALUES (3, 'Filial Estrela', 'Filial', '12345678000270', 'FRIG', 'RS'),"
-            " (150, 'Armazém Geral Norte', 'Armazém', '12345678000351', 'COM', 'RS');"
-            "INSERT INTO kavro_fis.filial (codigo_empresa, codigo_empresa_filial) VALUES (3, 1);"
+            " VALUES (150, 'Armazém Geral Norte', 'Armazém', '12345678000351', 'COM', 'RS');"
+            "INSERT INTO kavro_fis.filial (codigo_empresa, codigo_empresa_filial) VALUES (3, 1) ON CONFLICT DO NOTHING;"
             "INSERT INTO kavro_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao,"
             " classificacao, tipo_classificacao, codigo_conta_contabil_pai, ativa) VALUES"
             " (90, 3, '110402', 'Consumo (filial, encerrada)', '1.1.04.02', 'A', NULL, 0),"
@@ -120,7 +119,10 @@ private Q_SLOTS:
         QCOMPARE(empresas,
                  QStringList({QStringLiteral("<Todas>"), QStringLiteral("( 01) Frigorífico Vale do Taquari Ltda"),
                               QStringLiteral("( 02) Cerealista Planalto Comércio de Grãos S.A."),
-                              QStringLiteral("( 03) Filial Estrela"), QStringLiteral("( 150) Armazém Geral Norte")}));
+                              QStringLiteral("( 03) Frigorífico Vale do Taquari Ltda - Filial Lajeado"),
+                              QStringLiteral("( 04) Taquari Rações e Nutrição Animal Ltda"),
+                              QStringLiteral("( 05) Transportes Serra Gaúcha Ltda"),
+                              QStringLiteral("( 150) Armazém Geral Norte")}));
     }
 
     // A new warehouse: "&Adiciona" writes it before the address window opens (its addresses refer to

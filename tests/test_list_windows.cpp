@@ -73,7 +73,8 @@ private Q_SLOTS:
             empresas << empresa->itemText(i);
         QCOMPARE(empresas,
                  QStringList({QStringLiteral("<Todas>"), QStringLiteral("( 01) Frigorífico Vale do Taquari Ltda"),
-                              QStringLiteral("( 02) Cerealista Planalto Comércio de Grãos S.A.")}));
+                              QStringLiteral("( 02) Cerealista Planalto Comércio de Grãos S.A."),
+                              QStringLiteral("( 04) Taquari Rações e Nutrição Animal Ltda")}));
         const QString sql = list.Q_Almoxarifado->sql();
         QCOMPARE(codes(list.Q_Almoxarifado).join(u','), QStringLiteral("1,2,3,4,5,6,7,9,10"));
 

@@ -38,8 +38,9 @@ namespace {
 
 const QString kItems = QStringLiteral(
     "SELECT codigo \"Código\", descricao \"Descrição\", data \"Data\" FROM lookup_demo.item ORDER BY codigo");
-const QString kSituacoes = QStringLiteral(
-    "SELECT codigo_situacao_tributaria \"Código\", descricao \"Descrição\" FROM kavro_fis.situacao_tributaria");
+// Six tax situations of the demo installation, copied so that later demo rows do not change them.
+const QString kSituacoes =
+    QStringLiteral("SELECT codigo_situacao_tributaria \"Código\", descricao \"Descrição\" FROM lookup_demo.situacao");
 const QString kLong = QStringLiteral("Z") + QString(9998, u'x') + QStringLiteral("Z");
 
 // Runs body on each lookup dialog the code under test opens; error windows are answered at once.
@@ -105,7 +106,10 @@ private Q_SLOTS:
               (10, 'AÇÚCAR cristal', NULL), (11, 'açúcar mascavo', NULL),
               (12, 'Z' || repeat('x', 9998) || 'Z', NULL);
             CREATE TABLE lookup_demo.muitos AS SELECT g AS codigo, 'Linha ' || g AS descricao FROM generate_series(1, 1000) g;
-            GRANT SELECT ON lookup_demo.muitos TO PUBLIC;)"));
+            GRANT SELECT ON lookup_demo.muitos TO PUBLIC;
+            CREATE TABLE lookup_demo.situacao AS SELECT codigo_situacao_tributaria, descricao
+              FROM kavro_fis.situacao_tributaria WHERE codigo_situacao_tributaria IN ('000', '020', '040', '051', '060', '090');
+            GRANT SELECT ON lookup_demo.situacao TO PUBLIC;)"));
         session = std::make_unique<ModuleSession>(*db);
     }
     void cleanupTestCase() {
@@ -322,7 +326,7 @@ private Q_SLOTS:
     void firstGenerationFailedSortRestores() {
         auto *d = g1();
         const QString sql = QStringLiteral("SELECT codigo_situacao_tributaria \"Código\", row_number() over (order by "
-                                           "codigo_situacao_tributaria desc) \"N\" FROM kavro_fis.situacao_tributaria");
+                                           "codigo_situacao_tributaria desc) \"N\" FROM lookup_demo.situacao");
         d->Query->setSql(sql);
         d->WordSearch = false;
         d->ResultField = 2;
@@ -539,7 +543,7 @@ private Q_SLOTS:
         auto *d = g5();
         d->RadioMaiuscula->setChecked(true);
         const QString sql = QStringLiteral("SELECT ctid::text AS \"ROWID\", codigo_situacao_tributaria \"Código\", "
-                                           "descricao \"Descrição\" FROM kavro_fis.situacao_tributaria ORDER BY 2");
+                                           "descricao \"Descrição\" FROM lookup_demo.situacao ORDER BY 2");
         QStringList fields;
         QString current;
         QList<bool> hidden;
@@ -559,8 +563,8 @@ private Q_SLOTS:
         QCOMPARE(fields, (QStringList{"Código", "Descrição"}));
         QCOMPARE(current, QStringLiteral("Descrição")); // field 3 of the full list
         QCOMPARE(hidden, (QList<bool>{true, false, false, true}));
-        const QString ctid = db->adminValue(QStringLiteral(
-            "SELECT ctid::text FROM kavro_fis.situacao_tributaria WHERE codigo_situacao_tributaria = '040'"));
+        const QString ctid = db->adminValue(
+            QStringLiteral("SELECT ctid::text FROM lookup_demo.situacao WHERE codigo_situacao_tributaria = '040'"));
         QCOMPARE(result.toString(), ctid);
         // Any letter case; and the second generation keeps it.
         drive([&](QDialog *) {

@@ -544,9 +544,11 @@ private Q_SLOTS:
         const int m = materialComProduto();
         db->admin(QStringLiteral("UPDATE kavro_ven.produto SET forma_expedicao_padrao = 'B' WHERE codigo_material = "
                                  "%1;"
+                                 "UPDATE kavro_rh.funcionario SET permite_alterar_tara_produto = 1"
+                                 " WHERE upper(username) = 'ANA';"
                                  "INSERT INTO kavro_rh.funcionario (nome, username, permite_alterar_tara_produto)"
-                                 " VALUES ('ANA', 'ana', 1) ON CONFLICT (username) DO UPDATE"
-                                 " SET permite_alterar_tara_produto = 1")
+                                 " SELECT 'ANA', 'ana', 1 WHERE NOT EXISTS"
+                                 " (SELECT FROM kavro_rh.funcionario WHERE upper(username) = 'ANA')")
                       .arg(m));
         struct Caso {
             QString login;
