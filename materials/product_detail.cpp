@@ -8,10 +8,16 @@
 #include "framework/lookup_catalogue.h"
 #include "framework/satellite.h"
 #include "kernel/errors.h"
+#include "materials/material_detail_template.h"
+#include "materials/material_prescription.h"
+#include "materials/product_detail_certificate.h"
 #include "materials/product_detail_complement.h"
 #include "materials/product_detail_composition.h"
 #include "materials/product_detail_document.h"
 #include "materials/product_detail_fiscal.h"
+#include "materials/product_detail_gtin.h"
+#include "materials/product_detail_language.h"
+#include "materials/product_detail_nutrition.h"
 #include "materials/product_detail_shipping.h"
 #include "materials/product_detail_similar.h"
 #include "materials/product_save.h"
@@ -54,7 +60,24 @@ TF_Material_Detalhe_Produto::TF_Material_Detalhe_Produto(QWidget *parent, Datase
     Composicao = new ComposicaoProduto(*this);
     Similares = new SimilaresProduto(*this);
     Complemento = new ComplementoProduto(*this);
+    Idiomas = new IdiomasProduto(*this);
+    Certificado = new CertificadoProduto(*this);
+    Nutricional = new TabelaNutricionalProduto(*this);
+    Gtin = new GtinProduto(*this);
+    Template = new TemplateProduto(*this);
+    Receituario = new ReceituarioProduto(*this);
     build();
+    // The rows are asked of the product this window shows and saves; products stored while it is
+    // closed (made from the family's sizes, the billing product) are not its saves.
+    contaIdiomas = [this] { return isVisible() ? Idiomas->conta() : 1; };
+    contaGtin = [this] { return isVisible() ? Gtin->conta() : 1; };
+    abreAbas = [this, antes = abreAbas] {
+        if (antes)
+            antes();
+        for (Satellite *s : {Idiomas->SatIdioma, Certificado->SatCertificado, Nutricional->SatNutricional,
+                             Gtin->SatGtin, Template->SatTemplate, Receituario->SatReceituario})
+            s->reread();
+    };
     declaraRegras();
     Expedicao->liga();
     Complemento->liga();
@@ -89,20 +112,18 @@ void TF_Material_Detalhe_Produto::build() {
     Composicao->build(f);
     TabSheetSimilares = f.page(QStringLiteral("TabSheetSimilares"), QStringLiteral("Similares"));
     Similares->buildSimilares(f);
-    TabSheetIdiomas = f.page(QStringLiteral("TabSheetIdiomas"), QStringLiteral("Idiomas"));
+    TabSheetIdiomas = Idiomas->build(f);
     TabSheet3 = f.page(QStringLiteral("TabSheet3"), QStringLiteral("Informações Complementares"));
     Complemento->build(f);
-    TabSheetCertificado =
-        f.page(QStringLiteral("TabSheetCertificado"), QStringLiteral("Certificado e Guia de Trânsito"));
-    TabSheetTabelaNutricional =
-        f.page(QStringLiteral("TabSheetTabelaNutricional"), QStringLiteral("Tabela Nutricional "));
-    TabSheetGtin = f.page(QStringLiteral("TabSheetGtin"), QStringLiteral("GTIN"));
-    TabSheetReceituario = f.page(QStringLiteral("TabSheetReceituario"), QStringLiteral("Receituário"));
+    TabSheetCertificado = Certificado->build(f);
+    TabSheetTabelaNutricional = Nutricional->build(f);
+    TabSheetGtin = Gtin->build(f);
+    TabSheetReceituario = Receituario->build(f);
     TabSheet11 = f.page(QStringLiteral("TabSheet11"), QStringLiteral("INDEA"));
     Complemento->buildIndea(f);
     TabSheetSimilaresPallet = f.page(QStringLiteral("TabSheetSimilaresPallet"), QStringLiteral("Similares Pallet"));
     Similares->buildPallet(f);
-    TabSheetTemplate = f.page(QStringLiteral("TabSheetTemplate"), QStringLiteral("Template Exportação"));
+    TabSheetTemplate = Template->build(f);
 }
 
 void TF_Material_Detalhe_Produto::buildHeader(FormBuilder &f) {

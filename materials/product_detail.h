@@ -16,11 +16,17 @@ namespace materials {
 
 class ComplementoProduto;
 class ComposicaoProduto;
+class CertificadoProduto;
 class DocumentoProduto;
 class ExpedicaoProduto;
 class FiscalProduto;
+class GtinProduto;
+class IdiomasProduto;
+class TabelaNutricionalProduto;
+class TemplateProduto;
 class ProductSaveRules;
 class SimilaresProduto;
+class ReceituarioProduto;
 
 // The product detail ("Detalhes Produto"): one product of the material being edited, over the
 // material window's product dataset (productQuery, with the product save rules installed on it).
@@ -92,6 +98,16 @@ public:
     ComposicaoProduto *Composicao;
     SimilaresProduto *Similares;
     ComplementoProduto *Complemento;
+    // The rows of the tabs "Idiomas", "Certificado e Guia de Trânsito", "Tabela Nutricional " and
+    // "GTIN": parts of their own.
+    IdiomasProduto *Idiomas;
+    CertificadoProduto *Certificado;
+    TabelaNutricionalProduto *Nutricional;
+    GtinProduto *Gtin;
+    // The export templates of "Template Exportação".
+    TemplateProduto *Template;
+    // The agronomic prescription of "Receituário".
+    ReceituarioProduto *Receituario;
 
     // --- "ePDV"
     framework::DbRadioGroup *DBRadioGroupQuantidadeSecundaria;

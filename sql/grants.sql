@@ -38,6 +38,12 @@ BEGIN
             ('kavro_ven.composicao_rastreabilidade', 'INSERT, DELETE'),
             ('kavro_ven.grupo_produto', 'INSERT, DELETE'),
             ('kavro_ven.produto_similar_pallet', 'INSERT, DELETE'),
+            ('kavro_ven.produto_pcp', 'INSERT, UPDATE, DELETE'),
+            ('kavro_ven.composicao_certificado', 'INSERT, UPDATE, DELETE'),
+            ('kavro_ven.tabela_nutricional', 'INSERT, UPDATE, DELETE'),
+            ('kavro_ven.produto_ean', 'INSERT, UPDATE, DELETE'),
+            ('kavro_ven.produto_template_exportacao', 'INSERT, UPDATE, DELETE'),
+            ('kavro_agr.receituario', 'INSERT, UPDATE, DELETE'),
             -- a product's quotas are only added and removed
             ('kavro_ven.cota_venda_produto', 'INSERT, DELETE'),
             -- the registries of the module
@@ -177,6 +183,12 @@ BEGIN
               ('kavro_ven.linha_representante', 'kavro_ven.linha', 'sequencial_linha'),
               ('kavro_ven.linha_cidade', 'kavro_ven.linha', 'sequencial_linha'),
               ('kavro_ven.linha_cliente', 'kavro_ven.linha', 'sequencial_linha'),
+              ('kavro_ven.produto_pcp', 'kavro_ven.produto', 'sequencial_produto'),
+              ('kavro_ven.composicao_certificado', 'kavro_ven.produto', 'sequencial_produto'),
+              ('kavro_ven.tabela_nutricional', 'kavro_ven.produto', 'sequencial_produto'),
+              ('kavro_ven.produto_ean', 'kavro_ven.produto', 'sequencial_produto'),
+              ('kavro_ven.produto_template_exportacao', 'kavro_ven.produto', 'sequencial_produto'),
+              ('kavro_agr.receituario', 'kavro_ven.produto', 'sequencial_produto'),
               ('kavro_ven.item_grupo_icms', 'kavro_ven.grupo_icms', 'sequencial_grupo_icms')
           ) AS s(tabela, pai, colunas) ON pg_catalog.to_regclass(s.tabela) = c.oid
          WHERE c.relkind IN ('r', 'p')

@@ -229,6 +229,10 @@ private Q_SLOTS:
         QStringList abertas;
         QString codigoNaJanela;
         t.handlers[QStringLiteral("F_Material_Detalhe_Produto")] = [&](QDialog *d) {
+            // The product's language and GTIN rows have a suite of their own: here it has them.
+            auto *produto = static_cast<materials::TF_Material_Detalhe_Produto *>(d);
+            produto->contaIdiomas = [] { return 1; };
+            produto->contaGtin = [] { return 1; };
             abertas << d->windowTitle();
             if (abertas.size() == 1) {
                 codigoNaJanela = child<QLineEdit>(d, QStringLiteral("DBEdit1"))->text();

@@ -58,6 +58,9 @@ public:
         rules = std::make_unique<materials::ProductSaveRules>(*produto, material);
         w = new TF_Material_Detalhe_Produto(&owner, produto, material, rules.get());
         w->Documento->abreDocumento = [this](const QString &path) { abertos << path; };
+        // The language and GTIN rows have a suite of their own: here the product has them.
+        w->contaIdiomas = [] { return 1; };
+        w->contaGtin = [] { return 1; };
         dialogs[QStringLiteral("F_Material_Detalhe_Produto")] = [this](QDialog *) {
             if (body)
                 body(w);
