@@ -56,6 +56,9 @@ public:
         produto->open();
         rules = std::make_unique<materials::ProductSaveRules>(*produto, material);
         w = new TF_Material_Detalhe_Produto(&owner, produto, material, rules.get());
+        // The products of these suites keep no language or GTIN rows of their own.
+        w->contaIdiomas = [] { return 1; };
+        w->contaGtin = [] { return 1; };
         dialogs.declineOnClose = true;
         dialogs[QStringLiteral("F_Material_Detalhe_Produto")] = [this](QDialog *) { corpo(w); };
     }

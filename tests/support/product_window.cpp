@@ -62,6 +62,9 @@ int materialComProduto(const TestDatabase &db) {
             w->contaGtin = [] { return 1; };
             type(w, QStringLiteral("DBEditEspecie"), QStringLiteral("CAIXA"));
             type(w, QStringLiteral("dbGrpICMS"), QStringLiteral("10"));
+            // The complementary data a new product needs: its shelf life and conservation type.
+            type(w, QStringLiteral("DBEditDiasValidade"), QStringLiteral("30"));
+            w->DataSource->setValue(QStringLiteral("ID_TIPO_CONSERVACAO"), 1);
             click(w, QStringLiteral("B_Grava"));
         });
     }
