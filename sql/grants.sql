@@ -73,6 +73,7 @@ BEGIN
             ('kavro_ven.item_grupo_icms_imposto', 'INSERT, UPDATE, DELETE'),
             ('kavro_ven.item_grupo_icms_produto_pauta', 'INSERT, DELETE'),
             ('kavro_fis.classificacao_fiscal', 'INSERT, UPDATE, DELETE'),
+            ('kavro_fis.classificacao_fiscal_fcp', 'INSERT, UPDATE, DELETE'),
             -- a session's accounting inconsistencies (its own routines write and empty them)
             ('kavro_fis.inconsistencia_contabilizacao', 'INSERT, DELETE'),
             -- the technical sheet keeps the path of its document; the rest is the production module's
