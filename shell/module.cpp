@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "framework/lookup.h"
+#include "materials/material_copy_window.h"
 #include "materials/material_detail.h"
 #include "materials/material_list.h"
 #include "kernel/context.h"
@@ -148,6 +149,7 @@ bool Module::clockAcceptable(const QDateTime &server, const QDateTime &local) {
 void Module::executaMaterial(bool modal) {
     load();
     materials::instalaDetalheMaterial();
+    materials::instalaCopiaMaterial();
     auto *window = new materials::TF_Material(nullptr);
     if (!modal) {
         window->setAttribute(Qt::WA_DeleteOnClose, false);
