@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QtTest>
+#include <libpq-fe.h>
 #include <memory>
 
 using namespace testing;
@@ -462,6 +463,33 @@ private Q_SLOTS:
         QCOMPARE(materiais(), antes);
         QCOMPARE(receiver->requests().size(), 0);
         QTRY_VERIFY(w->edt_CodigoOrigem->hasFocus());
+    }
+
+    // The connection lost in the middle of the copy (while the new item is published): nothing of
+    // the copy stays. Last: the module's connection is gone afterwards.
+    void lostConnectionCopiesNothing() {
+        const int m = origem(QStringLiteral("M"), QString::number(proximo + 1));
+        const int antes = materiais(), produtosAntes = produtos();
+        const int pid = PQbackendPID(session->connection());
+        receiver->setHandler([this, pid](const HttpExchange &) {
+            db->admin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+            return WebhookReceiver::ok();
+        });
+        MaterialCopy copy(kernel::moduleConnection(), QStringLiteral("Material"));
+        const qint64 novo = copy.novoCodigo();
+        try {
+            copy.copia(m, novo);
+            QFAIL("copied without a connection");
+        } catch (const kernel::MessageError &e) {
+            // Lost before the commit went through: the user is told it is unknown whether it did.
+            QVERIFY2(e.message().startsWith(
+                         QStringLiteral("Problemas ao Copiar Material\rA conexão com o banco de dados foi perdida")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(receiver->requests().size(), 1);
+        QCOMPARE(materiais(), antes);
+        QCOMPARE(produtos(), produtosAntes);
+        QCOMPARE(conta("kavro_mat.estoque", "codigo_material", novo), 0);
     }
 };
 
