@@ -2,6 +2,8 @@
 // every satellite row copied with the origin's values, nothing else copied, the copy stamped as a
 // new active item, a product found by its own code (not the material that shares that code), and
 // the refusals that stop before anything is written.
+#include "framework/dataset.h"
+#include "framework/lookup.h"
 #include "kernel/context.h"
 #include "kernel/errors.h"
 #include "kernel/messages.h"
@@ -347,6 +349,44 @@ private Q_SLOTS:
         // Leaving the origin again draws a fresh code for the next copy.
         digita(w->edt_CodigoOrigem, QString::number(vizinho));
         QVERIFY(w->edt_NovoCodigo->value() > novo);
+    }
+
+    // F3 in the origin opens the lookup over the kind's items (products by their own code, never
+    // materials; materials without services); the chosen code is written and its exit runs.
+    void lookupOffersTheKindsItems() {
+        const int vizinho = origem(QStringLiteral("M"));
+        const int material = origem(QStringLiteral("M"), QString::number(vizinho));
+        const int servico = origem(QStringLiteral("S"));
+        Dialogs dialogs;
+        QStringList oferecidos;
+        QString escolha;
+        dialogs["lookup"] = [&](QDialog *d) {
+            auto *l = static_cast<framework::LookupDialog *>(d);
+            l->Query->fetchAll();
+            oferecidos.clear();
+            for (l->Query->first(); !l->Query->eof(); l->Query->next())
+                oferecidos << l->Query->value(QStringLiteral("Código")).toString();
+            QVERIFY(l->Query->locate(QStringLiteral("Código"), escolha));
+            l->B_OK->click();
+        };
+        auto w = janela(QStringLiteral("Produto"));
+        escolha = QString::number(vizinho);
+        w->edt_CodigoOrigem->setFocus();
+        QTest::keyClick(w->edt_CodigoOrigem, Qt::Key_F3);
+        QVERIFY(oferecidos.contains(QString::number(vizinho)));
+        QVERIFY(!oferecidos.contains(QString::number(material)));
+        QCOMPARE(w->edt_CodigoOrigem->value(), vizinho);
+        QCOMPARE(w->lbl_DescricaoOrigem->text(), QStringLiteral("PRODUTO %1").arg(vizinho));
+        QVERIFY(w->edt_NovoCodigo->value() > 0);
+        w.reset();
+
+        w = janela(QStringLiteral("Material"));
+        escolha = QString::number(material);
+        click(w.get(), QStringLiteral("b_CodigoOrigem"));
+        QVERIFY(oferecidos.contains(QString::number(vizinho)));
+        QVERIFY(!oferecidos.contains(QString::number(servico)));
+        QCOMPARE(w->lbl_DescricaoOrigem->text(), QStringLiteral("ORIGEM %1").arg(material));
+        QVERIFY(messages().isEmpty());
     }
 
     // Refusals before anything is written: no origin, an unknown one, a taken code, no code; the
