@@ -797,7 +797,7 @@ void TF_Grupo_Icms_Item::SituacaoExit() {
     applyFieldRules();
 }
 
-void TF_Grupo_Icms_Item::aplicaDestino(bool limpa) {
+void TF_Grupo_Icms_Item::aplicaDestino(bool limpa, bool primeiraPagina) {
     const bool dentro = DataSource->field(F("DESTINO")).asString().trimmed().toUpper() == QLatin1String("DE");
     mostraPagina(TabDifal, !dentro);
     if (dentro && limpa) {
@@ -805,6 +805,8 @@ void TF_Grupo_Icms_Item::aplicaDestino(bool limpa) {
         poe(F("ALIQ_INT_REDUCAO_DEST_DIFAL"), 0);
         poe(F("ALIQUOTA_FUNDO_POBREZA_DIFAL"), 0);
         poe(F("TIPO_FUNDO_POBREZA_DIFAL"), QStringLiteral("G"));
+    }
+    if (dentro && limpa && primeiraPagina) {
         for (int i = 0; i < PageControl1->count(); ++i)
             if (PageControl1->isTabVisible(i)) {
                 PageControl1->setCurrentIndex(i);
@@ -821,7 +823,11 @@ void TF_Grupo_Icms_Item::DestinoExit() {
                                     ? QVariant()
                                     : RetornaCampo(QStringLiteral("kavro_fis.regiao_uf"), QStringLiteral("descricao"),
                                                    QStringLiteral("codigo_regiao_uf"), uf));
-    aplicaDestino(editando());
+    // Only a destination that changed turns to the first page: leaving an unchanged one for an edit
+    // of another page (the focus moving there) must leave that page shown.
+    const bool mudou = uf != destinoAplicado_;
+    destinoAplicado_ = uf;
+    aplicaDestino(editando(), mudou);
 }
 
 void TF_Grupo_Icms_Item::aplicaNatureza() {
@@ -967,6 +973,7 @@ void TF_Grupo_Icms_Item::FormShow() {
             poe(F("TIPO_FUNDO_POBREZA_DIFAL"), QStringLiteral("G"));
     }
     LinhaFundoPobreza->setVisible(DataSource->value(F("TIPO_FUNDO_POBREZA_DIFAL")).toString() == QLatin1String("G"));
+    destinoAplicado_ = DataSource->field(F("DESTINO")).asString().trimmed().toUpper();
     aplicaLayout();
     applyFieldRules();
     SatImpostos->reread();
