@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace framework {
 
 TickList::TickList(QObject *parent, const QList<Column> &columns) : QAbstractTableModel(parent), columns_(columns) {}
@@ -39,6 +41,19 @@ void TickList::invert() {
         r.ticked = !r.ticked;
     if (!rows_.empty())
         Q_EMIT dataChanged(index(0, 0), index(rows() - 1, 0), {Qt::CheckStateRole});
+}
+
+void TickList::invert(const QList<int> &rows) {
+    if (rows.isEmpty())
+        return;
+    int first = rows.first(), last = rows.first();
+    for (int row : rows) {
+        Row &r = rows_[size_t(row)];
+        r.ticked = !r.ticked;
+        first = std::min(first, row);
+        last = std::max(last, row);
+    }
+    Q_EMIT dataChanged(index(first, 0), index(last, 0), {Qt::CheckStateRole});
 }
 
 QVariant TickList::value(int row, const QString &column) const {

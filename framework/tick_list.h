@@ -36,6 +36,8 @@ public:
     void setTicked(int row, bool on);
     // Every row's tick turned over.
     void invert();
+    // The ticks of these rows turned over (the rows a filtered grid shows).
+    void invert(const QList<int> &rows);
     // The value of a column of the statement (by name, any case) in a row.
     QVariant value(int row, const QString &column) const;
     QList<int> tickedRows() const;

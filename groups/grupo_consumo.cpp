@@ -6,13 +6,16 @@
 #include "db/connection.h"
 #include "framework/controls.h"
 #include "framework/dataset.h"
+#include "framework/entry_grid.h"
 #include "framework/form_builder.h"
+#include "framework/grid_menu.h"
 #include "framework/lookup_catalogue.h"
 #include "framework/refusal.h"
 #include "framework/satellite.h"
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 
+#include <QHeaderView>
 #include <QTableView>
 #include <QToolButton>
 
@@ -193,6 +196,14 @@ ConsumoGrupo::ConsumoGrupo(TF_Grupo_Detalhe &grupo) : QObject(&grupo), grupo_(gr
     liga(grupo.B_Adiciona_Objeto_Empenho, &ConsumoGrupo::adicionaObjetoEmpenho);
     liga(grupo.B_Exclui_Objeto_Empenho, &ConsumoGrupo::excluiObjetoEmpenho);
     liga(grupo.btnAssistente, &ConsumoGrupo::assistente);
+    // The commitment grid's menu presses its buttons, so a new group is saved first there too.
+    new GridMenu(grupo.DBGrid2, QStringLiteral("PopupMenu3"),
+                 {{QStringLiteral("Adiciona1"), QStringLiteral("&Adiciona"), QKeySequence(Qt::Key_Insert),
+                   grupo.B_Adiciona_Objeto_Empenho},
+                  {QStringLiteral("Exclui1"), QStringLiteral("&Exclui"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+                   grupo.B_Exclui_Objeto_Empenho}});
+    connect(grupo.DBGrid2->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { kernel::guarded([this, column] { OrdenaPorColuna(grupo_.DBGrid2, column); }); });
     connect(grupo.SpeedButton5, &QToolButton::clicked, this, kernel::guard([this] { abreConta(true); }));
     connect(grupo.b_modificaconsumo, &QToolButton::clicked, this, kernel::guard([this] { abreConta(false); }));
     liga(grupo.SpeedButton6, &ConsumoGrupo::excluiConta);

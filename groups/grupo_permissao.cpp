@@ -8,6 +8,7 @@
 #include "framework/database_message.h"
 #include "framework/dataset.h"
 #include "framework/forms.h"
+#include "framework/header_filter.h"
 #include "framework/lookup_catalogue.h"
 #include "framework/tick_list.h"
 #include "kernel/context.h"
@@ -198,6 +199,8 @@ TF_GrupoAdicionaPermissao::TF_GrupoAdicionaPermissao(QWidget *parent) : TFilter(
                                          {QStringLiteral("NOME_GRUPO"), QStringLiteral("Grupo"), 200}});
     Q_FamiliaGrupo->setObjectName(QStringLiteral("Q_FamiliaGrupo"));
     CXG_Familias = tickGrid(GBX_Grid, QStringLiteral("CXG_Familias"), Q_FamiliaGrupo);
+    CXG_FamiliasDBTV = new HeaderFilter(CXG_Familias, {1, 2, 3, 4, 5});
+    CXG_FamiliasDBTV->setObjectName(QStringLiteral("CXG_FamiliasDBTV"));
     grade->addWidget(CXG_Familias, 1);
     auto *botoes = new QHBoxLayout;
     B_SelecionaTodos = botao(GBX_Grid, QStringLiteral("B_SelecionaTodos"), QStringLiteral("Selecionar Todos"));
@@ -270,7 +273,7 @@ void TF_GrupoAdicionaPermissao::PermissaoDefault() {
 void TF_GrupoAdicionaPermissao::Inverte() {
     if (Q_FamiliaGrupo->rows() == 0)
         return;
-    Q_FamiliaGrupo->invert();
+    Q_FamiliaGrupo->invert(CXG_FamiliasDBTV->shownRows());
     CXG_Familias->selectRow(0);
 }
 
@@ -341,9 +344,12 @@ void TF_GrupoAdicionaPermissao::B_OKClick() {
         kernel::Messages::error(somenteAdministrador());
         return;
     }
-    // 3. The ticked pairs; none, nothing to grant.
+    // 3. The ticked pairs the grid shows (a ticked row its title filters hide is left out); none,
+    // nothing to grant.
     QStringList familias, grupos;
-    for (int row : Q_FamiliaGrupo->tickedRows()) {
+    for (int row : CXG_FamiliasDBTV->shownRows()) {
+        if (!Q_FamiliaGrupo->ticked(row))
+            continue;
         familias << Q_FamiliaGrupo->value(row, QStringLiteral("CODIGO_FAMILIA")).toString();
         grupos << Q_FamiliaGrupo->value(row, QStringLiteral("CODIGO_GRUPO")).toString();
     }

@@ -11,6 +11,7 @@ class QToolButton;
 
 namespace framework {
 class Dataset;
+class HeaderFilter;
 class TickList;
 } // namespace framework
 
@@ -37,6 +38,9 @@ public:
     QGroupBox *GBX_Grid;
     framework::TickList *Q_FamiliaGrupo;
     QTableView *CXG_Familias;
+    // The filters of the grid's column titles (every column but the tick): "Inverter Seleção" and
+    // the confirmation act only on the rows they let through.
+    framework::HeaderFilter *CXG_FamiliasDBTV;
     QToolButton *B_SelecionaTodos, *B_DesmarcarTodos, *B_InverterSelecao;
 
     // Whether a click on "Todos" comes from the user (true) or from a change made here (false).
@@ -46,7 +50,7 @@ public:
     void SelecionaRadioGrupo();
     // The flags a new grant starts with.
     void PermissaoDefault();
-    // Turns every tick over.
+    // Turns over the tick of every row the grid shows.
     void Inverte();
     void FormShow();
 

@@ -11,6 +11,8 @@
 #include "kernel/errors.h"
 #include "kernel/messages.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QTableView>
 #include <QToolButton>
 
@@ -232,6 +234,19 @@ void TransferenciasGrupo::build(FormBuilder &f) {
     SpeedButton7 = SatTransferencia->B_Adiciona;
     SpeedButton8 = SatTransferencia->B_Modifica;
     SpeedButton9 = SatTransferencia->B_Exclui;
+    // The grid's own menu: its names and captions, each entry pressing its button.
+    SatTransferencia->Popup->setObjectName(QStringLiteral("PopupMenu7"));
+    const struct {
+        QAction *action;
+        const char *name;
+        const char *caption;
+    } itens[] = {{SatTransferencia->Adiciona1, "Adicionar1", "Adicionar"},
+                 {SatTransferencia->Modifica1, "Modificar1", "Modificar"},
+                 {SatTransferencia->Exclui1, "Excluir1", "Excluir"}};
+    for (const auto &i : itens) {
+        i.action->setObjectName(QString::fromLatin1(i.name));
+        i.action->setText(QString::fromUtf8(i.caption));
+    }
 }
 
 void TransferenciasGrupo::abre() {

@@ -3,13 +3,17 @@
 #include "db/connection.h"
 #include "framework/controls.h"
 #include "framework/dataset.h"
+#include "framework/entry_grid.h"
 #include "framework/form_builder.h"
 #include "framework/lookup_catalogue.h"
 #include "framework/satellite.h"
 #include "framework/table.h"
+#include "kernel/errors.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableView>
 #include <QToolButton>
 
 namespace groups {
@@ -180,6 +184,9 @@ void UsuariosGrupo::build(FormBuilder &f) {
     b_adiciona = SatUsuario->B_Adiciona;
     b_modifica = SatUsuario->B_Modifica;
     b_exclui = SatUsuario->B_Exclui;
+    // A title click sorts the grants by that column; a re-read keeps the order.
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { kernel::guarded([this, column] { OrdenaPorColuna(DBGrid1, column); }); });
 }
 
 void UsuariosGrupo::abre() {

@@ -552,6 +552,19 @@ void TF_Grupo_Icms_Item::buildFundersul(FormBuilder &f) {
         {F("NOME_OBJETO_FUNDERSUL")}, o);
     f.row(QStringLiteral("Objeto Custo"), ObjetoFundersul.widgets());
     f.stretch();
+    // A code not found keeps the focus in its edit.
+    for (const CodeField *c :
+         {&EmpresaFundersul, &EspecieFundersul, &FornecedorFundersul, &ContaFundersul, &ObjetoFundersul}) {
+        DbEdit *edit = c->edit;
+        edit->onExit = [edit, check = edit->onExit] {
+            try {
+                check();
+            } catch (...) {
+                edit->setFocus(Qt::OtherFocusReason);
+                throw;
+            }
+        };
+    }
 }
 
 void TF_Grupo_Icms_Item::buildDief(FormBuilder &f) {
@@ -559,8 +572,14 @@ void TF_Grupo_Icms_Item::buildDief(FormBuilder &f) {
     QList<Choice> com{{QString(), QVariant()}}, sem{{QString(), QVariant()}};
     const db::Result r = kernel::moduleConnection().exec(
         QStringLiteral("SELECT /*PRG# 4434*/ codigo, descricao FROM kavro_fis.v_op_st_dief_saida ORDER BY codigo"));
-    for (int i = 0; i < r.rows(); ++i)
-        (r.value(i, 0).toInt() == 1 ? com : sem) << Choice{r.value(i, 1).toString(), r.value(i, 0)};
+    // 1: ST shown on the invoice; 2 to 4: not shown. Any other code belongs to neither list.
+    for (int i = 0; i < r.rows(); ++i) {
+        const int codigo = r.value(i, 0).toInt();
+        if (codigo == 1)
+            com << Choice{r.value(i, 1).toString(), r.value(i, 0)};
+        else if (codigo >= 2 && codigo <= 4)
+            sem << Choice{r.value(i, 1).toString(), r.value(i, 0)};
+    }
     DBComboDief = f.combo(QStringLiteral("DBComboDief"), F("OPERACAO_ST_DIEF"), com);
     f.row(QStringLiteral("Com ICMS ST Destacado na Nota Fiscal"), {DBComboDief});
     DBComboDiefSem = f.combo(QStringLiteral("DBComboDiefSem"), F("OPERACAO_ST_DIEF_SEM"), sem);
@@ -778,7 +797,7 @@ void TF_Grupo_Icms_Item::SituacaoExit() {
     applyFieldRules();
 }
 
-void TF_Grupo_Icms_Item::aplicaDestino(bool limpa) {
+void TF_Grupo_Icms_Item::aplicaDestino(bool limpa, bool primeiraPagina) {
     const bool dentro = DataSource->field(F("DESTINO")).asString().trimmed().toUpper() == QLatin1String("DE");
     mostraPagina(TabDifal, !dentro);
     if (dentro && limpa) {
@@ -786,6 +805,8 @@ void TF_Grupo_Icms_Item::aplicaDestino(bool limpa) {
         poe(F("ALIQ_INT_REDUCAO_DEST_DIFAL"), 0);
         poe(F("ALIQUOTA_FUNDO_POBREZA_DIFAL"), 0);
         poe(F("TIPO_FUNDO_POBREZA_DIFAL"), QStringLiteral("G"));
+    }
+    if (dentro && limpa && primeiraPagina) {
         for (int i = 0; i < PageControl1->count(); ++i)
             if (PageControl1->isTabVisible(i)) {
                 PageControl1->setCurrentIndex(i);
@@ -802,7 +823,11 @@ void TF_Grupo_Icms_Item::DestinoExit() {
                                     ? QVariant()
                                     : RetornaCampo(QStringLiteral("kavro_fis.regiao_uf"), QStringLiteral("descricao"),
                                                    QStringLiteral("codigo_regiao_uf"), uf));
-    aplicaDestino(editando());
+    // Only a destination that changed turns to the first page: leaving an unchanged one for an edit
+    // of another page (the focus moving there) must leave that page shown.
+    const bool mudou = uf != destinoAplicado_;
+    destinoAplicado_ = uf;
+    aplicaDestino(editando(), mudou);
 }
 
 void TF_Grupo_Icms_Item::aplicaNatureza() {
@@ -948,6 +973,7 @@ void TF_Grupo_Icms_Item::FormShow() {
             poe(F("TIPO_FUNDO_POBREZA_DIFAL"), QStringLiteral("G"));
     }
     LinhaFundoPobreza->setVisible(DataSource->value(F("TIPO_FUNDO_POBREZA_DIFAL")).toString() == QLatin1String("G"));
+    destinoAplicado_ = DataSource->field(F("DESTINO")).asString().trimmed().toUpper();
     aplicaLayout();
     applyFieldRules();
     SatImpostos->reread();

@@ -151,7 +151,9 @@ private:
     // The pages the configuration, the country, the line of business, the state and the CFOP show.
     void aplicaLayout();
     void mostraPagina(QWidget *page, bool visible);
-    void aplicaDestino(bool limpa);
+    // Inside the state: no DIFAL page and, when `limpa`, its rates cleared; `primeiraPagina` also
+    // makes the first page active (a destination just changed to inside the state).
+    void aplicaDestino(bool limpa, bool primeiraPagina = false);
     void aplicaNatureza();
     void presetDeducoes();
     bool editando() const;
@@ -163,6 +165,7 @@ private:
     std::unique_ptr<ConfiguracaoIcms> configuracao_;
     std::unique_ptr<GrupoIcmsItemSaveRules> rules_;
     AtributosCst cst_, cstSimples_, cstConsumidor_;
+    QString destinoAplicado_; // the destination the pages follow now
 };
 
 } // namespace tax

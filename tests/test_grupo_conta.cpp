@@ -376,6 +376,60 @@ private Q_SLOTS:
                  QStringList(QStringLiteral("É necessário preencher a categoria Nota Entrada!")));
     }
 
+    // A row saved for its first category row and saved again by "&Grava", with no re-read between,
+    // is written both times; a change another session commits between the two saves is refused
+    // with the other user's message, and nothing of the window's second save is written.
+    void savedTwiceInOneOpening() {
+        ModuleSession session(*db);
+        const QString historicos = QStringLiteral("SELECT id_historico_estoque || '/' || id_historico_custo"
+                                                  " FROM kavro_mat.grupo_conta_contabil"
+                                                  " WHERE id_grupo_conta_contabil = 1");
+        bodies[QStringLiteral("F_Grupo_Conta_Venda_Categoria")] = [](QDialog *r) {
+            child<QToolButton>(r, "B_Sair")->click();
+        };
+        QString depoisDaPrimeira;
+        withAccount(1, 1, 1, [&](TF_Grupo_Detalhe_Conta *w) {
+            keyIn(w, "DBEdit3", QStringLiteral("101"));
+            child<QToolButton>(w, "b_adiciona")->click(); // stores the changed row first
+            depoisDaPrimeira = value(historicos);
+            keyIn(w, "DBEdit11", QStringLiteral("103"));
+            child<QToolButton>(w, "B_Grava")->click();
+        });
+        // Only the category window's closing question (its new row was left unsaved).
+        QCOMPARE(messages().join(u'|'), QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+        QCOMPARE(depoisDaPrimeira, QStringLiteral("1/5"));
+        QCOMPARE(value(historicos), QStringLiteral("1/3"));
+
+        // A new row stored for its first category row, then saved again.
+        kernel::Messages::clearHistory();
+        withAccount(60, 1, 0, [&](TF_Grupo_Detalhe_Conta *w) {
+            digita(w, "DBEdit1", QStringLiteral("1"));
+            keyIn(w, "DBEdit2", QStringLiteral("110402"));
+            child<QToolButton>(w, "b_adiciona")->click();
+            keyIn(w, "DBEdit3", QStringLiteral("101"));
+            child<QToolButton>(w, "B_Grava")->click();
+        });
+        QCOMPARE(messages().join(u'|'), QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(id_historico_estoque::text, ',')"
+                                      " FROM kavro_mat.grupo_conta_contabil"
+                                      " WHERE codigo_familia = 60 AND codigo_grupo = 1 AND codigo_empresa = 1")),
+                 QStringLiteral("1"));
+
+        kernel::Messages::clearHistory();
+        answer({kernel::MB_No});
+        withAccount(1, 1, 1, [&](TF_Grupo_Detalhe_Conta *w) {
+            keyIn(w, "DBEdit3", QStringLiteral("102"));
+            child<QToolButton>(w, "b_adiciona")->click();
+            db->admin(QStringLiteral("UPDATE kavro_mat.grupo_conta_contabil SET id_historico_custo = 1"
+                                     " WHERE id_grupo_conta_contabil = 1"));
+            keyIn(w, "DBEdit11", QStringLiteral("102"));
+            child<QToolButton>(w, "B_Grava")->click();
+        });
+        QVERIFY2(messages().join(u'|').contains(QStringLiteral("alterado por outro usuário")),
+                 qPrintable(messages().join(u'|')));
+        QCOMPARE(value(historicos), QStringLiteral("2/1"));
+    }
+
     // Category rows need their account row, and the account row its group: a new group that
     // cannot be stored opens no account window, and an account row refused on its first save
     // takes no category row; closing the windows then leaves no rows at all.

@@ -19,6 +19,7 @@
 #include "tax/grupo_icms_report.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -607,6 +608,209 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("SELECT aliquota::float8 FROM kavro_ven.item_grupo_icms"
                                       " WHERE sequencial_item_grupo_icms = 2")),
                  QStringLiteral("12"));
+    }
+
+    // Fundersul: the payable's codes open with its box; each is checked on leaving it (an unknown
+    // code keeps the focus with its own message, a known one shows its description, an emptied one
+    // empties it); a negative rate is refused; a stored rule shows its descriptions when opened
+    // again, and clearing the box clears the five codes and their descriptions.
+    void fundersulPage() {
+        config(QStringLiteral("utiliza_fundersul = 1"));
+        ModuleSession session(*db);
+        const QString fornecedor = value(QStringLiteral("SELECT min(codigo_fornecedor) FROM kavro_mat.fornecedor"));
+        const QString conta = value(QStringLiteral(
+            "SELECT min(c.conta) FROM kavro_fis.conta_contabil c WHERE c.codigo_empresa = 1 AND c.ativa = 1"
+            " AND c.visivel_financeiro = 1 AND NOT EXISTS (SELECT 1 FROM kavro_fis.conta_contabil f"
+            "  WHERE f.codigo_conta_contabil_pai = c.codigo_conta_contabil)"));
+        struct Caso {
+            const char *edit, *label;
+            QString ruim, mensagem, bom, descricao;
+        };
+        const QList<Caso> casos = {
+            {"DBEditEmpresaFundersul", "lbl_empresa_fundersul", QStringLiteral("999"),
+             QStringLiteral("Empresa não encontrada. Verifique!"), QStringLiteral("1"),
+             value(QStringLiteral("SELECT razao_social FROM kavro_fis.empresa WHERE codigo_empresa = 1"))},
+            {"DBEditEspecieFundersul", "lbl_especie_fundersul", QStringLiteral("999"),
+             QStringLiteral("Espécie não encontrada, por favor, verifique!"), QStringLiteral("2"),
+             QStringLiteral("GR - GUIA DE RECOLHIMENTO")},
+            {"DBEditFornecedorFundersul", "lbl_fornecedor_fundersul", QStringLiteral("999999"),
+             QStringLiteral("Fornecedor não encontrado. por favor, verifique!"), fornecedor,
+             value(QStringLiteral("SELECT razao_social FROM kavro_mat.fornecedor WHERE codigo_fornecedor = ") +
+                   fornecedor)},
+            {"DBEditContaFundersul", "lbl_conta_fundersul", QStringLiteral("999999999"),
+             QStringLiteral("Conta Contábil não encontrada, por favor, verifique"), conta,
+             value(QStringLiteral("SELECT descricao FROM kavro_fis.conta_contabil WHERE codigo_empresa = 1"
+                                  " AND conta = '%1'")
+                       .arg(conta))},
+            {"DBEditObjetoFundersul", "lbl_objeto_fundersul", QStringLiteral("99999"),
+             QStringLiteral("Objeto Custo não encontrado, por favor, verifique!"), QStringLiteral("10"),
+             value(QStringLiteral("SELECT descricao FROM kavro_ger.objeto_custo WHERE codigo_objeto_custo = 10"))},
+        };
+        const auto fechado = [](QWidget *w) {
+            auto *e = qobject_cast<QLineEdit *>(w);
+            return !w->isEnabled() || (e && e->isReadOnly());
+        };
+        QStringList recusas, descricoes, reabertos;
+        QList<bool> fechadosAntes, abertos, focos, fechadosDepois;
+        QString esvaziado;
+        withRule(10, 2, [&](TF_Grupo_Icms_Item *d) {
+            d->PageControl1->setCurrentWidget(d->TabFundersul);
+            for (const Caso &c : casos)
+                fechadosAntes << fechado(child<QWidget>(d, c.edit));
+            type(d->DBEditAliqFundersul, QStringLiteral("-1"));
+            recusas << lastMessage();
+            focos << d->DBEditAliqFundersul->hasFocus();
+            type(d->DBEditAliqFundersul, QStringLiteral("2,5"));
+            d->DBCheckTituloFundersul->click();
+            for (const Caso &c : casos) {
+                auto *e = child<QLineEdit>(d, c.edit);
+                abertos << !fechado(e);
+                kernel::Messages::clearHistory();
+                type(e, c.ruim);
+                recusas << lastMessage();
+                focos << e->hasFocus();
+                type(e, c.bom);
+                descricoes << child<QLabel>(d, c.label)->text();
+            }
+            type(d->ObjetoFundersul.edit, QString());
+            esvaziado = child<QLabel>(d, "lbl_objeto_fundersul")->text();
+            type(d->ObjetoFundersul.edit, QStringLiteral("10"));
+            kernel::Messages::clearHistory();
+            d->B_Grava->click();
+        });
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(fechadosAntes, QList<bool>(5, true));
+        QCOMPARE(abertos, QList<bool>(5, true));
+        QStringList esperadas{QStringLiteral("A Porcentagem da Aliquota não pode ser negativa. Verifique!")};
+        QStringList bons;
+        for (const Caso &c : casos) {
+            esperadas << c.mensagem;
+            bons << c.descricao;
+        }
+        QCOMPARE(recusas, esperadas);
+        QCOMPARE(focos, QList<bool>(6, true));
+        QCOMPARE(descricoes, bons);
+        QCOMPARE(esvaziado, QString());
+        QCOMPARE(value(QStringLiteral(
+                     "SELECT concat_ws('/', aliquota_fundersul::float8, gerar_titulo_pagar_fundersul,"
+                     " empresa_local_fundersul, especie_fundersul, fornecedor_fundersul, conta_contabil_fundersul,"
+                     " objeto_custo_fundersul) FROM kavro_ven.item_grupo_icms WHERE sequencial_item_grupo_icms = 2")),
+                 QStringLiteral("2.5/1/1/2/%1/%2/10").arg(fornecedor, conta));
+
+        withRule(10, 2, [&](TF_Grupo_Icms_Item *d) {
+            for (const Caso &c : casos)
+                reabertos << child<QLabel>(d, c.label)->text();
+            d->PageControl1->setCurrentWidget(d->TabFundersul);
+            d->DBCheckTituloFundersul->click();
+            for (const Caso &c : casos)
+                fechadosDepois << (fechado(child<QWidget>(d, c.edit)) &&
+                                   child<QLineEdit>(d, c.edit)->text().isEmpty() &&
+                                   child<QLabel>(d, c.label)->text().isEmpty());
+            d->B_Grava->click();
+        });
+        QCOMPARE(reabertos, bons);
+        QCOMPARE(fechadosDepois, QList<bool>(5, true));
+        QCOMPARE(value(QStringLiteral(
+                     "SELECT concat_ws('/', gerar_titulo_pagar_fundersul, empresa_local_fundersul, especie_fundersul,"
+                     " fornecedor_fundersul, conta_contabil_fundersul, objeto_custo_fundersul)"
+                     " FROM kavro_ven.item_grupo_icms WHERE sequencial_item_grupo_icms = 2")),
+                 QStringLiteral("0"));
+    }
+
+    // The products the price list does not bear on: none typed, and a product of another ICMS
+    // group, are refused under ".:: Advertência ::." and write nothing; a product of the rule's
+    // group is stored by its key.
+    void priceListProducts() {
+        ModuleSession session(*db);
+        const QString doGrupo =
+            value(QStringLiteral("SELECT min(codigo_produto) FROM kavro_ven.produto WHERE sequencial_grupo_icms = 1"));
+        const QString deOutro = value(QStringLiteral("SELECT min(codigo_produto) FROM kavro_ven.produto"
+                                                     " WHERE sequencial_grupo_icms IS DISTINCT FROM 1"));
+        QVERIFY(!doGrupo.isEmpty() && !deOutro.isEmpty());
+        QList<kernel::Messages::Shown> recusas;
+        bodies[QStringLiteral("F_GrupoIcmsItemProdutoPauta")] = [&](QDialog *w) {
+            QCOMPARE(w->windowTitle(), QStringLiteral("Detalhes Produtos que não incide sobre a Pauta"));
+            kernel::Messages::clearHistory();
+            child<QToolButton>(w, "B_Grava")->click();
+            recusas << kernel::Messages::history().value(0);
+            kernel::Messages::clearHistory();
+            type(w, QStringLiteral("DBEditProduto"), deOutro);
+            child<QToolButton>(w, "B_Grava")->click();
+            recusas << kernel::Messages::history().value(kernel::Messages::history().size() - 1);
+            type(w, QStringLiteral("DBEditProduto"), doGrupo);
+            child<QToolButton>(w, "B_Grava")->click();
+        };
+        withRule(10, 1, [](TF_Grupo_Icms_Item *d) {
+            d->PageControl1->setCurrentWidget(d->TabPauta);
+            d->SatProdutos->B_Adiciona->click();
+        });
+        QCOMPARE(recusas.size(), 2);
+        QCOMPARE(recusas[0].text, QStringLiteral("Por favor informe um produto!"));
+        QCOMPARE(recusas[1].text, QStringLiteral("O produto informado não pertence a este Grupo de Icms!"));
+        for (const auto &r : recusas) {
+            QCOMPARE(r.caption, QStringLiteral(".:: Advertência ::."));
+            QCOMPARE(r.icon, kernel::MsgIcon::Error);
+        }
+        QCOMPARE(value(QStringLiteral("SELECT string_agg(p.codigo_produto::text, ',')"
+                                      " FROM kavro_ven.item_grupo_icms_produto_pauta pp"
+                                      " JOIN kavro_ven.produto p ON p.sequencial_produto = pp.sequencial_produto"
+                                      " WHERE pp.sequencial_item_grupo_icms = 1")),
+                 doGrupo);
+    }
+
+    // The DIEF lists: an empty row, then code 1 alone in "Com ICMS ST", codes 2 to 4 in "Sem ICMS
+    // ST"; a code the view adds beyond those is in neither. A choice is stored as its code.
+    void diefLists() {
+        db->admin(QStringLiteral("INSERT INTO kavro_fis.op_st_dief (codigo, descricao) VALUES (5, 'Outra operação')"
+                                 " ON CONFLICT DO NOTHING"));
+        ModuleSession session(*db);
+        const auto itens = [](QComboBox *c) {
+            QStringList out;
+            for (int i = 0; i < c->count(); ++i)
+                out << c->itemText(i);
+            return out;
+        };
+        QStringList com, sem;
+        withRule(10, 1, [&](TF_Grupo_Icms_Item *d) {
+            com = itens(d->DBComboDief);
+            sem = itens(d->DBComboDiefSem);
+            d->DBComboDiefSem->setCurrentIndex(2);
+            Q_EMIT d->DBComboDiefSem->activated(2);
+            d->B_Grava->click();
+        });
+        db->admin(QStringLiteral("DELETE FROM kavro_fis.op_st_dief WHERE codigo = 5"));
+        QCOMPARE(com, (QStringList{QString(), QStringLiteral("Com ICMS ST destacado na nota fiscal")}));
+        QCOMPARE(sem, (QStringList{QString(), QStringLiteral("Sem ICMS ST - substituído"),
+                                   QStringLiteral("Sem ICMS ST - isento"), QStringLiteral("Sem ICMS ST - outras")}));
+        QCOMPARE(value(QStringLiteral("SELECT coalesce(operacao_st_dief::text, '-') || '/' || operacao_st_dief_sem"
+                                      " FROM kavro_ven.item_grupo_icms WHERE sequencial_item_grupo_icms = 1")),
+                 QStringLiteral("-/3"));
+    }
+
+    // Leaving "Retenção" on its page for the next edit, as the user does, works the presumed rate
+    // out: the exit runs on the focus change itself. On the way the focus leaves the destination
+    // the window opened in ("DE", unchanged), which must not turn the window back to its first
+    // page and take the focus from the edit being typed in.
+    void retentionExitOnTheFocusChange() {
+        ModuleSession session(*db);
+        QVariant presumido;
+        withRule(10, 1, [&](TF_Grupo_Icms_Item *d) { // rate 12, reduction 41.6667
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            d->PageControl1->setCurrentWidget(d->TabSimples);
+            if (!d->DBCheckSimples->isChecked())
+                d->DBCheckSimples->click();
+            d->DataSource->setValue(QStringLiteral("PRESUMIDO_SIMPLES_NACIONAL"), 0);
+            QVERIFY(d->DBEditRetencaoSimples->isEnabled() && !d->DBEditRetencaoSimples->isReadOnly());
+            QVERIFY(d->DBEditRetencaoSimples->isVisible());
+            keyIn(d->DBEditRetencaoSimples, QStringLiteral("2"));
+            QVERIFY2(d->DBEditRetencaoSimples->hasFocus(),
+                     qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                            : QStringLiteral("(none)")));
+            leave(d, QStringLiteral("DBEditPresumidoSimples"));
+            presumido = d->DataSource->value(QStringLiteral("PRESUMIDO_SIMPLES_NACIONAL"));
+        });
+        QCOMPARE(presumido.toDouble(), 5.0); // 12 - 5.00 - 2
     }
 };
 

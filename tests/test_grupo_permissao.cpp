@@ -3,6 +3,7 @@
 // (all or nothing, the selection kept on failure), the refused logins, and a login without the
 // administrators' role refused by the window and by the database.
 #include "framework/dataset.h"
+#include "framework/header_filter.h"
 #include "framework/registry_catalogue.h"
 #include "framework/tick_list.h"
 #include "groups/grupo.h"
@@ -15,10 +16,13 @@
 #include "support/testdb.h"
 #include "support/ui.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -209,6 +213,66 @@ private Q_SLOTS:
         w.CBoxTodos->click();
         click(&w, QStringLiteral("B_OK"));
         QCOMPARE(grants(QStringLiteral("DIEGO")), QStringLiteral("1:111111 3:111111"));
+    }
+
+    // Chooses a value in the list of a column's title, as a click on it does.
+    static void escolhe(TF_GrupoAdicionaPermissao &w, int column, const QString &valor) {
+        QMenu *m = w.CXG_FamiliasDBTV->menu(column);
+        QCOMPARE(m->objectName(), QStringLiteral("CXG_Familias_Filtro") + QString::number(column));
+        for (QAction *a : m->actions())
+            if (a->text() == valor) {
+                a->trigger();
+                delete m;
+                return;
+            }
+        delete m;
+        QFAIL(qPrintable(QStringLiteral("not offered: ") + valor));
+    }
+    // The pairs the grid shows, as "family/group".
+    static QStringList shown(const TF_GrupoAdicionaPermissao &w) {
+        QStringList out;
+        const QAbstractItemModel *m = w.CXG_Familias->model();
+        for (int row = 0; row < m->rowCount(); ++row)
+            out << m->index(row, 2).data().toString() + u'/' + m->index(row, 4).data().toString();
+        return out;
+    }
+
+    // The title filters: the tick column offers none; a family and then two of its groups chosen
+    // show only those rows; "Inverter Seleção" and the confirmation act on them alone, a ticked row
+    // the filters hide is neither turned over nor granted; the filters outlast the reload after the
+    // grant; "(Todos)" lifts a column's filter.
+    void headerFiltersLimitInvertAndGrant() {
+        db->admin(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'filtrada') THEN"
+                                 " CREATE ROLE filtrada LOGIN; END IF; END $$;"
+                                 "INSERT INTO kavro_rh.funcionario (nome, username) VALUES ('Filtrada', 'FILTRADA')"
+                                 " ON CONFLICT (username) DO NOTHING"));
+        TF_GrupoAdicionaPermissao w;
+        abre(w);
+        todos(w);
+        QVERIFY(!w.CXG_FamiliasDBTV->offersFilter(0));
+        QVERIFY(w.CXG_Familias->model()->rowCount() > 4);
+        QVERIFY(w.CXG_FamiliasDBTV->values(3).contains(QStringLiteral("PERMISSOES")));
+        escolhe(w, 3, QStringLiteral("PERMISSOES"));
+        QCOMPARE(shown(w), (QStringList{"60/1", "60/2", "60/3", "60/4"}));
+        escolhe(w, 4, QStringLiteral("1"));
+        escolhe(w, 4, QStringLiteral("2"));
+        QCOMPARE(shown(w), (QStringList{"60/1", "60/2"}));
+
+        type(&w, QStringLiteral("Edit_Usuario"), QStringLiteral("FILTRADA"));
+        tick(w, 60, 3); // hidden by the filter
+        tick(w, 60, 2);
+        click(&w, QStringLiteral("B_InverterSelecao"));
+        QCOMPARE(ticked(w), (QStringList{"60/1", "60/3"}));
+        QCOMPARE(w.CXG_Familias->currentIndex().row(), 0);
+        click(&w, QStringLiteral("B_OK"));
+        QCOMPARE(lastMessage(), QStringLiteral("Permissão concluída!"));
+        QCOMPARE(grants(QStringLiteral("FILTRADA")), QStringLiteral("1:001111"));
+        QCOMPARE(shown(w), (QStringList{"60/1", "60/2"}));
+
+        escolhe(w, 4, QStringLiteral("(Todos)"));
+        QCOMPARE(shown(w), (QStringList{"60/1", "60/2", "60/3", "60/4"}));
+        w.CXG_FamiliasDBTV->clearFilters();
+        QCOMPARE(w.CXG_Familias->model()->rowCount(), w.Q_FamiliaGrupo->rows());
     }
 
     // A pair that went away stops the whole grant: nothing granted, the login and the ticks stay;

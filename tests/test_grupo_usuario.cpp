@@ -4,6 +4,7 @@
 // when the pairs were made), the consumption accounts of the unified chart with their one
 // default, and the transfer parameters with their checks and a new group saved first.
 #include "framework/dataset.h"
+#include "framework/satellite.h"
 #include "groups/grupo.h"
 #include "groups/grupo_consumo.h"
 #include "groups/grupo_consumo_assistente.h"
@@ -15,9 +16,12 @@
 #include "support/testdb.h"
 #include "support/ui.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -308,6 +312,67 @@ private Q_SLOTS:
                                      " codigo_familia, codigo_grupo, codigo_empresa, categoria_saida)"
                                      " VALUES (9999, 70, 1, 1, 1)"))
                     .startsWith(QStringLiteral("ERROR")));
+    }
+
+    // A title click sorts the grants and the commitment rows by that column, and the order outlasts
+    // a re-read; the commitment grid's menu "PopupMenu3" and the transfer grid's "PopupMenu7" carry
+    // their entries, and "&Adiciona" of the first saves a new group before its window opens.
+    void gridTitlesSortAndGridMenus() {
+        db->admin(QStringLiteral(
+            "INSERT INTO kavro_mat.grupo (codigo_familia, codigo_grupo, nome) VALUES (70, 5, 'ORDENADO');"
+            "INSERT INTO kavro_mat.grupo_usuario (codigo_familia, codigo_grupo, usuario, manutencao) VALUES"
+            " (70, 5, 'ANA', 1), (70, 5, 'BRUNO', 0), (70, 5, 'CARLA', 1);"
+            "INSERT INTO kavro_mat.grupo_objeto_empenho (codigo_familia, codigo_grupo, codigo_objeto_custo,"
+            " codigo_empenho) VALUES (70, 5, 10, 102), (70, 5, 20, 101)"));
+        const auto coluna = [](QTableView *grid, int column) {
+            QStringList out;
+            for (int row = 0; row < grid->model()->rowCount(); ++row)
+                out << grid->model()->index(row, column).data().toString();
+            return out;
+        };
+        QStringList usuarios, porManutencao, relidos, porEmpenho, porObjeto, menus;
+        withGroup(70, 5, [&](TF_Grupo_Detalhe *d) {
+            QTableView *grid = d->Usuarios->DBGrid1;
+            usuarios = coluna(grid, 0);
+            Q_EMIT grid->horizontalHeader()->sectionClicked(5); // "Manutenção"
+            porManutencao = coluna(grid, 0);
+            d->Usuarios->SatUsuario->reread();
+            relidos = coluna(grid, 0);
+            Q_EMIT grid->horizontalHeader()->sectionClicked(0); // "Usuário"
+            usuarios << coluna(grid, 0);
+
+            child<QRadioButton>(d, "RadioButton2")->click();
+            Q_EMIT d->DBGrid2->horizontalHeader()->sectionClicked(2); // the commitment's "Código"
+            porEmpenho = coluna(d->DBGrid2, 2);
+            Q_EMIT d->DBGrid2->horizontalHeader()->sectionClicked(0); // the cost object's "Código"
+            porObjeto = coluna(d->DBGrid2, 0);
+
+            for (const char *name : {"PopupMenu3", "PopupMenu7"})
+                for (QAction *a : child<QMenu>(d, name)->actions())
+                    menus << QString::fromLatin1(name) + u':' + a->objectName() + u'=' + a->text();
+        });
+        QCOMPARE(usuarios, (QStringList{"ANA", "BRUNO", "CARLA", "ANA", "BRUNO", "CARLA"}));
+        QCOMPARE(porManutencao.value(0), QStringLiteral("BRUNO"));
+        QCOMPARE(relidos.value(0), QStringLiteral("BRUNO"));
+        QCOMPARE(porEmpenho, (QStringList{"101", "102"}));
+        QCOMPARE(porObjeto, (QStringList{"10", "20"}));
+        QCOMPARE(menus, (QStringList{"PopupMenu3:Adiciona1=&Adiciona", "PopupMenu3:Exclui1=&Exclui",
+                                     "PopupMenu7:Adicionar1=Adicionar", "PopupMenu7:Modificar1=Modificar",
+                                     "PopupMenu7:Excluir1=Excluir"}));
+
+        QString aberto;
+        dialogs["F_Grupo_Detalhe_Objeto_Empenho"] = [&](QDialog *d) { aberto = d->windowTitle(); };
+        withGroup(0, 0, [](TF_Grupo_Detalhe *d) {
+            type(d, "DBEdit1", QStringLiteral("70"));
+            type(d, "DBEdit3", QStringLiteral("PELO MENU"));
+            child<QRadioButton>(d, "RadioButton2")->click();
+            QAction *adiciona = child<QMenu>(d, "PopupMenu3")->actions().value(0);
+            QVERIFY(adiciona);
+            adiciona->trigger();
+        });
+        QCOMPARE(aberto, QStringLiteral("Detalhe Contabilidade"));
+        QCOMPARE(value(QStringLiteral("SELECT count(*) FROM kavro_mat.grupo WHERE nome = 'PELO MENU'")),
+                 QStringLiteral("1"));
     }
 };
 
