@@ -98,12 +98,7 @@ private Q_SLOTS:
         session.reset();
         db.reset();
     }
-    void init() {
-        db->admin(QStringLiteral("UPDATE kavro.config_kavro SET validar_ean_produto = 0;"
-                                 "UPDATE kavro_fis.empresa SET ramo_atividade = 'FRIG'"));
-        answer({});
-        kernel::Messages::clearHistory();
-    }
+    void init() { inicioDeTeste(*db); }
 
     // Weight shares of one product and warehouse add up to at most 100%; another warehouse's are
     // summed apart; a modified row counts once.

@@ -114,12 +114,7 @@ private Q_SLOTS:
         session.reset();
         db.reset();
     }
-    void init() {
-        db->admin(QStringLiteral("UPDATE kavro.config_kavro SET validar_ean_produto = 0;"
-                                 "UPDATE kavro_fis.empresa SET ramo_atividade = 'FRIG'"));
-        answer({});
-        kernel::Messages::clearHistory();
-    }
+    void init() { inicioDeTeste(*db); }
 
     void newProductOpensWithTheMaterialsDefaults() {
         const int m = material();

@@ -64,12 +64,7 @@ private Q_SLOTS:
         session.reset();
         db.reset();
     }
-    void init() {
-        db->admin(QStringLiteral("UPDATE kavro.config_kavro SET validar_ean_produto = 0;"
-                                 "UPDATE kavro_fis.empresa SET ramo_atividade = 'FRIG'"));
-        answer({});
-        kernel::Messages::clearHistory();
-    }
+    void init() { inicioDeTeste(*db); }
 
     // Hexadecimal texts: four digits per UTF-16 code unit, low byte first, and back.
     void hexRoundTrip() {
@@ -212,9 +207,9 @@ private Q_SLOTS:
     }
 
     // The tabs' pop-up keys press their buttons, each only while it is enabled: Insert, Enter and
-    // Ctrl+Del on the languages, the certificate and the nutrition facts, Ctrl+C the facts' "Copia",
-    // Ctrl+D the GTIN's and the template's "Exclui"; the template adds none, and an empty grid
-    // modifies and deletes nothing.
+    // Ctrl+Del on the languages, the certificate, the nutrition facts and the composition, Ctrl+C
+    // the facts' "Copia", Ctrl+D the GTIN's and the template's "Exclui"; the template adds none, a
+    // composed product adds no similar, and an empty grid modifies and deletes nothing.
     void popupKeysPressEnabledButtons() {
         const QString excluir = QStringLiteral("Deseja excluir registro?");
         struct Caso {
@@ -244,6 +239,14 @@ private Q_SLOTS:
             {"DBGridTemplate", Qt::Key_Return, Qt::NoModifier, QStringLiteral("F_Material_Detalhe_Produto_Template")},
             {"DBGridTemplate", Qt::Key_D, Qt::ControlModifier, excluir},
             {"DBGridTemplate", Qt::Key_Insert, Qt::NoModifier, {}},
+            {"DBGridComposicao", Qt::Key_Insert, Qt::NoModifier,
+             QStringLiteral("F_Produto_Detalhe_Composicao_Produto")},
+            {"DBGridComposicao", Qt::Key_Return, Qt::NoModifier,
+             QStringLiteral("F_Produto_Detalhe_Composicao_Produto")},
+            {"DBGridComposicao", Qt::Key_Delete, Qt::ControlModifier, excluir},
+            {"DBGridRastreabilidade", Qt::Key_Insert, Qt::NoModifier, QStringLiteral("lookup")},
+            // A composed product has no similar products: "Adiciona" is not offered.
+            {"DBGridSimilares", Qt::Key_Insert, Qt::NoModifier, {}},
         };
         const QList<Caso> vazios{
             {"DBGridCertificado", Qt::Key_Return, Qt::NoModifier, {}},
@@ -278,12 +281,18 @@ private Q_SLOTS:
                                  "INSERT INTO kavro_ven.tabela_nutricional (sequencial_produto, codigo, descricao)"
                                  " VALUES (%1, 1, 'CALORIAS');"
                                  "INSERT INTO kavro_ven.produto_template_exportacao (sequencial_produto,"
-                                 " descricao_produto) VALUES (%1, 'CORTE')")
-                      .arg(seq));
+                                 " descricao_produto) VALUES (%1, 'CORTE');"
+                                 "INSERT INTO kavro_ven.composicao (sequencial_produto, sequencial_produto_filho,"
+                                 " codigo_almoxarifado, quantidade, percentual_peso) VALUES (%1, %2, 2, 1, 10)")
+                      .arg(seq, produto(material())));
         QStringList efeitos;
         {
             Tela t(m);
             t.dialogs[QStringLiteral("*")] = [&](QDialog *d) { efeitos << d->objectName(); };
+            t.dialogs[QStringLiteral("lookup")] = [&](QDialog *d) {
+                efeitos << QStringLiteral("lookup");
+                static_cast<framework::LookupDialog *>(d)->B_Cancela->click();
+            };
             t.altera([&](TF_Material_Detalhe_Produto *w) {
                 w->Nutricional->escolheOrigem = [&] {
                     efeitos << QStringLiteral("Copia");

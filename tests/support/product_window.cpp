@@ -101,6 +101,13 @@ int copiaProduto(const TestDatabase &db, int material, const CopiaProduto &copia
     return p;
 }
 
+void inicioDeTeste(const TestDatabase &db) {
+    db.admin(QStringLiteral("UPDATE kavro.config_kavro SET validar_ean_produto = 0;"
+                            "UPDATE kavro_fis.empresa SET ramo_atividade = 'FRIG'"));
+    answer({});
+    kernel::Messages::clearHistory();
+}
+
 int materialComProduto(const TestDatabase &db) {
     const QString m = db.adminValue(QStringLiteral(
         "INSERT INTO kavro_mat.material (nome, tipo_material, codigo_familia, codigo_grupo, codigo_marca,"

@@ -69,6 +69,11 @@ struct CopiaProduto {
 // Gives the new product's SEQUENCIAL_PRODUTO.
 int copiaProduto(const TestDatabase &db, int material, const CopiaProduto &copia);
 
+// Where each test of a product suite starts: the products' bar codes not validated
+// (`validar_ean_produto` 0), companies of the "FRIG" line (so every product tab is there), no
+// answer waiting and no message shown.
+void inicioDeTeste(const TestDatabase &db);
+
 // A new type "P" material of family 13 with one stored product (saved through the window), one
 // language row (Portuguese) and one internal-use GTIN row of company 1: gives the material's code.
 int materialComProduto(const TestDatabase &db);
