@@ -106,9 +106,9 @@ int main(int argc, char **argv) {
             .arg(kFamily)
             .arg(valores, ids)
             .arg(kCompanies));
-    ModuleSession session(db);
-    PGconn *raw = db.connect(QStringLiteral("ana"));
-    db::Connection &conn = kernel::moduleConnection();
+    const Sides sides(db);
+    PGconn *raw = sides.raw;
+    db::Connection &conn = sides.module;
 
     groups::TF_Grupo list;
     list.setAttribute(Qt::WA_DontShowOnScreen);
@@ -203,6 +203,5 @@ int main(int argc, char **argv) {
         if (s.text.contains("WITH contas(n, conta)"))
             for (const QByteArray &l : plan(raw, s))
                 std::printf("checks: %s\n", l.constData());
-    PQfinish(raw);
     return 0;
 }

@@ -77,10 +77,10 @@ int main(int argc, char **argv) {
                 qPrintable(db.adminValue(QStringLiteral("SELECT count(*) FROM kavro_mat.grupo"))),
                 qPrintable(db.adminValue(QStringLiteral("SELECT count(*) FROM kavro_mat.familia"))), materials,
                 double(loading.elapsed()) / 1000, runs, qPrintable(bench::loadAverage()));
-    ModuleSession session(db, QStringLiteral("ana"), handOverFor(db));
+    const bench::Sides sides(db, QStringLiteral("ana"), handOverFor(db));
     WebhookReceiver receiver(db);
-    db::Connection &module = kernel::moduleConnection();
-    PGconn *raw = db.connect(QStringLiteral("ana"));
+    db::Connection &module = sides.module;
+    PGconn *raw = sides.raw;
 
     // 1. Opening the list. Building the window (its detail window, grid, filter bar and menus;
     // built and freed, not shown) is reported by itself: there is no raw work to set beside it.
@@ -208,6 +208,5 @@ int main(int argc, char **argv) {
     std::printf("requests received: %d (%d + 2 saves' publications and %d bare round trips)\n",
                 int(receiver.requests().size()), runs, runs);
     std::printf("load at the end %s\n", qPrintable(bench::loadAverage()));
-    PQfinish(raw);
     return 0;
 }

@@ -64,9 +64,9 @@ int main(int argc, char **argv) {
         db.adminValue(
               QStringLiteral("SELECT sequencial_grupo_icms FROM kavro_ven.grupo_icms WHERE codigo_grupo_icms = 9999"))
             .toInt();
-    ModuleSession session(db);
-    PGconn *raw = db.connect(QStringLiteral("ana"));
-    db::Connection &conn = kernel::moduleConnection();
+    const Sides sides(db);
+    PGconn *raw = sides.raw;
+    db::Connection &conn = sides.module;
 
     // --- opening: the list's current group and its whole rule grid.
     tax::TF_Grupo_Icms list;
@@ -143,6 +143,5 @@ int main(int argc, char **argv) {
     line("save_one_rule_ms", median(saveModule), median(saveRaw));
     std::printf("grid_rows=%d statements_open=%zu copied=%d statements_save=%zu\n", gridRows, opening.size(), copied,
                 saving.size());
-    PQfinish(raw);
     return 0;
 }

@@ -81,8 +81,8 @@ int main(int argc, char **argv) {
         "CREATE TABLE bench.small AS SELECT * FROM bench.item WHERE codigo <= 10000;"
         "ALTER TABLE bench.small ADD PRIMARY KEY (codigo);"
         "GRANT SELECT ON ALL TABLES IN SCHEMA bench TO kavro_user; ANALYZE bench.item; ANALYZE bench.small"));
-    ModuleSession session(db);
-    PGconn *raw = db.connect(QStringLiteral("ana"));
+    const bench::Sides sides(db);
+    PGconn *raw = sides.raw;
 
     auto timeIt = [](auto &&action) {
         std::vector<double> runs;
@@ -159,6 +159,5 @@ int main(int argc, char **argv) {
     std::printf("title_sort_ms      module=%.1f raw=%.1f ratio=%.2f\n", sort, rawSort, sort / rawSort);
     std::printf("filter_ms          module=%.1f raw=%.1f ratio=%.2f\n", filter, rawFilter, filter / rawFilter);
     std::printf("memory_growth_kb   10k_rows=%ld 1M_rows=%ld\n", smallKb, largeKb);
-    PQfinish(raw);
     return 0;
 }

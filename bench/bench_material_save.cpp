@@ -220,8 +220,8 @@ int main(int argc, char **argv) {
     std::printf("materials: %s\n",
                 qPrintable(db.adminValue(QStringLiteral("SELECT count(*) FROM kavro_mat.material"))));
 
-    ModuleSession session(db, QStringLiteral("ana"), handOverFor(db));
-    PGconn *raw = db.connect(QStringLiteral("ana"));
+    const bench::Sides sides(db, QStringLiteral("ana"), handOverFor(db));
+    PGconn *raw = sides.raw;
     Bench bench;
 
     // Without publication: the resource is switched off.
@@ -250,6 +250,5 @@ int main(int argc, char **argv) {
     report("new material, published", novosPublicados, {});
     report("name change, 20 products, published", renomeadosPublicados, {});
     std::printf("publications received: %lld\n", qlonglong(receiver.requests().size()));
-    PQfinish(raw);
     return 0;
 }

@@ -76,9 +76,9 @@ int main(int argc, char **argv) {
                  .arg(kObservations)
                  .arg(kTables)
                  .arg(produto));
-    ModuleSession session(db);
-    PGconn *raw = db.connect(QStringLiteral("ana"));
-    db::Connection &conn = kernel::moduleConnection();
+    const Sides sides(db);
+    PGconn *raw = sides.raw;
+    db::Connection &conn = sides.module;
     kernel::Messages::setResponder([](const kernel::Messages::Shown &s) {
         return s.buttons == kernel::MB_Ok ? int(kernel::MB_Ok) : int(kernel::MB_Yes);
     });
@@ -220,6 +220,5 @@ int main(int argc, char **argv) {
                 " statements_include=%zu included=%s memory_growth_kb=%ld\n",
                 gridRows, observationRows, opening.size(), deleteStatements, including.size(),
                 qPrintable(includedCount), rssOpen - rssBefore);
-    PQfinish(raw);
     return 0;
 }

@@ -70,9 +70,9 @@ int main(int argc, char **argv) {
                  .arg(material)
                  .arg(kComponentes)
                  .arg(kComponentes, 4, 10, QLatin1Char('0')));
-    ModuleSession session(db);
-    PGconn *raw = db.connect(QStringLiteral("ana"));
-    db::Connection &conn = kernel::moduleConnection();
+    const Sides sides(db);
+    PGconn *raw = sides.raw;
+    db::Connection &conn = sides.module;
 
     QWidget owner;
     framework::Dataset *materialRecord = materials::materialRecordQuery(&owner);
@@ -108,6 +108,5 @@ int main(int argc, char **argv) {
     std::printf("opening_statements=%zu\n", opening.size());
     std::printf("opening_ms module=%8.2f raw=%8.2f ratio=%.2f (median of %d)\n", m, r, m / r, kRuns);
     std::printf("load average: %s\n", qPrintable(loadAverage()));
-    PQfinish(raw);
     return 0;
 }

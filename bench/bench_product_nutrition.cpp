@@ -39,7 +39,7 @@ int main(int argc, char **argv) {
     TestDatabase db(QStringLiteral("benchnutrition"));
     db.admin(QStringLiteral("UPDATE kavro.config_kavro SET validar_ean_produto = 0;"
                             "UPDATE kavro_fis.empresa SET ramo_atividade = 'FRIG'"));
-    ModuleSession session(db);
+    const Sides sides(db);
     const int material = materialComProduto(db);
     const QString origem = produtoDoMaterial(db, material);
     const QString destino = produtoDoMaterial(db, materialComProduto(db));
@@ -51,8 +51,8 @@ int main(int argc, char **argv) {
                  "ANALYZE kavro_ven.tabela_nutricional; ANALYZE kavro_ven.produto_ean")
                  .arg(origem)
                  .arg(kRows));
-    PGconn *raw = db.connect(QStringLiteral("ana"));
-    db::Connection &conn = kernel::moduleConnection();
+    PGconn *raw = sides.raw;
+    db::Connection &conn = sides.module;
     const QString limpa =
         QStringLiteral("DELETE FROM kavro_ven.tabela_nutricional WHERE sequencial_produto = %1").arg(destino);
 
@@ -126,6 +126,5 @@ int main(int argc, char **argv) {
         std::printf("    %s\n", opening(s, 100).constData());
 
     std::printf("load average: %s\n", qPrintable(loadAverage()));
-    PQfinish(raw);
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/connection.h"
+#include "kernel/context.h"
 #include "support/testdb.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,26 @@
 #include <vector>
 
 namespace bench {
+
+// The two sides of a comparison on a benchmark's throwaway database, opened once the database
+// holds what the benchmark needs: the module's session, whose connection the windows use, and a raw
+// libpq connection of the same login, closed when the benchmark ends.
+class Sides {
+public:
+    explicit Sides(const testing::TestDatabase &db, const QString &login = QStringLiteral("ana"),
+                   const QStringList &handOver = {})
+        : session_(db, login, handOver), raw(db.connect(login)), module(kernel::moduleConnection()) {}
+    ~Sides() { PQfinish(raw); }
+    Sides(const Sides &) = delete;
+    Sides &operator=(const Sides &) = delete;
+
+private:
+    testing::ModuleSession session_;
+
+public:
+    PGconn *const raw;
+    db::Connection &module;
+};
 
 // Resident memory of this process, in kB (0 when /proc cannot tell).
 inline long rssKb() {

@@ -59,9 +59,9 @@ int main(int argc, char **argv) {
                  .arg(kWarehouse)
                  .arg(kAddresses));
     db.admin(QStringLiteral("VACUUM ANALYZE kavro_mat.endereco_almoxarifado"));
-    ModuleSession session(db);
-    PGconn *raw = db.connect(QStringLiteral("ana"));
-    db::Connection &conn = kernel::moduleConnection();
+    const Sides sides(db);
+    PGconn *raw = sides.raw;
+    db::Connection &conn = sides.module;
     const long rssBefore = rssKb();
 
     // --- opening: the list (its filters and rows) and the warehouse's address grid.
@@ -254,6 +254,5 @@ int main(int argc, char **argv) {
         for (const QByteArray &l : b.plan)
             std::printf("    %s\n", l.constData());
     }
-    PQfinish(raw);
     return 0;
 }

@@ -205,29 +205,40 @@ TF_Material_Detalhe_Produto_Template::TF_Material_Detalhe_Produto_Template(QWidg
     modelos->setDisplayFormat(QStringLiteral("TARA"), QStringLiteral(",0.000"));
     modelos->setDisplayFormat(QStringLiteral("PESO_PADRAO"), QStringLiteral(",0.000"));
 
+    // Leaving a code field names its row; an unknown code is refused where it was typed.
+    auto saida = [this](DbEdit *const *edit, const Lookup &l, const char *campo, const char *descricao) {
+        CodeOptions o;
+        o.exit = [this, edit, l, campo = QString::fromLatin1(campo), descricao = QString::fromLatin1(descricao)] {
+            saiCodigo(*edit, l, campo, descricao);
+        };
+        return o;
+    };
+    const Lookup layoutTesteira = layoutEtiqueta(QStringLiteral("Etiqueta Testeira inválida ou não cadastrada."));
+    const Lookup layoutInterna = layoutEtiqueta(QStringLiteral("Etiqueta Interna inválida ou não cadastrada."));
     const CodeField ficha =
         f.code(QStringLiteral("DBEditFichaTecnica"), QStringLiteral("CODIGO_FICHA_TECNICA"),
-               QStringLiteral("b_ficha_tecnica"), fichaTecnica(), {QStringLiteral("DESC_FICHA_TECNICA")});
+               QStringLiteral("b_ficha_tecnica"), fichaTecnica(), {QStringLiteral("DESC_FICHA_TECNICA")},
+               saida(&DBEditFichaTecnica, fichaTecnica(), "CODIGO_FICHA_TECNICA", "DESC_FICHA_TECNICA"));
     DBEditFichaTecnica = ficha.edit;
     b_ficha_tecnica = ficha.button;
     f.row(QStringLiteral("Ficha Técnica"), ficha.widgets());
-    const CodeField testeira = f.code(QStringLiteral("DBEditLayoutTesteira"), QStringLiteral("LAYOUT_TESTEIRA"),
-                                      QStringLiteral("b_layout_testeira"),
-                                      layoutEtiqueta(QStringLiteral("Etiqueta Testeira inválida ou não cadastrada.")),
-                                      {QStringLiteral("DESCRICAO_LAYOUT_TESTEIRA")});
+    const CodeField testeira =
+        f.code(QStringLiteral("DBEditLayoutTesteira"), QStringLiteral("LAYOUT_TESTEIRA"),
+               QStringLiteral("b_layout_testeira"), layoutTesteira, {QStringLiteral("DESCRICAO_LAYOUT_TESTEIRA")},
+               saida(&DBEditLayoutTesteira, layoutTesteira, "LAYOUT_TESTEIRA", "DESCRICAO_LAYOUT_TESTEIRA"));
     DBEditLayoutTesteira = testeira.edit;
     b_layout_testeira = testeira.button;
     f.row(QStringLiteral("Etiqueta Testeira"), testeira.widgets());
-    const CodeField interna = f.code(QStringLiteral("DBEditLayoutInterna"), QStringLiteral("LAYOUT_INTERNA"),
-                                     QStringLiteral("b_layout_interna"),
-                                     layoutEtiqueta(QStringLiteral("Etiqueta Interna inválida ou não cadastrada.")),
-                                     {QStringLiteral("DESCRICAO_LAYOUT_INTERNA")});
+    const CodeField interna =
+        f.code(QStringLiteral("DBEditLayoutInterna"), QStringLiteral("LAYOUT_INTERNA"),
+               QStringLiteral("b_layout_interna"), layoutInterna, {QStringLiteral("DESCRICAO_LAYOUT_INTERNA")},
+               saida(&DBEditLayoutInterna, layoutInterna, "LAYOUT_INTERNA", "DESCRICAO_LAYOUT_INTERNA"));
     DBEditLayoutInterna = interna.edit;
     b_layout_interna = interna.button;
     f.row(QStringLiteral("Etiqueta Interna"), interna.widgets());
-    const CodeField imagemField =
-        f.code(QStringLiteral("DBEditImagem"), QStringLiteral("ID_IMAGEM_ETIQUETA"), QStringLiteral("b_imagem"),
-               imagem(), {QStringLiteral("DESC_IMAGEM_ETIQUETA")});
+    const CodeField imagemField = f.code(QStringLiteral("DBEditImagem"), QStringLiteral("ID_IMAGEM_ETIQUETA"),
+                                         QStringLiteral("b_imagem"), imagem(), {QStringLiteral("DESC_IMAGEM_ETIQUETA")},
+                                         saida(&DBEditImagem, imagem(), "ID_IMAGEM_ETIQUETA", "DESC_IMAGEM_ETIQUETA"));
     DBEditImagem = imagemField.edit;
     b_imagem = imagemField.button;
     B_VisualizarImagem = f.button(QStringLiteral("B_VisualizarImagem"), QStringLiteral("Visualizar Arquivo"));
@@ -242,8 +253,9 @@ TF_Material_Detalhe_Produto_Template::TF_Material_Detalhe_Produto_Template(QWidg
 
     // The viewing buttons follow what the record names.
     rule(B_VisualizarImagem)
-        .enabledWhen([this] { return !vazio(DataSource->value(QStringLiteral("ID_IMAGEM_ETIQUETA"))); },
-                     {QStringLiteral("ID_IMAGEM_ETIQUETA")});
+        .enabledWhen(
+            [this] { return !imagemDesconhecida_ && !vazio(DataSource->value(QStringLiteral("ID_IMAGEM_ETIQUETA"))); },
+            {QStringLiteral("ID_IMAGEM_ETIQUETA")});
     const auto temArquivo = [this] { return !vazio(DataSource->value(QStringLiteral("NOME_ARQUIVO_ETIQUETA"))); };
     rule(B_VisualizarArquivo).enabledWhen(temArquivo, {QStringLiteral("NOME_ARQUIVO_ETIQUETA")});
     rule(B_ExcluirArquivo).enabledWhen(temArquivo, {QStringLiteral("NOME_ARQUIVO_ETIQUETA")});
@@ -273,6 +285,32 @@ TF_Material_Detalhe_Produto_Template::TF_Material_Detalhe_Produto_Template(QWidg
 
 void TF_Material_Detalhe_Produto_Template::FormShow() {
     pastaTemporariaModulo();
+    imagemDesconhecida_ = false;
+    applyFieldRules();
+}
+
+void TF_Material_Detalhe_Produto_Template::saiCodigo(DbEdit *edit, const Lookup &lookup, const QString &campo,
+                                                     const QString &descricao) {
+    const QVariant codigo = DataSource->value(campo);
+    const bool imagem = edit == DBEditImagem;
+    if (vazio(codigo)) {
+        DataSource->setValue(descricao, QVariant());
+        if (imagem)
+            imagemDesconhecida_ = false;
+        applyFieldRules();
+        return;
+    }
+    const db::Result r = DataSource->connection().exec(lookup.check, {{QStringLiteral("codigo"), codigo}});
+    if (imagem)
+        imagemDesconhecida_ = r.rows() == 0;
+    if (r.rows() == 0) {
+        DataSource->setValue(descricao, QVariant());
+        applyFieldRules();
+        kernel::Messages::warning(lookup.missingMessage);
+        edit->setFocus(Qt::OtherFocusReason);
+        kernel::abortSilently();
+    }
+    DataSource->setValue(descricao, r.value(0, 0));
     applyFieldRules();
 }
 

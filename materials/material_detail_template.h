@@ -18,6 +18,7 @@ class Dataset;
 class DbEdit;
 class DbText;
 class FormBuilder;
+struct Lookup;
 class Satellite;
 } // namespace framework
 
@@ -68,6 +69,12 @@ public:
 
 private:
     void abreGravado(const QString &sql, const QVariant &chave);
+    // Leaving a code field: the description of its row, or, for a code without one, the lookup's
+    // message with the description cleared and the focus kept in the edit.
+    void saiCodigo(framework::DbEdit *edit, const framework::Lookup &lookup, const QString &campo,
+                   const QString &descricao);
+    // The print image's code names no image: nothing to view.
+    bool imagemDesconhecida_ = false;
 };
 
 // The product window's "Template Exportação" tab: the product's templates, changed and deleted.

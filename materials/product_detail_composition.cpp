@@ -15,6 +15,7 @@
 #include "kernel/messages.h"
 #include "materials/product_detail.h"
 #include "materials/product_detail_composition_save.h"
+#include "materials/product_link.h"
 
 #include <QGroupBox>
 #include <QToolButton>
@@ -43,38 +44,18 @@ const Table &composicoes() {
 }
 
 const PickedLink &composicaoRastreabilidade() {
-    static const PickedLink l = [] {
-        // The products not traced by this one yet, never the product itself.
-        Lookup produtos;
-        produtos.dialog = Lookup::Second;
-        produtos.select =
-            QStringLiteral("SELECT P.codigo_produto \"Código\", P.descricao \"Descrição\" FROM kavro_ven.produto P"
-                           " WHERE P.sequencial_produto <> CAST(:sequencial_produto AS integer)"
-                           " AND NOT EXISTS (SELECT 1 FROM kavro_ven.composicao_rastreabilidade R"
-                           " WHERE R.sequencial_produto = CAST(:sequencial_produto AS integer)"
-                           " AND R.sequencial_produto_filho = P.sequencial_produto)"
-                           " ORDER BY P.descricao, P.codigo_produto");
-        produtos.resultField = 1;
-        produtos.searchField = 2;
-        produtos.searchOperator = 2;
-        produtos.bind(LookupParam(QStringLiteral("sequencial_produto"), QStringLiteral("SEQUENCIAL_PRODUTO")));
-        return PickedLink(Table(QStringLiteral("kavro_ven.composicao_rastreabilidade"))
-                              .readFrom(QStringLiteral("kavro_ven.composicao_rastreabilidade"), QStringLiteral("CR"))
-                              .join(QStringLiteral(
-                                  "JOIN kavro_ven.produto P ON P.sequencial_produto = CR.sequencial_produto_filho"))
-                              .key({QStringLiteral("id_composicao_rastreabilidade")}, KeySource::Sequence,
-                                   QStringLiteral("kavro_ven.sq_composicao_rastreabilidade"))
-                              .orderBy(QStringLiteral("P.codigo_produto, CR.id_composicao_rastreabilidade"))
-                              .columns({"sequencial_produto", "sequencial_produto_filho",
-                                        TableColumn("codigo_produto").readOnly(QStringLiteral("P.codigo_produto")),
-                                        TableColumn("descricao").readOnly(QStringLiteral("P.descricao"))}))
-            .parent(QStringLiteral("sequencial_produto"))
-            .linked(QStringLiteral("sequencial_produto_filho"), produtos, QStringLiteral("varchar"))
-            // The chosen code finds the product's key.
-            .codeFinds(QStringLiteral("(SELECT sequencial_produto AS sequencial_produto_filho, codigo_produto"
-                                      " FROM kavro_ven.produto)"),
-                       QStringLiteral("codigo_produto"));
-    }();
+    static const PickedLink l = vinculoProduto({.tabela = QStringLiteral("kavro_ven.composicao_rastreabilidade"),
+                                                .alias = QStringLiteral("CR"),
+                                                .chave = QStringLiteral("id_composicao_rastreabilidade"),
+                                                .sequencia = QStringLiteral("kavro_ven.sq_composicao_rastreabilidade"),
+                                                .vinculado = QStringLiteral("sequencial_produto_filho"),
+                                                .descricao = QStringLiteral("descricao"),
+                                                .colunas = QStringLiteral("P.codigo_produto \"Código\","
+                                                                          " P.descricao \"Descrição\""),
+                                                .resultado = 1,
+                                                .busca = 2,
+                                                .operador = 2,
+                                                .ordem = QStringLiteral("P.descricao, P.codigo_produto")});
     return l;
 }
 

@@ -11,6 +11,7 @@
 #include "framework/table.h"
 #include "kernel/messages.h"
 #include "materials/product_detail.h"
+#include "materials/product_link.h"
 
 namespace materials {
 
@@ -20,69 +21,35 @@ const QString kSimilarDeComposto = QStringLiteral(
     "Atenção! Não é possivel cadastrar Produtos Similares para este produto pois o mesmo é um produto composto.");
 
 const PickedLink &produtosSimilares() {
-    static const PickedLink l = [] {
-        // The products not similar to this one yet, never the product itself; the result is the key.
-        Lookup produtos;
-        produtos.dialog = Lookup::Second;
-        produtos.select = QStringLiteral(
-            "SELECT P.codigo_produto \"Código\", P.descricao \"Descrição\", P.sequencial_produto \"Sequencial\""
-            " FROM kavro_ven.produto P"
-            " WHERE P.sequencial_produto <> CAST(:sequencial_produto AS integer)"
-            " AND NOT EXISTS (SELECT 1 FROM kavro_ven.grupo_produto G"
-            " WHERE G.sequencial_produto = CAST(:sequencial_produto AS integer)"
-            " AND G.produto_substituido = P.sequencial_produto)");
-        produtos.resultField = 3;
-        produtos.searchField = 2;
-        produtos.searchOperator = 1;
-        produtos.bind(LookupParam(QStringLiteral("sequencial_produto"), QStringLiteral("SEQUENCIAL_PRODUTO")));
-        return PickedLink(
-                   Table(QStringLiteral("kavro_ven.grupo_produto"))
-                       .readFrom(QStringLiteral("kavro_ven.grupo_produto"), QStringLiteral("G"))
-                       .join(QStringLiteral("JOIN kavro_ven.produto P ON P.sequencial_produto = G.produto_substituido"))
-                       .key({QStringLiteral("id_grupo_produto")}, KeySource::Sequence,
-                            QStringLiteral("kavro_ven.sq_grupo_produto"))
-                       .orderBy(QStringLiteral("P.codigo_produto, G.id_grupo_produto"))
-                       .columns({"sequencial_produto", "produto_substituido",
-                                 TableColumn("codigo_produto").readOnly(QStringLiteral("P.codigo_produto")),
-                                 TableColumn("descricao_produto").readOnly(QStringLiteral("P.descricao"))}))
-            .parent(QStringLiteral("sequencial_produto"))
-            .linked(QStringLiteral("produto_substituido"), produtos);
-    }();
+    // The lookup's result is the product's key.
+    static const PickedLink l = vinculoProduto({.tabela = QStringLiteral("kavro_ven.grupo_produto"),
+                                                .alias = QStringLiteral("G"),
+                                                .chave = QStringLiteral("id_grupo_produto"),
+                                                .sequencia = QStringLiteral("kavro_ven.sq_grupo_produto"),
+                                                .vinculado = QStringLiteral("produto_substituido"),
+                                                .descricao = QStringLiteral("descricao_produto"),
+                                                .colunas = QStringLiteral("P.codigo_produto \"Código\","
+                                                                          " P.descricao \"Descrição\","
+                                                                          " P.sequencial_produto \"Sequencial\""),
+                                                .resultado = 3,
+                                                .busca = 2,
+                                                .operador = 1,
+                                                .resultadoChave = true});
     return l;
 }
 
 const PickedLink &similaresPallet() {
-    static const PickedLink l = [] {
-        // The products not pallet similars of this one yet, never the product itself; the result is the code.
-        Lookup produtos;
-        produtos.dialog = Lookup::Second;
-        produtos.select =
-            QStringLiteral("SELECT P.descricao \"Produto\", P.codigo_produto \"Código\" FROM kavro_ven.produto P"
-                           " WHERE P.sequencial_produto <> CAST(:sequencial_produto AS integer)"
-                           " AND NOT EXISTS (SELECT 1 FROM kavro_ven.produto_similar_pallet S"
-                           " WHERE S.sequencial_produto = CAST(:sequencial_produto AS integer)"
-                           " AND S.sequencial_produto_filho = P.sequencial_produto)");
-        produtos.resultField = 2;
-        produtos.searchField = 1;
-        produtos.searchOperator = 1;
-        produtos.bind(LookupParam(QStringLiteral("sequencial_produto"), QStringLiteral("SEQUENCIAL_PRODUTO")));
-        return PickedLink(Table(QStringLiteral("kavro_ven.produto_similar_pallet"))
-                              .readFrom(QStringLiteral("kavro_ven.produto_similar_pallet"), QStringLiteral("S"))
-                              .join(QStringLiteral(
-                                  "JOIN kavro_ven.produto P ON P.sequencial_produto = S.sequencial_produto_filho"))
-                              .key({QStringLiteral("id_produto_similar_pallet")}, KeySource::Sequence,
-                                   QStringLiteral("kavro_ven.sq_produto_similar_pallet"))
-                              .orderBy(QStringLiteral("P.codigo_produto, S.id_produto_similar_pallet"))
-                              .columns({"sequencial_produto", "sequencial_produto_filho",
-                                        TableColumn("codigo_produto").readOnly(QStringLiteral("P.codigo_produto")),
-                                        TableColumn("descricao").readOnly(QStringLiteral("P.descricao"))}))
-            .parent(QStringLiteral("sequencial_produto"))
-            .linked(QStringLiteral("sequencial_produto_filho"), produtos, QStringLiteral("varchar"))
-            // The chosen code finds the product's key.
-            .codeFinds(QStringLiteral("(SELECT sequencial_produto AS sequencial_produto_filho, codigo_produto"
-                                      " FROM kavro_ven.produto)"),
-                       QStringLiteral("codigo_produto"));
-    }();
+    static const PickedLink l = vinculoProduto({.tabela = QStringLiteral("kavro_ven.produto_similar_pallet"),
+                                                .alias = QStringLiteral("S"),
+                                                .chave = QStringLiteral("id_produto_similar_pallet"),
+                                                .sequencia = QStringLiteral("kavro_ven.sq_produto_similar_pallet"),
+                                                .vinculado = QStringLiteral("sequencial_produto_filho"),
+                                                .descricao = QStringLiteral("descricao"),
+                                                .colunas = QStringLiteral("P.descricao \"Produto\","
+                                                                          " P.codigo_produto \"Código\""),
+                                                .resultado = 2,
+                                                .busca = 1,
+                                                .operador = 1});
     return l;
 }
 

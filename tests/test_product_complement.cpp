@@ -5,11 +5,9 @@
 #include "framework/controls.h"
 #include "framework/dataset.h"
 #include "kernel/messages.h"
-#include "materials/material_detail_query.h"
 #include "materials/product_detail.h"
 #include "materials/product_detail_complement.h"
-#include "materials/product_save.h"
-#include "materials/product_table.h"
+#include "support/product_window.h"
 #include "support/testdb.h"
 #include "support/ui.h"
 
@@ -28,35 +26,13 @@ using materials::TF_Material_Detalhe_Produto;
 
 namespace {
 
-// The product window on one stored product, with its material's record in edit as the material
-// window holds it; `body` drives the window while it is open.
-class Janela {
-public:
-    QWidget owner;
-    Dataset *material;
-    Dataset *produto;
-    std::unique_ptr<materials::ProductSaveRules> rules;
-    TF_Material_Detalhe_Produto *w;
-    Dialogs dialogs;
-
-    Janela(int codigoMaterial, int sequencialProduto, const std::function<void(TF_Material_Detalhe_Produto *)> &body) {
-        material = materials::materialRecordQuery(&owner);
-        material->setParam(QStringLiteral("codigo"), codigoMaterial);
-        material->open();
-        material->edit();
-        produto = materials::productQuery(&owner, nullptr, QStringLiteral("P.SEQUENCIAL_PRODUTO = :SEQUENCIAL"));
-        produto->setParam(QStringLiteral("SEQUENCIAL"), sequencialProduto);
-        produto->open();
-        rules = std::make_unique<materials::ProductSaveRules>(*produto, material);
-        w = new TF_Material_Detalhe_Produto(&owner, produto, material, rules.get());
-        // The products of these suites keep no language or GTIN rows of their own.
-        w->contaIdiomas = [] { return 1; };
-        w->contaGtin = [] { return 1; };
-        dialogs.declineOnClose = true;
-        dialogs[QStringLiteral("F_Material_Detalhe_Produto")] = [this, body](QDialog *) { body(w); };
-        w->AlteraRegistro(produto);
-    }
-};
+// The product window on one stored product; `body` drives the window while it is open.
+void janela(int codigoMaterial, int sequencialProduto, const ProductWindow::Body &body) {
+    ProductWindow t(codigoMaterial, sequencialProduto);
+    t.semIdiomasNemGtin();
+    t.dialogs.declineOnClose = true;
+    t.altera(body);
+}
 
 QVariant campo(TF_Material_Detalhe_Produto *w, const char *nome) {
     return w->DataSource->value(QString::fromLatin1(nome));
@@ -82,25 +58,11 @@ class TestProductComplement : public QObject {
     // A new product of the frozen-cut material (stored in warehouses 2 and 7), copied from its
     // first product.
     int produto() {
-        const QString v = valor(
-            QStringLiteral(
-                "INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, descricao, tipo, sequencial_linha,"
-                " codigo_almoxarifado, codigo_unidade_medida, codigo_unidade_peso, peso_bruto, peso_liquido,"
-                " especie_volume, codigo_barra, sequencial_grupo_icms, id_classificacao_fiscal, classificacao_fiscal,"
-                " id_tipo_conservacao, dias_validade, principal, quantidade_caixa, tipo_classificacao)"
-                " SELECT 'TC%1', codigo_material, descricao, tipo, sequencial_linha, codigo_almoxarifado,"
-                " codigo_unidade_medida, codigo_unidade_peso, peso_bruto, peso_liquido, coalesce(especie_volume, 'CX'),"
-                " '29%1' || lpad('', 8, '0'), coalesce(sequencial_grupo_icms, 1), id_classificacao_fiscal,"
-                " classificacao_fiscal, 1, 30, 0, 2, 'CCO'"
-                " FROM kavro_ven.produto WHERE codigo_material = %2 ORDER BY sequencial_produto LIMIT 1"
-                " RETURNING sequencial_produto")
-                .arg(++proximo)
-                .arg(material));
-        bool ok = false;
-        const int p = v.toInt(&ok);
-        if (!ok)
-            qFatal("produto: %s", qPrintable(v));
-        return p;
+        ++proximo;
+        return copiaProduto(*db, material,
+                            {.codigo = QStringLiteral("TC%1").arg(proximo),
+                             .codigoBarra = QStringLiteral("29%1").arg(proximo) + QString(8, QLatin1Char('0')),
+                             .tipoClassificacao = QStringLiteral("CCO")});
     }
 
 private Q_SLOTS:
@@ -129,7 +91,7 @@ private Q_SLOTS:
         bool antes = false, depois = true;
         QVariant peca;
         bool tipoEditavel = true;
-        Janela j(material, p, [&](TF_Material_Detalhe_Produto *w) {
+        janela(material, p, [&](TF_Material_Detalhe_Produto *w) {
             antes = child(w, "DBComboBoxTipoPeca")->isEnabled();
             // A stored product keeps its kind; the kind chosen while inserting is a write of the field.
             child<QRadioButton>(w, "DBRadioGroupTipoClassificacao_1")->click();
@@ -151,7 +113,7 @@ private Q_SLOTS:
         QStringList passos;
         QVariant idEndereco, codigoAposDesmarcar, idAposDesmarcar;
         bool habilitadoSemMarca = true;
-        Janela j(material, p, [&](TF_Material_Detalhe_Produto *w) {
+        janela(material, p, [&](TF_Material_Detalhe_Produto *w) {
             habilitadoSemMarca = child(w, "edtCamara")->isEnabled();
             child<QCheckBox>(w, "DBCheckBoxEnderecar")->click();
             // Room 1 has addresses only in warehouse 3, room 4 none.
@@ -191,7 +153,7 @@ private Q_SLOTS:
     void yieldFamilyMustBeActive() {
         const int p = produto();
         QStringList passos;
-        Janela j(material, p, [&](TF_Material_Detalhe_Produto *w) {
+        janela(material, p, [&](TF_Material_Detalhe_Produto *w) {
             for (const char *codigo : {"9", "77", "2"}) {
                 kernel::Messages::clearHistory();
                 type(w, QStringLiteral("DBEdit37"), QString::fromLatin1(codigo));
@@ -231,7 +193,7 @@ private Q_SLOTS:
                     .arg(c.etiqueta));
             QString movimentacao, mensagem;
             bool formaHabilitada = false;
-            Janela j(material, p, [&](TF_Material_Detalhe_Produto *w) {
+            janela(material, p, [&](TF_Material_Detalhe_Produto *w) {
                 auto *combo = child<QComboBox>(w, "DBComboBoxMovimentacao");
                 combo->setCurrentIndex(0);
                 Q_EMIT combo->activated(0);
@@ -259,7 +221,7 @@ private Q_SLOTS:
         QVariant rendimento, apuracao;
         bool marcado = false;
         QStringList mensagens;
-        Janela j(material, p, [&](TF_Material_Detalhe_Produto *w) {
+        janela(material, p, [&](TF_Material_Detalhe_Produto *w) {
             child<QCheckBox>(w, "DBCheckBoxRendimentoComposto")->click();
             QCoreApplication::processEvents();
             rendimento = campo(w, "RENDIMENTO_COMPOSTO");
@@ -281,7 +243,7 @@ private Q_SLOTS:
     void tabsStoreTheirFields() {
         const int p = produto();
         QStringList recusas;
-        Janela j(material, p, [&](TF_Material_Detalhe_Produto *w) {
+        janela(material, p, [&](TF_Material_Detalhe_Produto *w) {
             auto *conservacao = child<QComboBox>(w, "DBComboBoxTipoConservacao");
             const int congelado = conservacao->findText(QStringLiteral("CONGELADO"));
             QVERIFY(congelado >= 0);

@@ -6,17 +6,14 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "framework/dataset.h"
-#include "framework/lookup.h"
 #include "framework/picked_link.h"
 #include "kernel/context.h"
 #include "kernel/messages.h"
-#include "materials/material_detail_query.h"
 #include "materials/product_detail.h"
 #include "materials/product_detail_composition.h"
 #include "materials/product_detail_composition_save.h"
 #include "materials/product_detail_similar.h"
-#include "materials/product_save.h"
-#include "materials/product_table.h"
+#include "support/product_window.h"
 #include "support/testdb.h"
 #include "support/ui.h"
 
@@ -32,63 +29,17 @@ using materials::TF_Material_Detalhe_Produto;
 
 namespace {
 
-using Corpo = std::function<void(TF_Material_Detalhe_Produto *)>;
-
-// The product window over the products of one material (a stored one, or a new one), with the
-// material's record in edit as the material window holds it.
-class Janela {
+// The product window over the products of one material; the products of this suite keep no
+// language or GTIN rows of their own.
+class Janela : public ProductWindow {
 public:
-    QWidget owner;
-    Dataset *material;
-    Dataset *produto;
-    std::unique_ptr<materials::ProductSaveRules> rules;
-    TF_Material_Detalhe_Produto *w;
-    Dialogs dialogs;
-    Corpo corpo;
-
-    explicit Janela(int codigoMaterial) {
-        material = materials::materialRecordQuery(&owner);
-        material->setParam(QStringLiteral("codigo"), codigoMaterial);
-        material->open();
-        material->edit();
-        produto = materials::productQuery(&owner);
-        produto->setParam(QStringLiteral("CODIGO_MATERIAL"), codigoMaterial);
-        produto->open();
-        rules = std::make_unique<materials::ProductSaveRules>(*produto, material);
-        w = new TF_Material_Detalhe_Produto(&owner, produto, material, rules.get());
-        // The products of these suites keep no language or GTIN rows of their own.
-        w->contaIdiomas = [] { return 1; };
-        w->contaGtin = [] { return 1; };
+    explicit Janela(int codigoMaterial) : ProductWindow(codigoMaterial) {
+        semIdiomasNemGtin();
         dialogs.declineOnClose = true;
-        dialogs[QStringLiteral("F_Material_Detalhe_Produto")] = [this](QDialog *) { corpo(w); };
-    }
-    void altera(int sequencial, Corpo c) {
-        corpo = std::move(c);
-        produto->fetchAll();
-        QVERIFY(produto->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), sequencial));
-        w->AlteraRegistro(produto);
-    }
-    void novo(Corpo c) {
-        corpo = std::move(c);
-        w->NovoRegistro(produto);
     }
     // The composition window, when it opens, runs `c` (typing and saving, say).
     void composicao(std::function<void(QDialog *)> c) {
         dialogs[QStringLiteral("F_Produto_Detalhe_Composicao_Produto")] = std::move(c);
-    }
-    // The lookup dialog chooses the row whose column holds `value`; `oferecidos` gets the codes it
-    // offered.
-    void escolhe(const QString &column, const QString &value, QStringList *oferecidos = nullptr,
-                 const QString &codeColumn = QStringLiteral("Código")) {
-        dialogs[QStringLiteral("lookup")] = [=](QDialog *d) {
-            auto *l = static_cast<framework::LookupDialog *>(d);
-            l->Query->fetchAll();
-            if (oferecidos)
-                for (l->Query->first(); !l->Query->eof(); l->Query->next())
-                    *oferecidos << l->Query->value(codeColumn).toString();
-            QVERIFY(l->Query->locate(column, value));
-            l->B_OK->click();
-        };
     }
 };
 
@@ -127,25 +78,11 @@ class TestProductComplementSatellites : public QObject {
 
     // A new product of the frozen-cut material (default warehouse 2, also stored in warehouse 7).
     int produto() {
-        const QString v = valor(
-            QStringLiteral(
-                "INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, descricao, tipo, sequencial_linha,"
-                " codigo_almoxarifado, codigo_unidade_medida, codigo_unidade_peso, peso_bruto, peso_liquido,"
-                " especie_volume, codigo_barra, sequencial_grupo_icms, id_classificacao_fiscal, classificacao_fiscal,"
-                " id_tipo_conservacao, dias_validade, principal, quantidade_caixa)"
-                " SELECT 'TS%1', codigo_material, 'SATELITE %1', tipo, sequencial_linha, codigo_almoxarifado,"
-                " codigo_unidade_medida, codigo_unidade_peso, peso_bruto, peso_liquido, coalesce(especie_volume, 'CX'),"
-                " '28%1' || lpad('', 8, '0'), coalesce(sequencial_grupo_icms, 1), id_classificacao_fiscal,"
-                " classificacao_fiscal, 1, 30, 0, 2"
-                " FROM kavro_ven.produto WHERE codigo_material = %2 ORDER BY sequencial_produto LIMIT 1"
-                " RETURNING sequencial_produto")
-                .arg(++proximo)
-                .arg(material));
-        bool ok = false;
-        const int p = v.toInt(&ok);
-        if (!ok)
-            qFatal("produto: %s", qPrintable(v));
-        return p;
+        ++proximo;
+        return copiaProduto(*db, material,
+                            {.codigo = QStringLiteral("TS%1").arg(proximo),
+                             .descricao = QStringLiteral("SATELITE %1").arg(proximo),
+                             .codigoBarra = QStringLiteral("28%1").arg(proximo) + QString(8, QLatin1Char('0'))});
     }
 
 private Q_SLOTS:
@@ -161,12 +98,7 @@ private Q_SLOTS:
         session.reset();
         db.reset();
     }
-    void init() {
-        db->admin(QStringLiteral("UPDATE kavro.config_kavro SET validar_ean_produto = 0;"
-                                 "UPDATE kavro_fis.empresa SET ramo_atividade = 'FRIG'"));
-        answer({});
-        kernel::Messages::clearHistory();
-    }
+    void init() { inicioDeTeste(*db); }
 
     // Weight shares of one product and warehouse add up to at most 100%; another warehouse's are
     // summed apart; a modified row counts once.

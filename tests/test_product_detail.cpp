@@ -15,6 +15,7 @@
 #include "materials/product_detail_shipping.h"
 #include "materials/product_save.h"
 #include "materials/product_table.h"
+#include "support/product_window.h"
 #include "support/testdb.h"
 #include "support/ui.h"
 
@@ -34,47 +35,16 @@ using materials::TF_Material_Detalhe_Produto;
 
 namespace {
 
-// The product window over the products of one material, with the material's record in edit as
-// the material window holds it; `body` drives the window while it is open.
-class Tela {
+// The product window over the products of one material; the documents it hands to the desktop
+// are kept in `abertos`.
+class Tela : public ProductWindow {
 public:
-    QWidget owner;
-    Dataset *material;
-    Dataset *produto;
-    std::unique_ptr<materials::ProductSaveRules> rules;
-    TF_Material_Detalhe_Produto *w;
-    std::function<void(TF_Material_Detalhe_Produto *)> body;
-    QStringList abertos; // documents handed to the desktop
-    Dialogs dialogs;
+    QStringList abertos;
 
-    explicit Tela(int codigoMaterial) {
-        material = materials::materialRecordQuery(&owner);
-        material->setParam(QStringLiteral("codigo"), codigoMaterial);
-        material->open();
-        material->edit();
-        produto = materials::productQuery(&owner);
-        produto->setParam(QStringLiteral("CODIGO_MATERIAL"), codigoMaterial);
-        produto->open();
-        rules = std::make_unique<materials::ProductSaveRules>(*produto, material);
-        w = new TF_Material_Detalhe_Produto(&owner, produto, material, rules.get());
+    explicit Tela(int codigoMaterial) : ProductWindow(codigoMaterial) {
         w->Documento->abreDocumento = [this](const QString &path) { abertos << path; };
         // The language and GTIN rows have a suite of their own: here the product has them.
-        w->contaIdiomas = [] { return 1; };
-        w->contaGtin = [] { return 1; };
-        dialogs[QStringLiteral("F_Material_Detalhe_Produto")] = [this](QDialog *) {
-            if (body)
-                body(w);
-        };
-    }
-
-    void novo(std::function<void(TF_Material_Detalhe_Produto *)> b) {
-        body = std::move(b);
-        w->NovoRegistro(produto);
-    }
-    void altera(std::function<void(TF_Material_Detalhe_Produto *)> b) {
-        body = std::move(b);
-        produto->first();
-        w->AlteraRegistro(produto);
+        semIdiomasNemGtin();
     }
 };
 
@@ -144,12 +114,7 @@ private Q_SLOTS:
         session.reset();
         db.reset();
     }
-    void init() {
-        db->admin(QStringLiteral("UPDATE kavro.config_kavro SET validar_ean_produto = 0;"
-                                 "UPDATE kavro_fis.empresa SET ramo_atividade = 'FRIG'"));
-        answer({});
-        kernel::Messages::clearHistory();
-    }
+    void init() { inicioDeTeste(*db); }
 
     void newProductOpensWithTheMaterialsDefaults() {
         const int m = material();

@@ -5,6 +5,7 @@
 // values and "Copia".
 #include "framework/controls.h"
 #include "framework/dataset.h"
+#include "framework/lookup.h"
 #include "framework/satellite.h"
 #include "kernel/messages.h"
 #include "kernel/services.h"
@@ -16,8 +17,12 @@
 #include "support/testdb.h"
 #include "support/ui.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 #include <functional>
@@ -29,6 +34,15 @@ using materials::TF_Material_Detalhe_Produto;
 
 namespace {
 using Tela = ProductWindow;
+
+// Makes current every tab page that holds `control`.
+void mostraAba(QWidget *control) {
+    for (QWidget *p = control; p; p = p->parentWidget())
+        if (auto *abas = qobject_cast<QTabWidget *>(p))
+            for (int i = 0; i < abas->count(); ++i)
+                if (abas->widget(i)->isAncestorOf(control))
+                    abas->setCurrentIndex(i);
+}
 } // namespace
 
 class TestProductTexts : public QObject {
@@ -50,12 +64,7 @@ private Q_SLOTS:
         session.reset();
         db.reset();
     }
-    void init() {
-        db->admin(QStringLiteral("UPDATE kavro.config_kavro SET validar_ean_produto = 0;"
-                                 "UPDATE kavro_fis.empresa SET ramo_atividade = 'FRIG'"));
-        answer({});
-        kernel::Messages::clearHistory();
-    }
+    void init() { inicioDeTeste(*db); }
 
     // Hexadecimal texts: four digits per UTF-16 code unit, low byte first, and back.
     void hexRoundTrip() {
@@ -149,6 +158,167 @@ private Q_SLOTS:
         QCOMPARE(reaberto, QStringLiteral("XYZ"));
         QCOMPARE(aviso, QStringList{QStringLiteral("O texto gravado para este idioma não é um hexadecimal válido e é "
                                                    "mostrado como está gravado.")});
+    }
+
+    // "Novo" stores the row, its texts as the language keeps them, and starts an empty row in the
+    // same window; F3 in the language's code opens its lookup (description, then code) and the
+    // chosen language is named beside the code.
+    void languageNovoAndItsLookup() {
+        const int m = material();
+        const QString seq = produto(m);
+        const QString russo = QStringLiteral("Говядина охлаждённая");
+        Tela t(m);
+        bool abertaAposNovo = false;
+        QString aposNovo, escolhido;
+        QStringList titulos;
+        t.dialogs[QStringLiteral("F_PesquisaGlobal")] = [&](QDialog *d) {
+            auto *l = static_cast<framework::TF_PesquisaGlobal *>(d);
+            for (const auto &field : l->Query->fields())
+                titulos << field->name();
+            QVERIFY(l->Query->locate(QStringLiteral("Código"), 3));
+            l->B_OK->click();
+        };
+        t.dialogs[QStringLiteral("F_Produto_Detalhe_Descricao")] = [&](QDialog *d) {
+            auto *w = static_cast<materials::TF_Produto_Detalhe_Descricao *>(d);
+            type(d, QStringLiteral("DBEditIdioma"), QStringLiteral("5"));
+            w->EditDescricao->setText(russo);
+            w->EditDescricaoMinisterio->setText(russo + QStringLiteral(" МИНИСТЕРСТВО"));
+            click(d, QStringLiteral("B_Novo"));
+            abertaAposNovo = d->isVisible();
+            aposNovo = w->DBEditIdioma->text() + w->EditDescricao->text() + w->EditDescricaoMinisterio->text();
+            w->DBEditIdioma->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(w->DBEditIdioma, Qt::Key_F3);
+            escolhido = w->DataSource->value(QStringLiteral("IDIOMA")).toString();
+            type(d, QStringLiteral("EditDescricao"), QStringLiteral("Carne de res"));
+            click(d, QStringLiteral("B_Grava"));
+        };
+        t.altera([&](TF_Material_Detalhe_Produto *w) { click(w, QStringLiteral("B_AdicionaIdioma")); });
+        QVERIFY(abertaAposNovo);
+        QCOMPARE(aposNovo, QString());
+        QCOMPARE(titulos, (QStringList{QStringLiteral("Descrição"), QStringLiteral("Código")}));
+        QCOMPARE(escolhido, QStringLiteral("ESPANHOL"));
+        QCOMPARE(valor(QStringLiteral("SELECT string_agg(id_idioma || '=' || descricao || '|'"
+                                      " || coalesce(descricao_ministerio, ''), ',' ORDER BY id_idioma)"
+                                      "  FROM kavro_ven.produto_pcp WHERE sequencial_produto = %1"
+                                      "   AND id_idioma IN (3, 5)")
+                           .arg(seq)),
+                 QStringLiteral("3=Carne de res|,5=") + TextoParaHex(russo) + QLatin1Char('|') +
+                     TextoParaHex(russo + QStringLiteral(" МИНИСТЕРСТВО")));
+    }
+
+    // The tabs' pop-up keys press their buttons, each only while it is enabled: Insert, Enter and
+    // Ctrl+Del on the languages, the certificate, the nutrition facts and the composition, Ctrl+C
+    // the facts' "Copia", Ctrl+D the GTIN's and the template's "Exclui"; the template adds none, a
+    // composed product adds no similar, and an empty grid modifies and deletes nothing.
+    void popupKeysPressEnabledButtons() {
+        const QString excluir = QStringLiteral("Deseja excluir registro?");
+        struct Caso {
+            const char *grade;
+            Qt::Key tecla;
+            Qt::KeyboardModifiers modificador;
+            QString efeito; // the window opened or the question asked; empty: nothing
+        };
+        const QList<Caso> casos{
+            {"DBGridIdiomas", Qt::Key_Insert, Qt::NoModifier, QStringLiteral("F_Produto_Detalhe_Descricao")},
+            {"DBGridIdiomas", Qt::Key_Return, Qt::NoModifier, QStringLiteral("F_Produto_Detalhe_Descricao")},
+            {"DBGridIdiomas", Qt::Key_Delete, Qt::ControlModifier, excluir},
+            {"DBGridCertificado", Qt::Key_Insert, Qt::NoModifier,
+             QStringLiteral("F_Produto_Detalhe_Composicao_Certificado")},
+            {"DBGridCertificado", Qt::Key_Return, Qt::NoModifier,
+             QStringLiteral("F_Produto_Detalhe_Composicao_Certificado")},
+            {"DBGridCertificado", Qt::Key_Delete, Qt::ControlModifier, excluir},
+            {"DBGridNutricional", Qt::Key_Insert, Qt::NoModifier,
+             QStringLiteral("F_Produto_Detalhe_Tabela_Nutricional")},
+            {"DBGridNutricional", Qt::Key_Return, Qt::NoModifier,
+             QStringLiteral("F_Produto_Detalhe_Tabela_Nutricional")},
+            {"DBGridNutricional", Qt::Key_Delete, Qt::ControlModifier, excluir},
+            {"DBGridNutricional", Qt::Key_C, Qt::ControlModifier, QStringLiteral("Copia")},
+            {"DBGridGtin", Qt::Key_Insert, Qt::NoModifier, QStringLiteral("F_ProdutoDetalheGuiaEan13")},
+            {"DBGridGtin", Qt::Key_Return, Qt::NoModifier, QStringLiteral("F_ProdutoDetalheGuiaEan13")},
+            {"DBGridGtin", Qt::Key_D, Qt::ControlModifier, excluir},
+            {"DBGridTemplate", Qt::Key_Return, Qt::NoModifier, QStringLiteral("F_Material_Detalhe_Produto_Template")},
+            {"DBGridTemplate", Qt::Key_D, Qt::ControlModifier, excluir},
+            {"DBGridTemplate", Qt::Key_Insert, Qt::NoModifier, {}},
+            {"DBGridComposicao", Qt::Key_Insert, Qt::NoModifier,
+             QStringLiteral("F_Produto_Detalhe_Composicao_Produto")},
+            {"DBGridComposicao", Qt::Key_Return, Qt::NoModifier,
+             QStringLiteral("F_Produto_Detalhe_Composicao_Produto")},
+            {"DBGridComposicao", Qt::Key_Delete, Qt::ControlModifier, excluir},
+            {"DBGridRastreabilidade", Qt::Key_Insert, Qt::NoModifier, QStringLiteral("lookup")},
+            // A composed product has no similar products: "Adiciona" is not offered.
+            {"DBGridSimilares", Qt::Key_Insert, Qt::NoModifier, {}},
+        };
+        const QList<Caso> vazios{
+            {"DBGridCertificado", Qt::Key_Return, Qt::NoModifier, {}},
+            {"DBGridCertificado", Qt::Key_Delete, Qt::ControlModifier, {}},
+        };
+        // What each key did, beside what it should have done.
+        QStringList vistos, esperados;
+        auto aperta = [&](TF_Material_Detalhe_Produto *w, const QList<Caso> &lista, QStringList &efeitos) {
+            for (const Caso &c : lista) {
+                auto *grade = child<QTableView>(w, c.grade);
+                mostraAba(grade);
+                QApplication::setActiveWindow(w);
+                grade->setFocus(Qt::OtherFocusReason);
+                grade->selectRow(0);
+                efeitos.clear();
+                kernel::Messages::clearHistory();
+                QTest::keyClick(grade, c.tecla, c.modificador);
+                // Closing a window a key opened asks about its new row: not the key's doing.
+                QStringList perguntas = messages();
+                perguntas.removeAll(QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+                const QString tecla = QString::fromLatin1(c.grade) + QLatin1Char(' ') +
+                                      QKeySequence(c.tecla | c.modificador).toString() + QStringLiteral(": ");
+                vistos << tecla + (efeitos + perguntas).join(QLatin1Char('|'));
+                esperados << tecla + c.efeito;
+            }
+        };
+
+        const int m = material();
+        const QString seq = produto(m);
+        db->admin(QStringLiteral("INSERT INTO kavro_ven.composicao_certificado (sequencial_produto, descricao,"
+                                 " percentual) VALUES (%1, 'CARNE', 10);"
+                                 "INSERT INTO kavro_ven.tabela_nutricional (sequencial_produto, codigo, descricao)"
+                                 " VALUES (%1, 1, 'CALORIAS');"
+                                 "INSERT INTO kavro_ven.produto_template_exportacao (sequencial_produto,"
+                                 " descricao_produto) VALUES (%1, 'CORTE');"
+                                 "INSERT INTO kavro_ven.composicao (sequencial_produto, sequencial_produto_filho,"
+                                 " codigo_almoxarifado, quantidade, percentual_peso) VALUES (%1, %2, 2, 1, 10)")
+                      .arg(seq, produto(material())));
+        QStringList efeitos;
+        {
+            Tela t(m);
+            t.dialogs[QStringLiteral("*")] = [&](QDialog *d) { efeitos << d->objectName(); };
+            t.dialogs[QStringLiteral("lookup")] = [&](QDialog *d) {
+                efeitos << QStringLiteral("lookup");
+                static_cast<framework::LookupDialog *>(d)->B_Cancela->click();
+            };
+            t.altera([&](TF_Material_Detalhe_Produto *w) {
+                w->Nutricional->escolheOrigem = [&] {
+                    efeitos << QStringLiteral("Copia");
+                    return QVariant();
+                };
+                // The template's "Adiciona" is never offered.
+                QVERIFY(!w->findChild<QToolButton *>(QStringLiteral("B_AdicionaTemplate"))->isEnabled());
+                aperta(w, casos, efeitos);
+            });
+        }
+        // Nothing was deleted ("No" to each question).
+        QCOMPARE(valor(QStringLiteral(
+                           "SELECT concat((SELECT count(*) FROM kavro_ven.produto_pcp WHERE sequencial_produto = %1)"
+                           ", (SELECT count(*) FROM kavro_ven.composicao_certificado"
+                           "      WHERE sequencial_produto = %1)"
+                           ", (SELECT count(*) FROM kavro_ven.tabela_nutricional WHERE sequencial_produto = %1)"
+                           ", (SELECT count(*) FROM kavro_ven.produto_ean WHERE sequencial_produto = %1)"
+                           ", (SELECT count(*) FROM kavro_ven.produto_template_exportacao"
+                           "      WHERE sequencial_produto = %1))")
+                           .arg(seq)),
+                 QStringLiteral("11111"));
+
+        Tela vazia(material());
+        vazia.dialogs[QStringLiteral("*")] = [&](QDialog *d) { efeitos << d->objectName(); };
+        vazia.altera([&](TF_Material_Detalhe_Produto *w) { aperta(w, vazios, efeitos); });
+        QCOMPARE(vistos, esperados);
     }
 
     // The GTIN rules by standard: length first, then digits, then the check digit; an internal

@@ -13,11 +13,13 @@
 #include "support/testdb.h"
 #include "support/ui.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -45,9 +47,13 @@ class TestProductTemplate : public QObject {
                            .arg(produtoDoMaterial(*db, m)));
         return m;
     }
-    // Opens the product's template window and runs `body` in it.
-    void noTemplate(int m, const std::function<void(TF_Material_Detalhe_Produto_Template *)> &body) {
+    // Opens the product's template window and runs `body` in it; `outras` drives the windows it
+    // opens (a lookup, say).
+    void noTemplate(int m, const std::function<void(TF_Material_Detalhe_Produto_Template *)> &body,
+                    const std::function<void(ProductWindow &)> &outras = {}) {
         ProductWindow t(m);
+        if (outras)
+            outras(t);
         t.dialogs[QStringLiteral("F_Material_Detalhe_Produto_Template")] = [&](QDialog *d) {
             body(static_cast<TF_Material_Detalhe_Produto_Template *>(d));
             answer({kernel::MB_No});
@@ -205,6 +211,84 @@ private Q_SLOTS:
                                  " kavro_ven.produto_template_exportacao WHERE id_produto_template_exportacao = %1")
                       .arg(modelo)),
             QStringLiteral("<nenhum>"));
+    }
+
+    // Leaving a code field names its row; a code without one gets the field's own warning, the
+    // description cleared and the focus kept in the edit, and "&Grava" stops there. The print
+    // image's "Visualizar Arquivo" is offered for a known image only. F3 opens the field's lookup.
+    void unknownCodesAreRefusedWhereTyped() {
+        struct Caso {
+            QString edit, descricao, conhecido, nome, mensagem;
+        };
+        const QList<Caso> casos{
+            {QStringLiteral("DBEditFichaTecnica"), QStringLiteral("DESC_FICHA_TECNICA"), QStringLiteral("9201"),
+             QStringLiteral("PRESUNTO"), QStringLiteral("Ficha Técnica inválida ou não cadastrada.")},
+            {QStringLiteral("DBEditLayoutTesteira"), QStringLiteral("DESCRICAO_LAYOUT_TESTEIRA"), QStringLiteral("1"),
+             QStringLiteral("Padrão China"), QStringLiteral("Etiqueta Testeira inválida ou não cadastrada.")},
+            {QStringLiteral("DBEditLayoutInterna"), QStringLiteral("DESCRICAO_LAYOUT_INTERNA"), QStringLiteral("1"),
+             QStringLiteral("Padrão China"), QStringLiteral("Etiqueta Interna inválida ou não cadastrada.")},
+            {QStringLiteral("DBEditImagem"), QStringLiteral("DESC_IMAGEM_ETIQUETA"), QStringLiteral("2"),
+             QStringLiteral("SELO EXPORTACAO"), QStringLiteral("Arquivo de Imagem inválido ou não cadastrado.")},
+        };
+        QString modelo;
+        const int m = comTemplate(modelo);
+        QStringList vistos, esperados;
+        QString pelaF3;
+        noTemplate(
+            m,
+            [&](TF_Material_Detalhe_Produto_Template *w) {
+                auto descricao = [w](const QString &campo) {
+                    const QVariant v = w->DataSource->value(campo);
+                    return v.isNull() ? QString() : v.toString();
+                };
+                for (const Caso &c : casos) {
+                    auto *edit = child<QLineEdit>(w, c.edit);
+                    kernel::Messages::clearHistory();
+                    type(edit, c.conhecido);
+                    vistos << c.edit + QStringLiteral(" conhecido: ") + descricao(c.descricao) + QLatin1Char('|') +
+                                  messages().join(QLatin1Char('|'));
+                    esperados << c.edit + QStringLiteral(" conhecido: ") + c.nome + QLatin1Char('|');
+                    const bool imagemAntes = w->B_VisualizarImagem->isEnabled();
+
+                    kernel::Messages::clearHistory();
+                    type(edit, QStringLiteral("9999"));
+                    const bool foco = QApplication::focusWidget() == edit;
+                    vistos << QStringLiteral("%1 desconhecido: %2|%3|foco %4")
+                                  .arg(c.edit, descricao(c.descricao), messages(kernel::MsgIcon::Warning).join('|'))
+                                  .arg(foco);
+                    esperados << QStringLiteral("%1 desconhecido: |%2|foco 1").arg(c.edit, c.mensagem);
+                    if (c.edit == QLatin1String("DBEditImagem")) {
+                        QVERIFY(imagemAntes);
+                        QVERIFY(!w->B_VisualizarImagem->isEnabled());
+                    }
+
+                    kernel::Messages::clearHistory();
+                    click(w, QStringLiteral("B_Grava"));
+                    vistos << QStringLiteral("%1 grava: %2|aberta %3")
+                                  .arg(c.edit, messages().join('|'))
+                                  .arg(w->isVisible());
+                    esperados << QStringLiteral("%1 grava: %2|aberta 1").arg(c.edit, c.mensagem);
+
+                    kernel::Messages::clearHistory();
+                    type(edit, QString());
+                    vistos << c.edit + QStringLiteral(" vazio: ") + descricao(c.descricao) + QLatin1Char('|') +
+                                  messages().join(QLatin1Char('|'));
+                    esperados << c.edit + QStringLiteral(" vazio: |");
+                }
+                w->DBEditLayoutTesteira->setFocus(Qt::OtherFocusReason);
+                QTest::keyClick(w->DBEditLayoutTesteira, Qt::Key_F3);
+                pelaF3 = w->DataSource->value(QStringLiteral("LAYOUT_TESTEIRA")).toString() + QLatin1Char('|') +
+                         descricao(QStringLiteral("DESCRICAO_LAYOUT_TESTEIRA"));
+            },
+            [](ProductWindow &t) { t.escolhe(QStringLiteral("Código"), 1); });
+        QCOMPARE(vistos, esperados);
+        QCOMPARE(pelaF3, QStringLiteral("1|Padrão China"));
+        // Nothing was stored by the refused saves.
+        QCOMPARE(valor(QStringLiteral("SELECT coalesce(id_ficha_tecnica, layout_testeira, layout_interna,"
+                                      " id_imagem_etiqueta, 0) FROM kavro_ven.produto_template_exportacao"
+                                      " WHERE id_produto_template_exportacao = %1")
+                           .arg(modelo)),
+                 QStringLiteral("0"));
     }
 
     // The save rules: an image must be a product image; the sheet must exist and be of a finished

@@ -1,6 +1,7 @@
 #include "support/product_window.h"
 
 #include "framework/dataset.h"
+#include "framework/lookup.h"
 #include "kernel/messages.h"
 #include "materials/material_detail_query.h"
 #include "materials/product_detail.h"
@@ -8,15 +9,23 @@
 #include "materials/product_table.h"
 #include "support/testdb.h"
 
+#include <QToolButton>
+#include <QtTest>
+
 namespace testing {
 
-ProductWindow::ProductWindow(int codigoMaterial) {
+ProductWindow::ProductWindow(int codigoMaterial, int sequencialProduto) {
     material = materials::materialRecordQuery(&owner);
     material->setParam(QStringLiteral("codigo"), codigoMaterial);
     material->open();
     material->edit();
-    produto = materials::productQuery(&owner);
-    produto->setParam(QStringLiteral("CODIGO_MATERIAL"), codigoMaterial);
+    if (sequencialProduto > 0) {
+        produto = materials::productQuery(&owner, nullptr, QStringLiteral("P.SEQUENCIAL_PRODUTO = :SEQUENCIAL"));
+        produto->setParam(QStringLiteral("SEQUENCIAL"), sequencialProduto);
+    } else {
+        produto = materials::productQuery(&owner);
+        produto->setParam(QStringLiteral("CODIGO_MATERIAL"), codigoMaterial);
+    }
     produto->open();
     rules = std::make_unique<materials::ProductSaveRules>(*produto, material);
     w = new materials::TF_Material_Detalhe_Produto(&owner, produto, material, rules.get());
@@ -37,6 +46,66 @@ void ProductWindow::altera(Body b) {
     body = std::move(b);
     produto->first();
     w->AlteraRegistro(produto);
+}
+
+void ProductWindow::altera(int sequencial, Body b) {
+    body = std::move(b);
+    produto->fetchAll();
+    if (!produto->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), sequencial))
+        qFatal("product %d not among the window's", sequencial);
+    w->AlteraRegistro(produto);
+}
+
+void ProductWindow::semIdiomasNemGtin() {
+    w->contaIdiomas = [] { return 1; };
+    w->contaGtin = [] { return 1; };
+}
+
+void ProductWindow::escolhe(const QString &column, const QVariant &value, QStringList *oferecidos,
+                            const QString &codeColumn) {
+    dialogs[QStringLiteral("lookup")] = [=](QDialog *d) {
+        auto *l = static_cast<framework::LookupDialog *>(d);
+        l->Query->fetchAll();
+        if (oferecidos)
+            for (l->Query->first(); !l->Query->eof(); l->Query->next())
+                *oferecidos << l->Query->value(codeColumn).toString();
+        QVERIFY(l->Query->locate(column, value));
+        l->B_OK->click();
+    };
+}
+
+int copiaProduto(const TestDatabase &db, int material, const CopiaProduto &copia) {
+    auto ou = [](const QString &valor, const char *coluna) {
+        return valor.isEmpty()
+                   ? QString::fromLatin1(coluna)
+                   : QStringLiteral("'%1'").arg(QString(valor).replace(QLatin1Char('\''), QStringLiteral("''")));
+    };
+    const QString v = db.adminValue(
+        QStringLiteral(
+            "INSERT INTO kavro_ven.produto (codigo_produto, codigo_material, descricao, tipo, sequencial_linha,"
+            " codigo_almoxarifado, codigo_unidade_medida, codigo_unidade_peso, peso_bruto, peso_liquido,"
+            " especie_volume, codigo_barra, sequencial_grupo_icms, id_classificacao_fiscal, classificacao_fiscal,"
+            " id_tipo_conservacao, dias_validade, principal, quantidade_caixa, tipo_classificacao)"
+            " SELECT %1, codigo_material, %2, tipo, sequencial_linha, codigo_almoxarifado,"
+            " codigo_unidade_medida, codigo_unidade_peso, peso_bruto, peso_liquido, coalesce(especie_volume, 'CX'),"
+            " %3, coalesce(sequencial_grupo_icms, 1), id_classificacao_fiscal, classificacao_fiscal, 1, 30, 0, 2, %4"
+            " FROM kavro_ven.produto WHERE codigo_material = %5 ORDER BY sequencial_produto LIMIT 1"
+            " RETURNING sequencial_produto")
+            .arg(ou(copia.codigo, "NULL"), ou(copia.descricao, "descricao"), ou(copia.codigoBarra, "codigo_barra"),
+                 ou(copia.tipoClassificacao, "'CSO'"))
+            .arg(material));
+    bool ok = false;
+    const int p = v.toInt(&ok);
+    if (!ok)
+        qFatal("product: %s", qPrintable(v));
+    return p;
+}
+
+void inicioDeTeste(const TestDatabase &db) {
+    db.admin(QStringLiteral("UPDATE kavro.config_kavro SET validar_ean_produto = 0;"
+                            "UPDATE kavro_fis.empresa SET ramo_atividade = 'FRIG'"));
+    answer({});
+    kernel::Messages::clearHistory();
 }
 
 int materialComProduto(const TestDatabase &db) {
