@@ -280,6 +280,9 @@ void TF_Grupo_Icms_Item_BeneficioFiscal::FormShow() {
     unificado_ = RetornaParametro(QStringLiteral("plano_contas_unificado")).toInt() == 1;
     utilizaCredito_ = RetornaParametro(QStringLiteral("utiliza_credito_presumido")).toInt() == 1;
     objetoTravado_ = false;
+    // A new benefit shows the description of the benefit it starts with.
+    if (DataSource->state() == DatasetState::Insert && DBComboBeneficio->currentIndex() > 0)
+        poe(F("DESCRICAO_BENEFICIO_FISCAL"), DBComboBeneficio->currentText());
     if (unificado_ && DataSource->state() != DatasetState::Insert &&
         !DataSource->field(F("CONTA")).asString().trimmed().isEmpty())
         resolveConta();
