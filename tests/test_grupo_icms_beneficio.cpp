@@ -116,7 +116,12 @@ private Q_SLOTS:
             "INSERT INTO kavro_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao, ativa,"
             " visivel_financeiro) VALUES (9001, 1, '990001', 'Conta inativa', 0, 1),"
             " (9002, 1, '990002', 'Conta fora do financeiro', 1, 0);"
-            "INSERT INTO kavro_ger.objeto_custo (codigo_objeto_custo, descricao, ativo) VALUES (9001, 'Inativo', 0)"));
+            "INSERT INTO kavro_ger.objeto_custo (codigo_objeto_custo, descricao, ativo) VALUES (9001, 'Inativo', 0);"
+            // Accounts with a cost centre: one linked cost object, and two.
+            "INSERT INTO kavro_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao,"
+            " possui_centro_custo) VALUES (9003, 1, '990003', 'Com um objeto', 1), (9004, 1, '990004', 'Com dois', 1);"
+            "INSERT INTO kavro_fis.conta_contabil_objeto_custo (codigo_conta_contabil, codigo_objeto_custo)"
+            " VALUES (9003, 10), (9004, 10), (9004, 20)"));
     }
     void cleanupTestCase() { db.reset(); }
     void init() {
@@ -301,6 +306,24 @@ private Q_SLOTS:
             if (!name.isEmpty())
                 QVERIFY(b->DataSource->value(name).isNull());
         });
+    }
+
+    // With the unified chart the account rules the cost object: one linked object is set and fixed,
+    // several leave it open, an account without a cost centre clears and locks it.
+    void unifiedChartAccountRulesTheCostObject() {
+        config(QStringLiteral("plano_contas_unificado = 1"));
+        ModuleSession session(*db);
+        QList<QPair<QVariant, bool>> seen;
+        withBenefit(2, true, [&](Beneficio *b) {
+            b->DBCheckRetencao->click();
+            for (const char *conta : {"990003", "990004", "110401"}) {
+                type(b, QStringLiteral("DBEditConta"), QString::fromLatin1(conta));
+                const QVariant objeto = b->DataSource->value(QStringLiteral("OBJETO_CUSTO_RETENCAO"));
+                seen << qMakePair(objeto.isNull() ? QVariant() : objeto, b->ObjetoCusto.button->isEnabled());
+            }
+        });
+        QCOMPARE(seen,
+                 (QList<QPair<QVariant, bool>>{{QVariant(10), false}, {QVariant(10), true}, {QVariant(), false}}));
     }
 
     // Letters in a rate are refused as they are typed; the rate keeps its value.
