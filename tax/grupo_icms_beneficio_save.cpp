@@ -119,8 +119,11 @@ void GrupoIcmsBeneficioSaveRules::beforePost(Dataset &d) const {
     if (numero(d, "ALIQUOTA_CUSTO_ICMS") > 100)
         recusa(QStringLiteral("O valor do campo Alíquota Custo ICMS não por ser maior que 100%!"),
                "ALIQUOTA_CUSTO_ICMS");
-    // Rates the database would refuse in its own words are refused here first.
-    if (numero(d, "ALIQUOTA_CREDITO_PRESUMIDO") < 0 || numero(d, "ALIQUOTA_CREDITO_PRESUMIDO") > 100)
+    // With a retention the presumed credit may be 0, never below it nor above 100 (the table's own
+    // check would refuse it in its words).
+    if (numero(d, "ALIQUOTA_CREDITO_PRESUMIDO") < 0)
+        recusa(QStringLiteral("O valor do campo Alíquota deve ser maior que 0(zero)!"), "ALIQUOTA_CREDITO_PRESUMIDO");
+    if (numero(d, "ALIQUOTA_CREDITO_PRESUMIDO") > 100)
         recusa(QStringLiteral("O valor do campo Alíquota não por ser maior que 100%!"), "ALIQUOTA_CREDITO_PRESUMIDO");
 
     const db::Result r = d.connection().execPrepared(

@@ -220,6 +220,8 @@ private Q_SLOTS:
                                     << m("O campo Espécie deve ser informado!");
         QTest::newRow("no supplier") << true << QStringList{"DBEditFornecedor", ""}
                                      << m("O campo Fornecedor deve ser informado!");
+        QTest::newRow("negative rate with retention") << true << QStringList{"DBEditAliquota", "-1"}
+                                                      << m("O valor do campo Alíquota deve ser maior que 0(zero)!");
         QTest::newRow("no account") << true << QStringList{"DBEditConta", ""}
                                     << m("O campo Conta Contábil deve ser informado!");
     }
