@@ -72,6 +72,7 @@ BEGIN
             ('kavro_ven.item_grupo_icms', 'INSERT, UPDATE, DELETE'),
             ('kavro_ven.item_grupo_icms_imposto', 'INSERT, UPDATE, DELETE'),
             ('kavro_ven.item_grupo_icms_produto_pauta', 'INSERT, DELETE'),
+            ('kavro_ven.grupo_icms_beneficio_fiscal', 'INSERT, UPDATE, DELETE'),
             ('kavro_fis.classificacao_fiscal', 'INSERT, UPDATE, DELETE'),
             ('kavro_fis.classificacao_fiscal_fcp', 'INSERT, UPDATE, DELETE'),
             -- a session's accounting inconsistencies (its own routines write and empty them)
@@ -190,7 +191,8 @@ BEGIN
               ('kavro_ven.produto_ean', 'kavro_ven.produto', 'sequencial_produto'),
               ('kavro_ven.produto_template_exportacao', 'kavro_ven.produto', 'sequencial_produto'),
               ('kavro_agr.receituario', 'kavro_ven.produto', 'sequencial_produto'),
-              ('kavro_ven.item_grupo_icms', 'kavro_ven.grupo_icms', 'sequencial_grupo_icms')
+              ('kavro_ven.item_grupo_icms', 'kavro_ven.grupo_icms', 'sequencial_grupo_icms'),
+              ('kavro_ven.grupo_icms_beneficio_fiscal', 'kavro_ven.item_grupo_icms', 'sequencial_item_grupo_icms')
           ) AS s(tabela, pai, colunas) ON pg_catalog.to_regclass(s.tabela) = c.oid
          WHERE c.relkind IN ('r', 'p')
            AND n.nspname IN ('kavro', 'kavro_mat', 'kavro_fis', 'kavro_ven', 'kavro_fin', 'kavro_ger', 'kavro_pcp',

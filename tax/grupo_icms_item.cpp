@@ -1,5 +1,6 @@
 #include "tax/grupo_icms_item.h"
 
+#include "tax/grupo_icms_beneficio_page.h"
 #include "tax/grupo_icms_config.h"
 #include "tax/grupo_icms_item_save.h"
 #include "tax/grupo_icms_tables.h"
@@ -193,6 +194,8 @@ TF_Grupo_Icms_Item::TF_Grupo_Icms_Item(QWidget *parent, Dataset *itens, std::fun
     buildConsumidor(f);
     buildFundersul(f);
     buildDief(f);
+    Beneficios = new BeneficiosFiscaisItem(*this);
+    Beneficios->build(f);
     buildRodape(f);
     // The pages as buttons, for the layout of other countries.
     for (int i = 0; i < PageControl1->count(); ++i) {
@@ -978,6 +981,7 @@ void TF_Grupo_Icms_Item::FormShow() {
     applyFieldRules();
     SatImpostos->reread();
     SatProdutos->reread();
+    Beneficios->reread();
     // The Fundersul labels of a rule that raises a payable.
     if (configuracao_->utilizaFundersul == 1 && DataSource->value(F("GERAR_TITULO_PAGAR_FUNDERSUL")).toInt() == 1)
         for (const CodeField *c :

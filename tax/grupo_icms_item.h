@@ -18,6 +18,7 @@ class Satellite;
 namespace tax {
 
 struct ConfiguracaoIcms;
+class BeneficiosFiscaisItem;
 class GrupoIcmsItemSaveRules;
 
 // The attributes of a tax situation (CST) that a rule's fields follow.
@@ -116,6 +117,8 @@ public:
     framework::CodeField EmpresaFundersul, EspecieFundersul, FornecedorFundersul, ContaFundersul, ObjetoFundersul;
     // DIEF
     framework::DbComboBox *DBComboDief, *DBComboDiefSem;
+    // Benefício Fiscal
+    BeneficiosFiscaisItem *Beneficios;
     // --- below the pages
     QWidget *PanelSuframa;
     framework::DbEdit *DBEditSuframa;
