@@ -130,6 +130,16 @@ ALTER SEQUENCE kavro_fis.sq_classificacao_fis_sem_ipi
     OWNED BY kavro_fis.classificacao_fis_sem_ipi.id_classificacao_fis_sem_ipi;
 CREATE INDEX classificacao_fis_sem_ipi_cliente_ix ON kavro_fis.classificacao_fis_sem_ipi (codigo_cliente);
 
+-- A poverty-fund row of a state that does not exist would be saved and never listed again.
+ALTER TABLE kavro_fis.classificacao_fiscal_fcp
+    ADD CONSTRAINT classificacao_fiscal_fcp_estado_fk FOREIGN KEY (uf) REFERENCES kavro_mat.estado NOT VALID;
+
+-- Rates are percentages (rows stored before are left as they are).
+ALTER TABLE kavro_fis.classificacao_fiscal
+    ADD CONSTRAINT classificacao_fiscal_aliquotas_ck CHECK (
+        aliquota_ipi BETWEEN 0 AND 100 AND aliquota_pis BETWEEN 0 AND 100 AND aliquota_cofins BETWEEN 0 AND 100
+        AND aliquota_pis_fisica BETWEEN 0 AND 100 AND aliquota_cofins_fisica BETWEEN 0 AND 100) NOT VALID;
+
 -- The list's quick search by the beginning of the NCM's digits.
 CREATE INDEX classificacao_fiscal_ncm_digitos_ix
     ON kavro_fis.classificacao_fiscal (kavro.so_numero(codigo_ncm) text_pattern_ops, id_classificacao_fiscal);
@@ -150,5 +160,11 @@ INSERT INTO kavro.erro_restricao (nome_restricao, mensagem) VALUES
  ('classificacao_fiscal_cliente_uk',
   'ATENÇÃO: O Cliente informado já foi cadastrado! Selecione outro cliente ou altere o registro existente.'),
  ('classificacao_fis_sem_ipi_uk', 'Cliente já incluído com suspensão de IPI nesta classificação.'),
+ ('classificacao_fiscal_fcp_estado_fk', 'UF não cadastrada!'),
+ ('classificacao_fiscal_aliquotas_ck', 'Alíquota inválida: informe um percentual entre 0 e 100.'),
+ ('classificacao_fiscal_cfop_aliquota_ck', 'Alíquota inválida: informe um percentual entre 0 e 100.'),
+ ('classificacao_fiscal_pc_aliquota_ck', 'Alíquota inválida: informe um percentual entre 0 e 100.'),
+ ('classificacao_fiscal_pc_fisica_aliquota_ck', 'Alíquota inválida: informe um percentual entre 0 e 100.'),
+ ('classificacao_fiscal_cliente_aliquota_ck', 'Alíquota inválida: informe um percentual entre 0 e 100.'),
  ('classificacao_fiscal_fcp_uk', 'ATENÇÃO: A UF informada já foi cadastrada para esta Classificação Fiscal.')
 ON CONFLICT (nome_restricao) DO NOTHING;
