@@ -42,8 +42,8 @@ TF_Classificacao_Fiscal::TF_Classificacao_Fiscal(QWidget *parent) : TF_EntryGrid
                   QStringLiteral("Insere os registros referentes ao Fundo de Combate a Pobreza por faixa de Código de "
                                  "Classificação"),
                   QStringLiteral("classificacao_fiscal_geracao_fcp"));
-    B_Cest = botao(QStringLiteral("B_Cest"), QStringLiteral("CEST"), QStringLiteral("Corrigir Códigos CEST Divergentes"),
-                   QStringLiteral("classificacao_fiscal_cest"));
+    B_Cest = botao(QStringLiteral("B_Cest"), QStringLiteral("CEST"),
+                   QStringLiteral("Corrigir Códigos CEST Divergentes"), QStringLiteral("classificacao_fiscal_cest"));
     B_Ncm = botao(QStringLiteral("B_Ncm"), QStringLiteral("NCM"), QStringLiteral("Atualizar tabela de NCM"),
                   QStringLiteral("classificacao_fiscal_ncm"));
     Detail = new TF_Classificacao_Fiscal_Detalhe(this, Q_Classificacao_Fiscal);
@@ -61,7 +61,8 @@ QToolButton *TF_Classificacao_Fiscal::botao(const QString &objectName, const QSt
         if (ToolBar1->widgetForAction(a) == B_Sair)
             sair = a;
     ToolBar1->insertWidget(sair, b);
-    connect(b, &QToolButton::clicked, this, [this, registro] { kernel::guarded([this, registro] { abre(registro); }); });
+    connect(b, &QToolButton::clicked, this,
+            [this, registro] { kernel::guarded([this, registro] { abre(registro); }); });
     mostraBotao(b, hasRegistry(registro));
     return b;
 }

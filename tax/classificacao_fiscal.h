@@ -27,8 +27,7 @@ public:
     void abre(const QString &registro);
 
 private:
-    QToolButton *botao(const QString &objectName, const QString &caption, const QString &hint,
-                       const QString &registro);
+    QToolButton *botao(const QString &objectName, const QString &caption, const QString &hint, const QString &registro);
     void mostraBotao(QToolButton *button, bool shown);
 };
 

@@ -35,10 +35,10 @@ void saiCfopDaLinha(TF_DetailBase *window, QWidget *edit, const QString &nomeFie
             d.setValue(nomeField, QVariant());
         return;
     }
-    const db::Result r = d.connection().exec(
-        QStringLiteral("SELECT /*PRG #7424*/ nome FROM kavro_mat.natureza_operacao"
-                       " WHERE codigo_natureza_operacao = CAST(:codigo AS numeric)"),
-        {{QStringLiteral("codigo"), codigo}});
+    const db::Result r =
+        d.connection().exec(QStringLiteral("SELECT /*PRG #7424*/ nome FROM kavro_mat.natureza_operacao"
+                                           " WHERE codigo_natureza_operacao = CAST(:codigo AS numeric)"),
+                            {{QStringLiteral("codigo"), codigo}});
     if (r.rows() == 0) {
         kernel::Messages::warning(QStringLiteral("Natureza de Operação não encontrada !"));
         edit->setFocus(Qt::OtherFocusReason);
@@ -69,11 +69,9 @@ TF_Classificacao_Fiscal_Detalhe_IPI_CFOP::TF_Classificacao_Fiscal_Detalhe_IPI_CF
     Situacao = f.code(QStringLiteral("edSituacao"), QStringLiteral("CODIGO_SITUACAO_IPI"), QStringLiteral("btSituacao"),
                       lookups::situacaoIpi(), {QStringLiteral("DESCRICAO_SITUACAO_IPI")}, sit);
     f.row(QStringLiteral("Situação Tributária"), Situacao.widgets());
-    rgTipoTributacao = f.radio(QStringLiteral("rgTipoTributacao"), QStringLiteral("TIPO_TRIBUTACAO_IPI"),
-                               QStringLiteral("Tipo Tributação"),
-                               {{QStringLiteral("Tributado"), 1}, {QStringLiteral("Isento"), 2},
-                                {QStringLiteral("Outros"), 3}},
-                               3);
+    rgTipoTributacao = f.radio(
+        QStringLiteral("rgTipoTributacao"), QStringLiteral("TIPO_TRIBUTACAO_IPI"), QStringLiteral("Tipo Tributação"),
+        {{QStringLiteral("Tributado"), 1}, {QStringLiteral("Isento"), 2}, {QStringLiteral("Outros"), 3}}, 3);
     f.row({}, {rgTipoTributacao});
     edAliquota = f.edit(QStringLiteral("edAliquota"), QStringLiteral("ALIQUOTA_IPI"), 90);
     linhaAliquota = f.row(QStringLiteral("Alíquota"), {edAliquota, f.label(QStringLiteral("%"))});
@@ -140,15 +138,13 @@ void TF_Classificacao_Fiscal_Detalhe_IPI_CFOP::regraTipo() {
 
 // ---------------------------------------------------------------- PIS/COFINS by CFOP
 
-TF_ClassificacaoFiscalDetalhePISCOFINSCFOP::TF_ClassificacaoFiscalDetalhePISCOFINSCFOP(QWidget *parent,
-                                                                                       Dataset *linhas)
+TF_ClassificacaoFiscalDetalhePISCOFINSCFOP::TF_ClassificacaoFiscalDetalhePISCOFINSCFOP(QWidget *parent, Dataset *linhas)
     : TF_ClassificacaoFiscalDetalhePISCOFINSCFOP(parent, linhas,
                                                  QStringLiteral("F_ClassificacaoFiscalDetalhePISCOFINSCFOP"),
                                                  QStringLiteral("Variações PIS/COFINS por CFOP da Classificação "
                                                                 "Fiscal")) {}
 
-TF_ClassificacaoFiscalDetalhePISCOFINSCFOP::TF_ClassificacaoFiscalDetalhePISCOFINSCFOP(QWidget *parent,
-                                                                                       Dataset *linhas,
+TF_ClassificacaoFiscalDetalhePISCOFINSCFOP::TF_ClassificacaoFiscalDetalhePISCOFINSCFOP(QWidget *parent, Dataset *linhas,
                                                                                        const QString &name,
                                                                                        const QString &caption)
     : TF_DetailGrid2(parent, linhas) {

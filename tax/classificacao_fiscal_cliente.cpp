@@ -55,10 +55,10 @@ void TF_ClassificacaoFiscalDetalheCliente::saiCliente() {
             DataSource->setValue(QStringLiteral("RAZAO_SOCIAL"), QVariant());
         return;
     }
-    const db::Result r = DataSource->connection().exec(
-        QStringLiteral("SELECT /*PRG #1501*/ razao_social FROM kavro_fin.cliente"
-                       " WHERE codigo_cliente = CAST(:codigo AS integer)"),
-        {{QStringLiteral("codigo"), codigo}});
+    const db::Result r =
+        DataSource->connection().exec(QStringLiteral("SELECT /*PRG #1501*/ razao_social FROM kavro_fin.cliente"
+                                                     " WHERE codigo_cliente = CAST(:codigo AS integer)"),
+                                      {{QStringLiteral("codigo"), codigo}});
     if (r.rows() == 0) {
         kernel::Messages::information(QStringLiteral("ATENÇÃO: O cliente informado é inválido!"));
         DataSource->setValue(QStringLiteral("CODIGO_CLIENTE"), QVariant());

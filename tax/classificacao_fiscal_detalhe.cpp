@@ -31,8 +31,7 @@ const Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
 
 // Codes typed with digits and points only (NCM, CEST).
 void soDigitosEPontos(QLineEdit *edit) {
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
 }
 
 bool vazio(const QVariant &v) {
@@ -128,29 +127,26 @@ void TF_Classificacao_Fiscal_Detalhe::buildIpi(FormBuilder &f) {
                          QStringLiteral("b_situacao_ipi"), lookups::situacaoIpi(),
                          {QStringLiteral("DESCRICAO_SITUACAO_IPI")}, sit);
     f.row(QStringLiteral("Situação Tributária"), SituacaoIpi.widgets());
-    rgTipoTributacao = f.radio(QStringLiteral("rgTipoTributacao"), QStringLiteral("CODIGO_TIPO_TRIBUTACAO"),
-                               QStringLiteral("Tipo Tributação"),
-                               {{QStringLiteral("Tributado"), 1}, {QStringLiteral("Isento"), 2},
-                                {QStringLiteral("Outros"), 3}},
-                               3);
+    rgTipoTributacao = f.radio(
+        QStringLiteral("rgTipoTributacao"), QStringLiteral("CODIGO_TIPO_TRIBUTACAO"), QStringLiteral("Tipo Tributação"),
+        {{QStringLiteral("Tributado"), 1}, {QStringLiteral("Isento"), 2}, {QStringLiteral("Outros"), 3}}, 3);
     f.row({}, {rgTipoTributacao});
     DBEditAliquotaIpi = f.edit(QStringLiteral("DBEditAliquotaIpi"), QStringLiteral("ALIQUOTA_IPI"), 90);
     linhaAliquotaIpi = f.row(QStringLiteral("Alíquota"), {DBEditAliquotaIpi, f.label(QStringLiteral("%"))});
     rule(rgTipoTributacao).enabledWhen([this] { return tipoIpiLivre_; });
 
     Q_Suspensao_Ipi = clientesSuspensaoIpi().query(this, QStringLiteral("Q_Suspensao_Ipi"));
-    SatSuspensaoIpi = f.satellite(
-        QStringLiteral("GroupBoxSuspensaoIpi"), QStringLiteral("Clientes com Suspensão IPI"),
-        QStringLiteral("DBGridSuspensaoIpi"),
-        {.name = QStringLiteral("SuspensaoIpi"),
-         .dataset = Q_Suspensao_Ipi,
-         .parentSave = ParentSave::Always,
-         .addButton = {QStringLiteral("b_inclui_suspensao"), QStringLiteral("&Inclui")},
-         .removeButton = {QStringLiteral("b_exclui_suspensao"), QStringLiteral("E&xclui")},
-         .link = &clientesSuspensaoIpi()},
-        {{QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Código"), 80},
-         {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Razão Social"), 300}},
-        1);
+    SatSuspensaoIpi = f.satellite(QStringLiteral("GroupBoxSuspensaoIpi"), QStringLiteral("Clientes com Suspensão IPI"),
+                                  QStringLiteral("DBGridSuspensaoIpi"),
+                                  {.name = QStringLiteral("SuspensaoIpi"),
+                                   .dataset = Q_Suspensao_Ipi,
+                                   .parentSave = ParentSave::Always,
+                                   .addButton = {QStringLiteral("b_inclui_suspensao"), QStringLiteral("&Inclui")},
+                                   .removeButton = {QStringLiteral("b_exclui_suspensao"), QStringLiteral("E&xclui")},
+                                   .link = &clientesSuspensaoIpi()},
+                                  {{QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Código"), 80},
+                                   {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Razão Social"), 300}},
+                                  1);
     SatSuspensaoIpi->B_Adiciona->setToolTip(QStringLiteral("Inclui Clientes com Suspensão IPI"));
     SatSuspensaoIpi->B_Exclui->setToolTip(QStringLiteral("Exclui Clientes com Suspensão IPI"));
 
@@ -159,16 +155,16 @@ void TF_Classificacao_Fiscal_Detalhe::buildIpi(FormBuilder &f) {
     Q_Ipi_Cfop->setDisplayFormat(QStringLiteral("ALIQUOTA_IPI"), QStringLiteral("##0.00"));
     instalaRegrasIpiCfop(*Q_Ipi_Cfop);
     F_Ipi_Cfop = new TF_Classificacao_Fiscal_Detalhe_IPI_CFOP(this, Q_Ipi_Cfop);
-    SatIpiCfop = satelite(f, QStringLiteral("GroupBoxIpiCfop"), QStringLiteral("Variações IPI por CFOP"),
-                          QStringLiteral("DBGridIpiCfop"), QStringLiteral("IpiCfop"), Q_Ipi_Cfop, F_Ipi_Cfop,
-                          QStringLiteral("ID_CLASSIFICACAO_FISCAL_CFOP"),
-                          {QStringLiteral("Inclui Variação IPI por CFOP"), QStringLiteral("Altera Variação IPI por CFOP"),
-                           QStringLiteral("Exclui Variação IPI por CFOP")},
-                          {{QStringLiteral("CODIGO_NATUREZA_OPERACAO"), QStringLiteral("CFOP"), 70},
-                           {QStringLiteral("CODIGO_SITUACAO_IPI"), QStringLiteral("Situação Tributária"), 110},
-                           {QStringLiteral("DESCRICAO_TIPO_TRIBUTACAO_IPI"), QStringLiteral("Tipo Tributação"), 110},
-                           {QStringLiteral("ALIQUOTA_IPI"), QStringLiteral("% Alíquota"), 80, kDireita},
-                           {QStringLiteral("OBSERVACAO"), QStringLiteral("Observação"), 300}});
+    SatIpiCfop = satelite(
+        f, QStringLiteral("GroupBoxIpiCfop"), QStringLiteral("Variações IPI por CFOP"), QStringLiteral("DBGridIpiCfop"),
+        QStringLiteral("IpiCfop"), Q_Ipi_Cfop, F_Ipi_Cfop, QStringLiteral("ID_CLASSIFICACAO_FISCAL_CFOP"),
+        {QStringLiteral("Inclui Variação IPI por CFOP"), QStringLiteral("Altera Variação IPI por CFOP"),
+         QStringLiteral("Exclui Variação IPI por CFOP")},
+        {{QStringLiteral("CODIGO_NATUREZA_OPERACAO"), QStringLiteral("CFOP"), 70},
+         {QStringLiteral("CODIGO_SITUACAO_IPI"), QStringLiteral("Situação Tributária"), 110},
+         {QStringLiteral("DESCRICAO_TIPO_TRIBUTACAO_IPI"), QStringLiteral("Tipo Tributação"), 110},
+         {QStringLiteral("ALIQUOTA_IPI"), QStringLiteral("% Alíquota"), 80, kDireita},
+         {QStringLiteral("OBSERVACAO"), QStringLiteral("Observação"), 300}});
 }
 
 void TF_Classificacao_Fiscal_Detalhe::buildPisCofins(FormBuilder &f) {
@@ -198,13 +194,12 @@ void TF_Classificacao_Fiscal_Detalhe::buildPisCofins(FormBuilder &f) {
     instalaRegrasPisCofinsCfop(*Q_PisCofins_Cfop, QStringLiteral("kavro_fis.classificacao_fiscal_pc"),
                                QStringLiteral("ID_CLASSIFICACAO_PC"));
     F_PisCofins_Cfop = new TF_ClassificacaoFiscalDetalhePISCOFINSCFOP(this, Q_PisCofins_Cfop);
-    SatPisCofinsCfop = satelite(f, QStringLiteral("GroupBoxPisCofinsCfop"),
-                                QStringLiteral("Variação PIS/COFINS por CFOP"), QStringLiteral("DBGridPisCofinsCfop"),
-                                QStringLiteral("PisCofinsCfop"), Q_PisCofins_Cfop, F_PisCofins_Cfop,
-                                QStringLiteral("ID_CLASSIFICACAO_PC"), hints, colunasCfop);
+    SatPisCofinsCfop =
+        satelite(f, QStringLiteral("GroupBoxPisCofinsCfop"), QStringLiteral("Variação PIS/COFINS por CFOP"),
+                 QStringLiteral("DBGridPisCofinsCfop"), QStringLiteral("PisCofinsCfop"), Q_PisCofins_Cfop,
+                 F_PisCofins_Cfop, QStringLiteral("ID_CLASSIFICACAO_PC"), hints, colunasCfop);
 
-    TabSheetFisica =
-        f.page(QStringLiteral("TabSheetFisica"), QStringLiteral("Consumidor Final/Pessoa Física"));
+    TabSheetFisica = f.page(QStringLiteral("TabSheetFisica"), QStringLiteral("Consumidor Final/Pessoa Física"));
     CamposPisCofins fisica;
     fisica.situacao = QStringLiteral("CODIGO_SITUACAO_PC_FISICA");
     fisica.descricaoSituacao = QStringLiteral("DESCRICAO_PIS_COFINS_FISICA");
@@ -224,30 +219,30 @@ void TF_Classificacao_Fiscal_Detalhe::buildPisCofins(FormBuilder &f) {
     instalaRegrasPisCofinsCfop(*Q_PisCofins_Cfop_Fisica, QStringLiteral("kavro_fis.classificacao_fiscal_pc_fisica"),
                                QStringLiteral("ID_CLASSIFICACAO_PC_FISICA"));
     F_PisCofins_Cfop_Fisica = new TF_ClassificacaoFiscalDetalhePISCOFINSCFOPFisica(this, Q_PisCofins_Cfop_Fisica);
-    SatPisCofinsCfopFisica =
-        satelite(f, QStringLiteral("GroupBoxPisCofinsCfopFisica"), QStringLiteral("Variação PIS/COFINS por CFOP"),
-                 QStringLiteral("DBGridPisCofinsCfopFisica"), QStringLiteral("PisCofinsCfopFisica"),
-                 Q_PisCofins_Cfop_Fisica, F_PisCofins_Cfop_Fisica, QStringLiteral("ID_CLASSIFICACAO_PC_FISICA"),
-                 hints, colunasCfop);
+    SatPisCofinsCfopFisica = satelite(
+        f, QStringLiteral("GroupBoxPisCofinsCfopFisica"), QStringLiteral("Variação PIS/COFINS por CFOP"),
+        QStringLiteral("DBGridPisCofinsCfopFisica"), QStringLiteral("PisCofinsCfopFisica"), Q_PisCofins_Cfop_Fisica,
+        F_PisCofins_Cfop_Fisica, QStringLiteral("ID_CLASSIFICACAO_PC_FISICA"), hints, colunasCfop);
 
     TabSheetClientes = f.page(QStringLiteral("TabSheetClientes"), QStringLiteral("Clientes"));
     Q_PisCofins_Cliente =
         pisCofinsPorCliente().query(this, QStringLiteral("Q_PisCofins_Cliente"), daClassificacao(QStringLiteral("P")));
     Q_PisCofins_Cliente->setPageSize(0);
     F_PisCofins_Cliente = new TF_ClassificacaoFiscalDetalheCliente(this, Q_PisCofins_Cliente);
-    SatPisCofinsCliente = satelite(
-        f, QStringLiteral("GroupBoxPisCofinsCliente"), QStringLiteral("Variação PIS/COFINS por Cliente"),
-        QStringLiteral("DBGridPisCofinsCliente"), QStringLiteral("PisCofinsCliente"), Q_PisCofins_Cliente,
-        F_PisCofins_Cliente, QStringLiteral("ID_CF_CLIENTE"),
-        {QStringLiteral("Inclui Variação PIS/Cofins por Cliente"), QStringLiteral("Altera Variação PIS/Cofins por Cliente"),
-         QStringLiteral("Exclui Variação PIS/Cofins por Cliente")},
-        {{QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Código Cliente"), 90},
-         {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Razão Social"), 220},
-         {QStringLiteral("DESC_SITUACAO_TRIBUTARIA"), QStringLiteral("Situação Tributária"), 180},
-         {QStringLiteral("ALIQUOTA_PIS"), QStringLiteral("Alíquota PIS"), 80, kDireita},
-         {QStringLiteral("ALIQUOTA_COFINS"), QStringLiteral("Alíquota COFINS"), 90, kDireita},
-         {QStringLiteral("OBS_NATUREZA_RECEITA"), QStringLiteral("Natureza Receita Não Tributada"), 200},
-         {QStringLiteral("DESC_OBSERVACAO"), QStringLiteral("Observação"), 200}});
+    SatPisCofinsCliente =
+        satelite(f, QStringLiteral("GroupBoxPisCofinsCliente"), QStringLiteral("Variação PIS/COFINS por Cliente"),
+                 QStringLiteral("DBGridPisCofinsCliente"), QStringLiteral("PisCofinsCliente"), Q_PisCofins_Cliente,
+                 F_PisCofins_Cliente, QStringLiteral("ID_CF_CLIENTE"),
+                 {QStringLiteral("Inclui Variação PIS/Cofins por Cliente"),
+                  QStringLiteral("Altera Variação PIS/Cofins por Cliente"),
+                  QStringLiteral("Exclui Variação PIS/Cofins por Cliente")},
+                 {{QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Código Cliente"), 90},
+                  {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Razão Social"), 220},
+                  {QStringLiteral("DESC_SITUACAO_TRIBUTARIA"), QStringLiteral("Situação Tributária"), 180},
+                  {QStringLiteral("ALIQUOTA_PIS"), QStringLiteral("Alíquota PIS"), 80, kDireita},
+                  {QStringLiteral("ALIQUOTA_COFINS"), QStringLiteral("Alíquota COFINS"), 90, kDireita},
+                  {QStringLiteral("OBS_NATUREZA_RECEITA"), QStringLiteral("Natureza Receita Não Tributada"), 200},
+                  {QStringLiteral("DESC_OBSERVACAO"), QStringLiteral("Observação"), 200}});
 
     TabSheetApuracao = f.page(QStringLiteral("TabSheetApuracao"), QStringLiteral("Apuração Pis/Cofins"));
     const QString hint = QStringLiteral("Método que será calculado o ajuste");
@@ -272,26 +267,26 @@ void TF_Classificacao_Fiscal_Detalhe::buildFcp(FormBuilder &f) {
     Q_Fcp->setDisplayFormat(QStringLiteral("ALIQUOTA_FCP"), QStringLiteral("##0.00"));
     Q_Fcp->setDisplayFormat(QStringLiteral("ALIQUOTA_ICMS"), QStringLiteral("##0.00"));
     F_Fcp = new TF_ClassificacaoFiscalDetalheFCP(this, Q_Fcp, DataSource);
-    SatFcp = satelite(f, QStringLiteral("GroupBoxFcp"), QString(), QStringLiteral("DBGridFcp"), QStringLiteral("Fcp"),
-                      Q_Fcp, F_Fcp, QStringLiteral("ID_CLASSIFICACAO_FISCAL_FCP"),
-                      {QStringLiteral("Inclui Variação Fundo de Combate a Pobreza"),
-                       QStringLiteral("Altera Variação Fundo de Combate a Pobreza"),
-                       QStringLiteral("Exclui Variação Fundo de Combate a Pobreza")},
-                      {{QStringLiteral("UF"), QStringLiteral("Estado"), 60},
-                       {QStringLiteral("ALIQUOTA_FCP"), QStringLiteral("% Alíquota"), 90, kDireita},
-                       {QStringLiteral("ALIQUOTA_ICMS"), QStringLiteral("Somente se Alíquota ICMS igual (%)"), 200,
-                        kDireita}});
+    SatFcp = satelite(
+        f, QStringLiteral("GroupBoxFcp"), QString(), QStringLiteral("DBGridFcp"), QStringLiteral("Fcp"), Q_Fcp, F_Fcp,
+        QStringLiteral("ID_CLASSIFICACAO_FISCAL_FCP"),
+        {QStringLiteral("Inclui Variação Fundo de Combate a Pobreza"),
+         QStringLiteral("Altera Variação Fundo de Combate a Pobreza"),
+         QStringLiteral("Exclui Variação Fundo de Combate a Pobreza")},
+        {{QStringLiteral("UF"), QStringLiteral("Estado"), 60},
+         {QStringLiteral("ALIQUOTA_FCP"), QStringLiteral("% Alíquota"), 90, kDireita},
+         {QStringLiteral("ALIQUOTA_ICMS"), QStringLiteral("Somente se Alíquota ICMS igual (%)"), 200, kDireita}});
 }
 
 void TF_Classificacao_Fiscal_Detalhe::buildIbgeDifal(FormBuilder &f) {
     TabSheetIBGE = f.page(QStringLiteral("TabSheetIBGE"), QStringLiteral("IBGE"));
     DBEditCodigoIbge = f.edit(QStringLiteral("DBEditCodigoIbge"), QStringLiteral("CODIGO_IBGE"), 130);
     f.row(QStringLiteral("Código IBGE"), {DBEditCodigoIbge});
-    DBEditDescricaoIbge = f.edit(QStringLiteral("DBEditDescricaoIbge"), QStringLiteral("DESCRICAO_IBGE"), 0,
-                                 CharCase::Upper);
+    DBEditDescricaoIbge =
+        f.edit(QStringLiteral("DBEditDescricaoIbge"), QStringLiteral("DESCRICAO_IBGE"), 0, CharCase::Upper);
     f.row(QStringLiteral("Descrição IBGE"), {DBEditDescricaoIbge}, false);
-    DBEditUnidadeIbge = f.edit(QStringLiteral("DBEditUnidadeIbge"), QStringLiteral("UNIDADE_MEDIDA_IBGE"), 130,
-                               CharCase::Upper);
+    DBEditUnidadeIbge =
+        f.edit(QStringLiteral("DBEditUnidadeIbge"), QStringLiteral("UNIDADE_MEDIDA_IBGE"), 130, CharCase::Upper);
     f.row(QStringLiteral("Unidade Medida IBGE"), {DBEditUnidadeIbge});
     f.stretch();
 
@@ -309,15 +304,15 @@ void TF_Classificacao_Fiscal_Detalhe::buildIbgeDifal(FormBuilder &f) {
                                  "DIFAL que fica no Cadastro de Fornecedor."),
                   QStringLiteral("lblNotaDifal")));
     f.stretch();
-    rule(rgFormaDifal).enabledWhen(
-        [this] { return DataSource->value(QStringLiteral("POSSUI_EXCECAO_REGRA_DIFAL")).toInt() == 1; },
-        {QStringLiteral("POSSUI_EXCECAO_REGRA_DIFAL")});
+    rule(rgFormaDifal)
+        .enabledWhen([this] { return DataSource->value(QStringLiteral("POSSUI_EXCECAO_REGRA_DIFAL")).toInt() == 1; },
+                     {QStringLiteral("POSSUI_EXCECAO_REGRA_DIFAL")});
 }
 
 void TF_Classificacao_Fiscal_Detalhe::FormShow() {
     PageControl1->setCurrentWidget(TabSheetIPI);
-    for (Satellite *s : {SatIpiCfop, SatSuspensaoIpi, SatPisCofinsCfop, SatPisCofinsCfopFisica, SatPisCofinsCliente,
-                         SatFcp})
+    for (Satellite *s :
+         {SatIpiCfop, SatSuspensaoIpi, SatPisCofinsCfop, SatPisCofinsCfopFisica, SatPisCofinsCliente, SatFcp})
         s->reread();
     DBEdit2->setFocus(Qt::OtherFocusReason);
     // A new classification has no situations yet: its rates stay free and no nature is asked.

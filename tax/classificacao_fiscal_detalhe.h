@@ -82,8 +82,8 @@ private:
     void buildIbgeDifal(framework::FormBuilder &f);
     framework::Satellite *satelite(framework::FormBuilder &f, const QString &box, const QString &caption,
                                    const QString &grid, const QString &name, framework::Dataset *rows,
-                                   framework::TF_DetailBase *detail, const QString &rowKey,
-                                   const QStringList &hints, const QList<framework::Column> &columns);
+                                   framework::TF_DetailBase *detail, const QString &rowKey, const QStringList &hints,
+                                   const QList<framework::Column> &columns);
     // Applies what the IPI situation says; false when it is empty or unknown.
     bool aplicaSituacaoIpi(bool comMensagens);
 

@@ -96,10 +96,10 @@ bool BlocoPisCofins::leSituacao(bool &existe) {
         limpa(d, c_.descricaoSituacao);
         return false;
     }
-    QString sql = QStringLiteral(
-        "SELECT /*PRG #1501*/ descricao, coalesce(codigo_tipo_tributacao, 0), tributado_aliquota_zero"
-        "  FROM kavro_fis.situacao_tributaria_pis_cofins"
-        " WHERE codigo_situacao_pis_cofins = CAST(:codigo AS varchar)");
+    QString sql =
+        QStringLiteral("SELECT /*PRG #1501*/ descricao, coalesce(codigo_tipo_tributacao, 0), tributado_aliquota_zero"
+                       "  FROM kavro_fis.situacao_tributaria_pis_cofins"
+                       " WHERE codigo_situacao_pis_cofins = CAST(:codigo AS varchar)");
     db::Params p{{QStringLiteral("codigo"), codigo.toString().trimmed()}};
     if (!c_.cfop.isEmpty()) {
         sql += QStringLiteral(" AND operacao = (SELECT n.operacao FROM kavro_mat.natureza_operacao n"
@@ -160,14 +160,14 @@ void BlocoPisCofins::saiNatureza() {
         limpa(d, c_.descricaoNatureza);
         return;
     }
-    const db::Result r = d.connection().exec(
-        QStringLiteral("SELECT /*PRG #1501*/ id_natureza_receita_pis_cofins, descricao"
-                       "  FROM kavro_fis.natureza_receita_pis_cofins"
-                       " WHERE codigo_situacao_pis_cofins = CAST(:situacao AS varchar)"
-                       "   AND codigo_natureza_receita = CAST(:codigo AS varchar)"
-                       " ORDER BY id_natureza_receita_pis_cofins LIMIT 1"),
-        {{QStringLiteral("situacao"), d.field(c_.situacao).asString().trimmed()},
-         {QStringLiteral("codigo"), codigo.toString().trimmed()}});
+    const db::Result r =
+        d.connection().exec(QStringLiteral("SELECT /*PRG #1501*/ id_natureza_receita_pis_cofins, descricao"
+                                           "  FROM kavro_fis.natureza_receita_pis_cofins"
+                                           " WHERE codigo_situacao_pis_cofins = CAST(:situacao AS varchar)"
+                                           "   AND codigo_natureza_receita = CAST(:codigo AS varchar)"
+                                           " ORDER BY id_natureza_receita_pis_cofins LIMIT 1"),
+                            {{QStringLiteral("situacao"), d.field(c_.situacao).asString().trimmed()},
+                             {QStringLiteral("codigo"), codigo.toString().trimmed()}});
     if (r.rows() == 0) {
         kernel::Messages::show(c_.naturezaInvalida, c_.naturezaIcon);
         limpa(d, c_.idNatureza);

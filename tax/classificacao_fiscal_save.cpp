@@ -25,10 +25,10 @@ bool vazioOuZero(const QVariant &v) {
     return vazio(v) || v.toDouble() == 0;
 }
 
-const QString kExige = QStringLiteral(
-    "CAST(EXISTS (SELECT 1 FROM kavro_fis.situacao_tributaria_pis_cofins s"
-    " WHERE s.codigo_situacao_pis_cofins = CAST(:%1 AS varchar) AND s.operacao = 'S'"
-    "   AND ((s.codigo_tipo_tributacao = 1 AND s.tributado_aliquota_zero = 1) OR s.codigo_tipo_tributacao = 2)) AS integer)");
+const QString kExige = QStringLiteral("CAST(EXISTS (SELECT 1 FROM kavro_fis.situacao_tributaria_pis_cofins s"
+                                      " WHERE s.codigo_situacao_pis_cofins = CAST(:%1 AS varchar) AND s.operacao = 'S'"
+                                      "   AND ((s.codigo_tipo_tributacao = 1 AND s.tributado_aliquota_zero = 1) OR "
+                                      "s.codigo_tipo_tributacao = 2)) AS integer)");
 
 QString situacaoDaNatureza(const QString &param) {
     return QStringLiteral("(SELECT n.codigo_situacao_pis_cofins FROM kavro_fis.natureza_receita_pis_cofins n"
@@ -37,15 +37,14 @@ QString situacaoDaNatureza(const QString &param) {
 }
 
 // Everything the classification's checks read, in one statement.
-const QString kChecagemClassificacao =
-    QStringLiteral("SELECT /*PRG #1501*/ ") + kExige.arg(QStringLiteral("situacao")) + QStringLiteral(", ") +
-    kExige.arg(QStringLiteral("situacao_fisica")) + QStringLiteral(", ") +
-    situacaoDaNatureza(QStringLiteral("natureza")) + QStringLiteral(", ") +
-    situacaoDaNatureza(QStringLiteral("natureza_fisica"));
+const QString kChecagemClassificacao = QStringLiteral("SELECT /*PRG #1501*/ ") +
+                                       kExige.arg(QStringLiteral("situacao")) + QStringLiteral(", ") +
+                                       kExige.arg(QStringLiteral("situacao_fisica")) + QStringLiteral(", ") +
+                                       situacaoDaNatureza(QStringLiteral("natureza")) + QStringLiteral(", ") +
+                                       situacaoDaNatureza(QStringLiteral("natureza_fisica"));
 
 // Another row of the same classification with the same value of `coluna` (another key).
-bool repetido(Dataset &d, const QString &tabela, const QString &chave, const QString &coluna,
-              const QString &tipo) {
+bool repetido(Dataset &d, const QString &tabela, const QString &chave, const QString &coluna, const QString &tipo) {
     const QString sql = QStringLiteral("SELECT /*PRG #1501*/ 1 FROM ") + tabela +
                         QStringLiteral(" WHERE id_classificacao_fiscal = CAST(:classificacao AS integer) AND ") +
                         coluna + QStringLiteral(" = CAST(:valor AS ") + tipo + QStringLiteral(") AND ") + chave +
@@ -119,10 +118,9 @@ void regrasClassificacao(Dataset &d) {
 
 void regrasIpiCfop(Dataset &d) {
     const int tipo = d.value(QStringLiteral("TIPO_TRIBUTACAO_IPI")).toInt();
-    d.setValue(QStringLiteral("DESCRICAO_TIPO_TRIBUTACAO_IPI"),
-               tipo == 1   ? QStringLiteral("(1) Tributado")
-               : tipo == 3 ? QStringLiteral("(3) Outros")
-                           : QStringLiteral("(2) Isento"));
+    d.setValue(QStringLiteral("DESCRICAO_TIPO_TRIBUTACAO_IPI"), tipo == 1   ? QStringLiteral("(1) Tributado")
+                                                                : tipo == 3 ? QStringLiteral("(3) Outros")
+                                                                            : QStringLiteral("(2) Isento"));
     if (tipo != 1)
         d.setValue(QStringLiteral("ALIQUOTA_IPI"), 0);
     if (repetido(d, QStringLiteral("kavro_fis.classificacao_fiscal_cfop"),
@@ -137,11 +135,11 @@ void regrasPisCofinsCfop(Dataset &d, const QString &tabela, const QString &chave
                situacao.isEmpty() ? QVariant()
                                   : QVariant(situacao + QStringLiteral(" - ") +
                                              d.field(QStringLiteral("SITUACAO_TRIBUTARIA")).asString()));
-    const db::Result r = d.connection().exec(
-        QStringLiteral("SELECT /*PRG #1501*/ ") + kExige.arg(QStringLiteral("situacao")) + QStringLiteral(", ") +
-            situacaoDaNatureza(QStringLiteral("natureza")),
-        {{QStringLiteral("situacao"), situacao.isEmpty() ? QVariant() : QVariant(situacao)},
-         {QStringLiteral("natureza"), d.value(QStringLiteral("ID_NATUREZA_RECEITA_PIS_COFINS"))}});
+    const db::Result r =
+        d.connection().exec(QStringLiteral("SELECT /*PRG #1501*/ ") + kExige.arg(QStringLiteral("situacao")) +
+                                QStringLiteral(", ") + situacaoDaNatureza(QStringLiteral("natureza")),
+                            {{QStringLiteral("situacao"), situacao.isEmpty() ? QVariant() : QVariant(situacao)},
+                             {QStringLiteral("natureza"), d.value(QStringLiteral("ID_NATUREZA_RECEITA_PIS_COFINS"))}});
     if (r.value(0, 0).toBool() && vazio(d.value(QStringLiteral("CODIGO_NATUREZA_RECEITA"))))
         throw Refusal(mensagemNaturezaObrigatoria(), MsgIcon::Warning, QStringLiteral("CODIGO_NATUREZA_RECEITA"));
     const QString natureza = d.field(QStringLiteral("CODIGO_NATUREZA_RECEITA")).asString().trimmed();
@@ -210,8 +208,9 @@ QString mensagemNaturezaObrigatoria() {
 bool exigeNaturezaReceita(db::Connection &c, const QVariant &situacao) {
     if (vazio(situacao))
         return false;
-    return c.exec(QStringLiteral("SELECT /*PRG #1501*/ ") + kExige.arg(QStringLiteral("situacao")),
-                  {{QStringLiteral("situacao"), situacao.toString().trimmed()}})
+    return c
+        .exec(QStringLiteral("SELECT /*PRG #1501*/ ") + kExige.arg(QStringLiteral("situacao")),
+              {{QStringLiteral("situacao"), situacao.toString().trimmed()}})
         .value(0, 0)
         .toBool();
 }

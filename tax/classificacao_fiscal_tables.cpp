@@ -7,6 +7,8 @@ using namespace framework;
 namespace {
 
 const QString kTag = QStringLiteral("/*PRG #1501*/");
+// An empty rate is stored as 0.
+const QString kTaxa = QStringLiteral("coalesce(CAST(%1 AS numeric), 0)");
 
 // The PIS/COFINS by CFOP tables differ only by name, key and sequence.
 Table pisCofinsCfop(const QString &table, const QString &key, const QString &sequence) {
@@ -24,11 +26,9 @@ Table pisCofinsCfop(const QString &table, const QString &key, const QString &seq
         .key({key}, KeySource::Sequence, sequence)
         .orderBy(QStringLiteral("P.codigo_natureza_operacao, P.") + key)
         .columns({TableColumn("id_classificacao_fiscal").insertOnly(), "codigo_natureza_operacao",
-                  "codigo_situacao_pis_cofins",
-                  TableColumn("aliquota_pis").initial(0).nullAs(QStringLiteral("0")),
-                  TableColumn("aliquota_cofins").initial(0).nullAs(QStringLiteral("0")),
-                  "id_natureza_receita_pis_cofins", "id_observacao_pis_cofins",
-                  TableColumn("natureza_operacao").readOnly(QStringLiteral("N.nome")),
+                  "codigo_situacao_pis_cofins", TableColumn("aliquota_pis").initial(0).value(kTaxa),
+                  TableColumn("aliquota_cofins").initial(0).value(kTaxa), "id_natureza_receita_pis_cofins",
+                  "id_observacao_pis_cofins", TableColumn("natureza_operacao").readOnly(QStringLiteral("N.nome")),
                   TableColumn("situacao_tributaria").readOnly(QStringLiteral("S.descricao")),
                   TableColumn("concat_situacao")
                       .readOnly(QStringLiteral("P.codigo_situacao_pis_cofins || ' - ' || S.descricao")),
@@ -76,52 +76,50 @@ const Table &classificacoesFiscais() {
             .key({QStringLiteral("id_classificacao_fiscal")}, KeySource::Sequence,
                  QStringLiteral("kavro_fis.sq_classificacao_fiscal"))
             .orderBy(QStringLiteral("CF.id_classificacao_fiscal, CF.codigo_classificacao, CF.codigo_ncm"))
-            .columns({"codigo_classificacao",
-                      "codigo_ncm",
-                      "descricao",
-                      TableColumn("descricao_sif").readOnly(),
-                      "codigo_cest",
-                      "unidade_tributavel",
-                      "inicio_vigencia",
-                      "fim_vigencia",
-                      "codigo_situacao_ipi",
-                      TableColumn("codigo_tipo_tributacao").initial(1).nullAs(QStringLiteral("1")),
-                      TableColumn("aliquota_ipi").nullAs(QStringLiteral("0")),
-                      "codigo_situacao_pis_cofins",
-                      "aliquota_pis",
-                      "aliquota_cofins",
-                      "id_natureza_receita_pis_cofins",
-                      "id_observacao_pis_cofins",
-                      TableColumn("isencao_pis_cofins").initial(0).nullAs(QStringLiteral("0")),
-                      TableColumn("credito_presumido_pis_cofins").initial(0).nullAs(QStringLiteral("0")),
-                      "codigo_situacao_pc_fisica",
-                      "aliquota_pis_fisica",
-                      "aliquota_cofins_fisica",
-                      "id_natureza_receita_pc_fisica",
-                      "id_observacao_pc_fisica",
-                      TableColumn("isencao_pis_cofins_fisica").initial(0).nullAs(QStringLiteral("0")),
-                      TableColumn("credito_presumido_pc_fisica").initial(0).nullAs(QStringLiteral("0")),
-                      TableColumn("metodo_ajuste_pis_cofins_a").initial(0).nullAs(QStringLiteral("0")),
-                      TableColumn("metodo_ajuste_pis_cofins_b").initial(0).nullAs(QStringLiteral("0")),
-                      TableColumn("metodo_ajuste_pis_cofins_c").initial(0).nullAs(QStringLiteral("0")),
-                      "codigo_ibge",
-                      "descricao_ibge",
-                      "unidade_medida_ibge",
-                      TableColumn("possui_excecao_regra_difal").initial(0).nullAs(QStringLiteral("0")),
-                      TableColumn("forma_calculo_difal").initial(QStringLiteral("U")).nullAs(QStringLiteral("'U'")),
-                      TableColumn("codigo_natureza_receita").readOnly(QStringLiteral("NR.codigo_natureza_receita")),
-                      TableColumn("desc_natureza_receita_pc").readOnly(QStringLiteral("NR.descricao")),
-                      TableColumn("codigo_natureza_receita_fisica")
-                          .readOnly(QStringLiteral("NRF.codigo_natureza_receita")),
-                      TableColumn("desc_nat_receita_pc_fisica").readOnly(QStringLiteral("NRF.descricao")),
-                      TableColumn("descricao_situacao_ipi").readOnly(QStringLiteral("SI.descricao")),
-                      TableColumn("descricao_pis_cofins").readOnly(QStringLiteral("SP.descricao")),
-                      TableColumn("descricao_pis_cofins_fisica").readOnly(QStringLiteral("SPF.descricao")),
-                      TableColumn("descricao_reduzida").readOnly(QStringLiteral("substr(CF.descricao, 1, 255)")),
-                      TableColumn("desc_observacao_pis_cofins")
-                          .readOnly(QStringLiteral("substr(OP.observacao, 1, 255)")),
-                      TableColumn("desc_observacao_pc_fisica")
-                          .readOnly(QStringLiteral("substr(OPF.observacao, 1, 255)"))});
+            .columns(
+                {"codigo_classificacao",
+                 "codigo_ncm",
+                 "descricao",
+                 TableColumn("descricao_sif").readOnly(),
+                 "codigo_cest",
+                 "unidade_tributavel",
+                 "inicio_vigencia",
+                 "fim_vigencia",
+                 "codigo_situacao_ipi",
+                 TableColumn("codigo_tipo_tributacao").initial(1).nullAs(QStringLiteral("1")),
+                 TableColumn("aliquota_ipi").value(kTaxa),
+                 "codigo_situacao_pis_cofins",
+                 "aliquota_pis",
+                 "aliquota_cofins",
+                 "id_natureza_receita_pis_cofins",
+                 "id_observacao_pis_cofins",
+                 TableColumn("isencao_pis_cofins").initial(0).nullAs(QStringLiteral("0")),
+                 TableColumn("credito_presumido_pis_cofins").initial(0).nullAs(QStringLiteral("0")),
+                 "codigo_situacao_pc_fisica",
+                 "aliquota_pis_fisica",
+                 "aliquota_cofins_fisica",
+                 "id_natureza_receita_pc_fisica",
+                 "id_observacao_pc_fisica",
+                 TableColumn("isencao_pis_cofins_fisica").initial(0).nullAs(QStringLiteral("0")),
+                 TableColumn("credito_presumido_pc_fisica").initial(0).nullAs(QStringLiteral("0")),
+                 TableColumn("metodo_ajuste_pis_cofins_a").initial(0).nullAs(QStringLiteral("0")),
+                 TableColumn("metodo_ajuste_pis_cofins_b").initial(0).nullAs(QStringLiteral("0")),
+                 TableColumn("metodo_ajuste_pis_cofins_c").initial(0).nullAs(QStringLiteral("0")),
+                 "codigo_ibge",
+                 "descricao_ibge",
+                 "unidade_medida_ibge",
+                 TableColumn("possui_excecao_regra_difal").initial(0).nullAs(QStringLiteral("0")),
+                 TableColumn("forma_calculo_difal").initial(QStringLiteral("U")).nullAs(QStringLiteral("'U'")),
+                 TableColumn("codigo_natureza_receita").readOnly(QStringLiteral("NR.codigo_natureza_receita")),
+                 TableColumn("desc_natureza_receita_pc").readOnly(QStringLiteral("NR.descricao")),
+                 TableColumn("codigo_natureza_receita_fisica").readOnly(QStringLiteral("NRF.codigo_natureza_receita")),
+                 TableColumn("desc_nat_receita_pc_fisica").readOnly(QStringLiteral("NRF.descricao")),
+                 TableColumn("descricao_situacao_ipi").readOnly(QStringLiteral("SI.descricao")),
+                 TableColumn("descricao_pis_cofins").readOnly(QStringLiteral("SP.descricao")),
+                 TableColumn("descricao_pis_cofins_fisica").readOnly(QStringLiteral("SPF.descricao")),
+                 TableColumn("descricao_reduzida").readOnly(QStringLiteral("substr(CF.descricao, 1, 255)")),
+                 TableColumn("desc_observacao_pis_cofins").readOnly(QStringLiteral("substr(OP.observacao, 1, 255)")),
+                 TableColumn("desc_observacao_pc_fisica").readOnly(QStringLiteral("substr(OPF.observacao, 1, 255)"))});
     return t;
 }
 
@@ -140,8 +138,8 @@ const Table &ipiPorCfop() {
             .orderBy(QStringLiteral("C.codigo_natureza_operacao, C.id_classificacao_fiscal_cfop"))
             .columns({TableColumn("id_classificacao_fiscal").insertOnly(), "codigo_natureza_operacao",
                       TableColumn("tipo_tributacao_ipi").initial(2).nullAs(QStringLiteral("2")),
-                      TableColumn("aliquota_ipi").initial(0).nullAs(QStringLiteral("0")), "observacao",
-                      "codigo_situacao_ipi", TableColumn("descricao_cfop").readOnly(QStringLiteral("N.nome")),
+                      TableColumn("aliquota_ipi").initial(0).value(kTaxa), "observacao", "codigo_situacao_ipi",
+                      TableColumn("descricao_cfop").readOnly(QStringLiteral("N.nome")),
                       TableColumn("descricao_situacao_ipi").readOnly(QStringLiteral("S.descricao")),
                       TableColumn("descricao_tipo_tributacao_ipi")
                           .readOnly(QStringLiteral("CAST(CASE C.tipo_tributacao_ipi WHEN 1 THEN '(1) Tributado'"
@@ -179,9 +177,9 @@ const Table &pisCofinsPorCliente() {
             .key({QStringLiteral("id_cf_cliente")}, KeySource::Sequence, QStringLiteral("kavro_fis.sq_cf_cliente"))
             .orderBy(QStringLiteral("P.codigo_cliente, P.id_cf_cliente"))
             .columns({TableColumn("id_classificacao_fiscal").insertOnly(), "codigo_cliente",
-                      "codigo_situacao_pis_cofins", TableColumn("aliquota_pis").initial(0).nullAs(QStringLiteral("0")),
-                      TableColumn("aliquota_cofins").initial(0).nullAs(QStringLiteral("0")),
-                      "id_natureza_receita_pis_cofins", "id_observacao_pis_cofins",
+                      "codigo_situacao_pis_cofins", TableColumn("aliquota_pis").initial(0).value(kTaxa),
+                      TableColumn("aliquota_cofins").initial(0).value(kTaxa), "id_natureza_receita_pis_cofins",
+                      "id_observacao_pis_cofins",
                       TableColumn("razao_social").readOnly(QStringLiteral("CL.razao_social")),
                       TableColumn("desc_situacao_tributaria").readOnly(QStringLiteral("S.descricao")),
                       TableColumn("codigo_natureza_receita").readOnly(QStringLiteral("R.codigo_natureza_receita")),
@@ -192,17 +190,16 @@ const Table &pisCofinsPorCliente() {
 
 // The database assigns the key of a poverty-fund row.
 const Table &fcpDaClassificacao() {
-    static const Table t =
-        Table(QStringLiteral("kavro_fis.classificacao_fiscal_fcp"))
-            .tag(kTag)
-            .readFrom(QStringLiteral("kavro_fis.classificacao_fiscal_fcp"), QStringLiteral("F"))
-            .join(QStringLiteral("JOIN kavro_mat.estado E ON E.uf = F.uf"))
-            .key({QStringLiteral("id_classificacao_fiscal_fcp")}, KeySource::Database)
-            .orderBy(QStringLiteral("F.uf, F.id_classificacao_fiscal_fcp"))
-            .columns({TableColumn("id_classificacao_fiscal").insertOnly(),
-                      TableColumn("uf").value(QStringLiteral("upper(btrim(CAST(%1 AS varchar)))")),
-                      TableColumn("aliquota_fcp").initial(0), "aliquota_icms",
-                      TableColumn("nome_estado").readOnly(QStringLiteral("E.nome"))});
+    static const Table t = Table(QStringLiteral("kavro_fis.classificacao_fiscal_fcp"))
+                               .tag(kTag)
+                               .readFrom(QStringLiteral("kavro_fis.classificacao_fiscal_fcp"), QStringLiteral("F"))
+                               .join(QStringLiteral("JOIN kavro_mat.estado E ON E.uf = F.uf"))
+                               .key({QStringLiteral("id_classificacao_fiscal_fcp")}, KeySource::Database)
+                               .orderBy(QStringLiteral("F.uf, F.id_classificacao_fiscal_fcp"))
+                               .columns({TableColumn("id_classificacao_fiscal").insertOnly(),
+                                         TableColumn("uf").value(QStringLiteral("upper(btrim(CAST(%1 AS varchar)))")),
+                                         TableColumn("aliquota_fcp").initial(0), "aliquota_icms",
+                                         TableColumn("nome_estado").readOnly(QStringLiteral("E.nome"))});
     return t;
 }
 
@@ -218,15 +215,16 @@ const PickedLink &clientesSuspensaoIpi() {
                        .columns({"id_classificacao_fiscal", "codigo_cliente",
                                  TableColumn("razao_social").readOnly(QStringLiteral("C.razao_social"))}))
             .parent(QStringLiteral("id_classificacao_fiscal"))
-            .linked(QStringLiteral("codigo_cliente"),
-                    primeiro(QStringLiteral("SELECT C.codigo_cliente \"Código\", C.razao_social \"Razão Social\""
-                                            "  FROM kavro_fin.cliente C"
-                                            " WHERE NOT EXISTS (SELECT 1 FROM kavro_fis.classificacao_fis_sem_ipi S"
-                                            "    WHERE S.codigo_cliente = C.codigo_cliente"
-                                            "      AND S.id_classificacao_fiscal = :id_classificacao_fiscal)"
-                                            " ORDER BY C.codigo_cliente"),
-                             1, QStringLiteral("SELECT razao_social FROM kavro_fin.cliente WHERE codigo_cliente = :codigo"))
-                        .bind({QStringLiteral("id_classificacao_fiscal"), QStringLiteral("ID_CLASSIFICACAO_FISCAL")}));
+            .linked(
+                QStringLiteral("codigo_cliente"),
+                primeiro(QStringLiteral("SELECT C.codigo_cliente \"Código\", C.razao_social \"Razão Social\""
+                                        "  FROM kavro_fin.cliente C"
+                                        " WHERE NOT EXISTS (SELECT 1 FROM kavro_fis.classificacao_fis_sem_ipi S"
+                                        "    WHERE S.codigo_cliente = C.codigo_cliente"
+                                        "      AND S.id_classificacao_fiscal = :id_classificacao_fiscal)"
+                                        " ORDER BY C.codigo_cliente"),
+                         1, QStringLiteral("SELECT razao_social FROM kavro_fin.cliente WHERE codigo_cliente = :codigo"))
+                    .bind({QStringLiteral("id_classificacao_fiscal"), QStringLiteral("ID_CLASSIFICACAO_FISCAL")}));
     return l;
 }
 
@@ -241,11 +239,12 @@ Lookup situacaoIpi() {
 }
 
 Lookup situacaoPisCofins() {
-    return primeiro(QStringLiteral("SELECT codigo_situacao_pis_cofins \"Código\", descricao \"Descrição\""
-                                   " FROM kavro_fis.situacao_tributaria_pis_cofins ORDER BY codigo_situacao_pis_cofins"),
-                    1,
-                    QStringLiteral("SELECT descricao FROM kavro_fis.situacao_tributaria_pis_cofins"
-                                   " WHERE codigo_situacao_pis_cofins = :codigo"));
+    return primeiro(
+        QStringLiteral("SELECT codigo_situacao_pis_cofins \"Código\", descricao \"Descrição\""
+                       " FROM kavro_fis.situacao_tributaria_pis_cofins ORDER BY codigo_situacao_pis_cofins"),
+        1,
+        QStringLiteral("SELECT descricao FROM kavro_fis.situacao_tributaria_pis_cofins"
+                       " WHERE codigo_situacao_pis_cofins = :codigo"));
 }
 
 Lookup situacaoPisCofinsDaCfop() {

@@ -22,15 +22,15 @@ const framework::PickedLink &clientesSuspensaoIpi(); // kavro_fis.classificacao_
 QString daClassificacao(const QString &alias);
 
 namespace lookups {
-framework::Lookup situacaoIpi();             // "Código", "Descrição" of the IPI situations
-framework::Lookup situacaoPisCofins();       // every PIS/COFINS situation
-framework::Lookup situacaoPisCofinsDaCfop(); // the situations of the row's CFOP direction
+framework::Lookup situacaoIpi();                                 // "Código", "Descrição" of the IPI situations
+framework::Lookup situacaoPisCofins();                           // every PIS/COFINS situation
+framework::Lookup situacaoPisCofinsDaCfop();                     // the situations of the row's CFOP direction
 framework::Lookup naturezaReceita(const QString &situacaoField); // of the record's situation
 framework::Lookup observacaoPisCofins();
-framework::Lookup cest();                    // CESTs whose permitted NCM fits CODIGO_NCM
-framework::Lookup cfop();                    // "CFOP", "Descrição"
-framework::Lookup clienteSemVariacao();      // customers without a PIS/COFINS row here
-framework::Lookup estado();                  // "Estado", "UF"
+framework::Lookup cest();               // CESTs whose permitted NCM fits CODIGO_NCM
+framework::Lookup cfop();               // "CFOP", "Descrição"
+framework::Lookup clienteSemVariacao(); // customers without a PIS/COFINS row here
+framework::Lookup estado();             // "Estado", "UF"
 } // namespace lookups
 
 } // namespace tax

@@ -86,9 +86,9 @@ private Q_SLOTS:
             QStringList titles;
             for (int i = 0; i < model->columnCount(); ++i)
                 titles << model->headerData(i, Qt::Horizontal).toString();
-            QCOMPARE(titles, QStringList({QStringLiteral("Código"), QStringLiteral("Classificação"),
-                                          QStringLiteral("NCM"), QStringLiteral("Descrição"),
-                                          QStringLiteral("Código CEST")}));
+            QCOMPARE(titles,
+                     QStringList({QStringLiteral("Código"), QStringLiteral("Classificação"), QStringLiteral("NCM"),
+                                  QStringLiteral("Descrição"), QStringLiteral("Código CEST")}));
             QVERIFY(!toolButtonShown(list, list.B_Print));
             QVERIFY(!toolButtonShown(list, list.B_Cest));
             list.MainTable->fetchAll();
@@ -158,17 +158,48 @@ private Q_SLOTS:
         const QString ncmVazio = QStringLiteral("Por favor informe o código NCM da Classificação Fiscal!");
         const QString ncmInvalido = QStringLiteral("Código NCM inválido, é necessário informar 8 ou 2 digitos!");
         const QString cestInvalido = QStringLiteral("Código CEST inválido, é necessário informar 7 digitos!");
-        const QString datas = QStringLiteral(
-            "ATENÇÃO: Data de vigência inicial maior que a data de vigência final. Por favor Verifique");
-        QTest::newRow("no NCM") << "" << "" << "" << "" << ncmVazio;
-        QTest::newRow("3 digits") << "040" << "" << "" << "" << ncmInvalido;
-        QTest::newRow("9 digits") << "0402.10.101" << "" << "" << "" << ncmInvalido;
-        QTest::newRow("chapter") << "04" << "" << "" << "" << "";
-        QTest::newRow("points") << "0402.10.10" << "" << "" << "" << "";
-        QTest::newRow("CEST of 6") << "04021010" << "170010" << "" << "" << cestInvalido;
-        QTest::newRow("CEST with points") << "04021010" << "17.001.00" << "" << "" << "";
-        QTest::newRow("end before start") << "04021010" << "" << "02/01/2024" << "01/01/2024" << datas;
-        QTest::newRow("start only") << "04021010" << "" << "02/01/2024" << "" << "";
+        const QString datas =
+            QStringLiteral("ATENÇÃO: Data de vigência inicial maior que a data de vigência final. Por favor Verifique");
+        QTest::newRow("no NCM") << ""
+                                << ""
+                                << ""
+                                << "" << ncmVazio;
+        QTest::newRow("3 digits") << "040"
+                                  << ""
+                                  << ""
+                                  << "" << ncmInvalido;
+        QTest::newRow("9 digits") << "040210101"
+                                  << ""
+                                  << ""
+                                  << "" << ncmInvalido;
+        QTest::newRow("chapter") << "04"
+                                 << ""
+                                 << ""
+                                 << ""
+                                 << "";
+        QTest::newRow("points") << "0402.10.10"
+                                << ""
+                                << ""
+                                << ""
+                                << "";
+        QTest::newRow("CEST of 6") << "04021010"
+                                   << "170010"
+                                   << ""
+                                   << "" << cestInvalido;
+        QTest::newRow("CEST with points") << "04021010"
+                                          << "17.001.00"
+                                          << ""
+                                          << ""
+                                          << "";
+        QTest::newRow("end before start") << "04021010"
+                                          << ""
+                                          << "02/01/2024"
+                                          << "01/01/2024" << datas;
+        QTest::newRow("start only") << "04021010"
+                                    << ""
+                                    << "02/01/2024"
+                                    << ""
+                                    << "";
     }
     void saveRefusals() {
         QFETCH(QString, ncm);
@@ -205,21 +236,22 @@ private Q_SLOTS:
     // free type leaves the type to the user.
     void ipiSituationFixesTypeAndRate() {
         ModuleSession session(*db);
-        db->admin(QStringLiteral("UPDATE kavro_fis.classificacao_fiscal SET codigo_situacao_ipi = '50',"
-                                 " codigo_tipo_tributacao = 1, aliquota_ipi = 9.75 WHERE id_classificacao_fiscal = 17"));
+        db->admin(
+            QStringLiteral("UPDATE kavro_fis.classificacao_fiscal SET codigo_situacao_ipi = '50',"
+                           " codigo_tipo_tributacao = 1, aliquota_ipi = 9.75 WHERE id_classificacao_fiscal = 17"));
         bool tipoLivre = true, aliquotaVisivel = true, livreDepois = false;
         QStringList shown;
         withClassification(17, [&](TF_Classificacao_Fiscal_Detalhe *d) {
             QVERIFY(d->linhaAliquotaIpi->isVisibleTo(d));
             type(d->SituacaoIpi.edit, QStringLiteral("77"));
             shown = messages();
+            // a situation without a type leaves it to the user
+            type(d->SituacaoIpi.edit, QStringLiteral("00"));
+            livreDepois = d->rgTipoTributacao->isEnabled();
             type(d->SituacaoIpi.edit, QStringLiteral("52"));
             tipoLivre = d->rgTipoTributacao->isEnabled();
             aliquotaVisivel = d->linhaAliquotaIpi->isVisibleTo(d);
             d->B_Grava->click();
-            // a situation without a type leaves it to the user
-            type(d->SituacaoIpi.edit, QStringLiteral("00"));
-            livreDepois = d->rgTipoTributacao->isEnabled();
         });
         QCOMPARE(shown, QStringList({QStringLiteral("Situação Tributária não cadastrada!")}));
         QVERIFY(!tipoLivre);

@@ -54,13 +54,13 @@ class TestClassificacaoFiscalVariacoes : public QObject {
         bodies[QString::fromLatin1(name)] = [body](QDialog *d) { body(static_cast<W *>(d)); };
     }
     void fresh() {
-        db->admin(QStringLiteral(
-            "DELETE FROM kavro_fis.classificacao_fiscal_cfop WHERE id_classificacao_fiscal = 20;"
-            "DELETE FROM kavro_fis.classificacao_fiscal_pc WHERE id_classificacao_fiscal = 20;"
-            "DELETE FROM kavro_fis.classificacao_fiscal_pc_fisica WHERE id_classificacao_fiscal = 20;"
-            "DELETE FROM kavro_fis.classificacao_fiscal_cliente WHERE id_classificacao_fiscal = 20;"
-            "DELETE FROM kavro_fis.classificacao_fiscal_fcp WHERE id_classificacao_fiscal = 20;"
-            "DELETE FROM kavro_fis.classificacao_fis_sem_ipi WHERE id_classificacao_fiscal = 20"));
+        db->admin(
+            QStringLiteral("DELETE FROM kavro_fis.classificacao_fiscal_cfop WHERE id_classificacao_fiscal = 20;"
+                           "DELETE FROM kavro_fis.classificacao_fiscal_pc WHERE id_classificacao_fiscal = 20;"
+                           "DELETE FROM kavro_fis.classificacao_fiscal_pc_fisica WHERE id_classificacao_fiscal = 20;"
+                           "DELETE FROM kavro_fis.classificacao_fiscal_cliente WHERE id_classificacao_fiscal = 20;"
+                           "DELETE FROM kavro_fis.classificacao_fiscal_fcp WHERE id_classificacao_fiscal = 20;"
+                           "DELETE FROM kavro_fis.classificacao_fis_sem_ipi WHERE id_classificacao_fiscal = 20"));
     }
 
 private Q_SLOTS:
@@ -236,12 +236,12 @@ private Q_SLOTS:
                 keyIn(w->PisCofins->AliquotaPis, QStringLiteral("1,65"));
                 w->B_Grava->click();
             });
-        withClassification(20, [&](TF_Classificacao_Fiscal_Detalhe *d) {
-            d->SatPisCofinsCfopFisica->B_Adiciona->click();
-        });
-        QCOMPARE(value(QStringLiteral("SELECT codigo_natureza_operacao || '/' || aliquota_pis::float8"
-                                      " FROM kavro_fis.classificacao_fiscal_pc_fisica WHERE id_classificacao_fiscal = 20")),
-                 QStringLiteral("5.101/1.65"));
+        withClassification(20,
+                           [&](TF_Classificacao_Fiscal_Detalhe *d) { d->SatPisCofinsCfopFisica->B_Adiciona->click(); });
+        QCOMPARE(
+            value(QStringLiteral("SELECT codigo_natureza_operacao || '/' || aliquota_pis::float8"
+                                 " FROM kavro_fis.classificacao_fiscal_pc_fisica WHERE id_classificacao_fiscal = 20")),
+            QStringLiteral("5.101/1.65"));
     }
 
     // PIS/COFINS by customer: an input situation is accepted here; required fields; a second row
@@ -256,11 +256,10 @@ private Q_SLOTS:
             type(w->PisCofins->Situacao.edit, QStringLiteral("50"));
             w->B_Grava->click();
         });
-        withClassification(20, [&](TF_Classificacao_Fiscal_Detalhe *d) {
-            d->SatPisCofinsCliente->B_Adiciona->click();
-        });
-        QCOMPARE(semCliente, QStringList({QStringLiteral(
-                                 "ATENÇÃO: É necessário informar o campo Cliente! Por favor verifique.")}));
+        withClassification(20,
+                           [&](TF_Classificacao_Fiscal_Detalhe *d) { d->SatPisCofinsCliente->B_Adiciona->click(); });
+        QCOMPARE(semCliente,
+                 QStringList({QStringLiteral("ATENÇÃO: É necessário informar o campo Cliente! Por favor verifique.")}));
         QCOMPARE(value(QStringLiteral("SELECT codigo_cliente || '/' || codigo_situacao_pis_cofins || '/' ||"
                                       " aliquota_pis::float8 FROM kavro_fis.classificacao_fiscal_cliente"
                                       " WHERE id_classificacao_fiscal = 20")),
@@ -273,9 +272,8 @@ private Q_SLOTS:
             w->B_Grava->click();
             repetido = messages();
         });
-        withClassification(20, [&](TF_Classificacao_Fiscal_Detalhe *d) {
-            d->SatPisCofinsCliente->B_Adiciona->click();
-        });
+        withClassification(20,
+                           [&](TF_Classificacao_Fiscal_Detalhe *d) { d->SatPisCofinsCliente->B_Adiciona->click(); });
         QCOMPARE(repetido, QStringList({QStringLiteral("ATENÇÃO: O Cliente informado já foi cadastrado! Selecione "
                                                        "outro cliente ou altere o registro existente.")}));
         QCOMPARE(value(QStringLiteral("SELECT count(*) FROM kavro_fis.classificacao_fiscal_cliente"
