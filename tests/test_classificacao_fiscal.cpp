@@ -8,7 +8,9 @@
 #include "framework/registry_catalogue.h"
 #include "kernel/messages.h"
 #include "kernel/modal.h"
+#include "materials/product_detail.h"
 #include "shell/registry_windows.h"
+#include "support/product_window.h"
 #include "support/testdb.h"
 #include "support/ui.h"
 #include "tax/classificacao_fiscal.h"
@@ -112,6 +114,24 @@ private Q_SLOTS:
         list.B_Cest->click();
         QCOMPARE(opened, 1);
         framework::unregisterRegistry(QStringLiteral("classificacao_fiscal_cest"));
+    }
+
+    // The product window's classification button opens the list through the catalogue.
+    void productButtonOpensTheList() {
+        ModuleSession session(*db);
+        shell::registraCadastros();
+        const int m = materialComProduto(*db);
+        ProductWindow t(m);
+        QStringList abertas;
+        t.dialogs[QStringLiteral("F_Classificacao_Fiscal")] = [&](QDialog *d) {
+            abertas << d->windowTitle();
+            d->close();
+        };
+        t.altera([&](materials::TF_Material_Detalhe_Produto *w) {
+            click(w, QStringLiteral("b_cad_classificacao"));
+            answer({kernel::MB_No});
+        });
+        QCOMPARE(abertas, QStringList({QStringLiteral("Classificação Fiscal - Tabela TIPI")}));
     }
 
     // A new classification takes its key from the sequence and saves every field typed with the
