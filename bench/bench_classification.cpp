@@ -65,8 +65,9 @@ SELECT 30000000 + n, 'MATERIAL DE CARGA ' || n, 'M', g.codigo_familia, g.codigo_
                  .arg(materials));
     for (const auto &index : indexes)
         db.admin(index.second);
-    db.admin(QStringLiteral("VACUUM ANALYZE kavro_mat.material; VACUUM ANALYZE kavro_fis.classificacao_fiscal;"
-                            " VACUUM ANALYZE kavro_fis.classificacao_fiscal_cfop"));
+    for (const char *t :
+         {"kavro_mat.material", "kavro_fis.classificacao_fiscal", "kavro_fis.classificacao_fiscal_cfop"})
+        db.admin(QStringLiteral("VACUUM ANALYZE ") + QString::fromLatin1(t));
 }
 
 void line(const char *name, double module, double raw) {
