@@ -14,6 +14,7 @@
 #include "registries/marca.h"
 #include "registries/tipo_conservacao.h"
 #include "registries/unidade_medida.h"
+#include "tax/classificacao_fiscal.h"
 #include "tax/grupo_icms.h"
 
 namespace shell {
@@ -36,6 +37,7 @@ void registraCadastros() {
     registra<::groups::TF_Grupo>("grupo");
     registra<::groups::TF_GrupoAdicionaPermissao>("permissao_grupo");
     registra<::tax::TF_Grupo_Icms>("grupo_icms");
+    registra<::tax::TF_Classificacao_Fiscal>("classificacao_fiscal");
 }
 
 } // namespace shell

@@ -75,6 +75,12 @@ BEGIN
             ('kavro_ven.grupo_icms_beneficio_fiscal', 'INSERT, UPDATE, DELETE'),
             ('kavro_fis.classificacao_fiscal', 'INSERT, UPDATE, DELETE'),
             ('kavro_fis.classificacao_fiscal_fcp', 'INSERT, UPDATE, DELETE'),
+            ('kavro_fis.classificacao_fiscal_cfop', 'INSERT, UPDATE, DELETE'),
+            ('kavro_fis.classificacao_fiscal_pc', 'INSERT, UPDATE, DELETE'),
+            ('kavro_fis.classificacao_fiscal_pc_fisica', 'INSERT, UPDATE, DELETE'),
+            ('kavro_fis.classificacao_fiscal_cliente', 'INSERT, UPDATE, DELETE'),
+            -- a classification's customers with IPI suspension are only linked and unlinked
+            ('kavro_fis.classificacao_fis_sem_ipi', 'INSERT, DELETE'),
             -- a session's accounting inconsistencies (its own routines write and empty them)
             ('kavro_fis.inconsistencia_contabilizacao', 'INSERT, DELETE'),
             -- the technical sheet keeps the path of its document; the rest is the production module's
@@ -192,7 +198,12 @@ BEGIN
               ('kavro_ven.produto_template_exportacao', 'kavro_ven.produto', 'sequencial_produto'),
               ('kavro_agr.receituario', 'kavro_ven.produto', 'sequencial_produto'),
               ('kavro_ven.item_grupo_icms', 'kavro_ven.grupo_icms', 'sequencial_grupo_icms'),
-              ('kavro_ven.grupo_icms_beneficio_fiscal', 'kavro_ven.item_grupo_icms', 'sequencial_item_grupo_icms')
+              ('kavro_ven.grupo_icms_beneficio_fiscal', 'kavro_ven.item_grupo_icms', 'sequencial_item_grupo_icms'),
+              ('kavro_fis.classificacao_fiscal_cfop', 'kavro_fis.classificacao_fiscal', 'id_classificacao_fiscal'),
+              ('kavro_fis.classificacao_fiscal_pc', 'kavro_fis.classificacao_fiscal', 'id_classificacao_fiscal'),
+              ('kavro_fis.classificacao_fiscal_pc_fisica', 'kavro_fis.classificacao_fiscal', 'id_classificacao_fiscal'),
+              ('kavro_fis.classificacao_fiscal_cliente', 'kavro_fis.classificacao_fiscal', 'id_classificacao_fiscal'),
+              ('kavro_fis.classificacao_fis_sem_ipi', 'kavro_fis.classificacao_fiscal', 'id_classificacao_fiscal')
           ) AS s(tabela, pai, colunas) ON pg_catalog.to_regclass(s.tabela) = c.oid
          WHERE c.relkind IN ('r', 'p')
            AND n.nspname IN ('kavro', 'kavro_mat', 'kavro_fis', 'kavro_ven', 'kavro_fin', 'kavro_ger', 'kavro_pcp',
