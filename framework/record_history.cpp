@@ -44,21 +44,28 @@ QVariant chave(const QString &columns, const std::function<QVariant(const QStrin
     return parts.isEmpty() ? QVariant() : QVariant(parts.join(u'/'));
 }
 
-// One source of the history: the audit rows of `dono`.`tabela` filed (as the record or as its
-// child) under :chave_<n>.
+// One source of the history: the audit rows of :dono_<n>.:tabela_<n> filed (as the record or as its
+// child) under :chave_<n>, in the range.
 QString ramo(int n, bool filho) {
+    return QStringLiteral("SELECT L.data, L.usuario, L.tabela, L.valores1, L.id_log_auditoria\n"
+                          "  FROM tavrolin$aud.log_auditoria L\n"
+                          " WHERE L.dono = :dono_%1 AND L.tabela = :tabela_%1 AND L.%2 = :chave_%1\n"
+                          "   AND L.data >= :inicio AND L.data < :fim\n")
+        .arg(QString::number(n), filho ? QStringLiteral("chave_pai") : QStringLiteral("chave"));
+}
+
+// The entries of the sources' rows. The sources are merged in the page's order by their indexes
+// before their entries are split, so a page reads its own rows only.
+QString historico(const QStringList &ramos) {
     const QString campo = audit::fieldOf();
     return QStringLiteral("SELECT A.data AS data_alteracao, CAST(A.usuario AS varchar(128)) AS usuario,\n"
                           "       CAST(A.tabela AS varchar(128)) AS tabela,\n       ") +
            campo + QStringLiteral(" AS campo,\n       ") + audit::previousOf() +
            QStringLiteral(" AS valor_anterior,\n       ") + audit::newOf() +
-           QStringLiteral(" AS valor_novo,\n       A.id_log_auditoria, E.ordem\n"
-                          "  FROM tavrolin$aud.log_auditoria A\n  ") +
-           audit::entriesJoin() +
-           QStringLiteral("\n WHERE A.dono = :dono_%1 AND A.tabela = :tabela_%1 AND A.%2 = :chave_%1\n"
-                          "   AND A.data >= :inicio AND A.data < :fim\n   AND ")
-               .arg(QString::number(n), filho ? QStringLiteral("chave_pai") : QStringLiteral("chave")) +
-           audit::nonEmpty() + QStringLiteral(" AND ") + audit::notStamp(campo) + u'\n';
+           QStringLiteral(" AS valor_novo,\n       A.id_log_auditoria, E.ordem\n  FROM (\n") +
+           ramos.join(QStringLiteral("UNION ALL\n")) + QStringLiteral(") A\n  ") + audit::entriesJoin() +
+           QStringLiteral("\n WHERE ") + audit::nonEmpty() + QStringLiteral(" AND ") + audit::notStamp(campo) +
+           QStringLiteral("\nORDER BY data_alteracao DESC, id_log_auditoria DESC, ordem");
 }
 
 } // namespace
@@ -101,8 +108,7 @@ HistoryStatement historyStatement(db::Connection &connection, const QString &tab
         h.params.set(QStringLiteral("chave_0"), QVariant());
         ramos << ramo(0, false);
     }
-    h.sql = ramos.join(QStringLiteral("UNION ALL\n")) +
-            QStringLiteral("ORDER BY data_alteracao DESC, id_log_auditoria DESC, ordem");
+    h.sql = historico(ramos);
     return h;
 }
 
