@@ -45,12 +45,14 @@ QVariant chave(const QString &columns, const std::function<QVariant(const QStrin
 }
 
 // One source of the history: the audit rows of :dono_<n>.:tabela_<n> filed (as the record or as its
-// child) under :chave_<n>, in the range.
+// child) under :chave_<n>, in the range, in the page's order (its index's: the sources are then
+// merged, never sorted whole).
 QString ramo(int n, bool filho) {
-    return QStringLiteral("SELECT L.data, L.usuario, L.tabela, L.valores1, L.id_log_auditoria\n"
-                          "  FROM tavrolin$aud.log_auditoria L\n"
-                          " WHERE L.dono = :dono_%1 AND L.tabela = :tabela_%1 AND L.%2 = :chave_%1\n"
-                          "   AND L.data >= :inicio AND L.data < :fim\n")
+    return QStringLiteral("(SELECT L.data, L.usuario, L.tabela, L.valores1, L.id_log_auditoria\n"
+                          "   FROM tavrolin$aud.log_auditoria L\n"
+                          "  WHERE L.dono = :dono_%1 AND L.tabela = :tabela_%1 AND L.%2 = :chave_%1\n"
+                          "    AND L.data >= :inicio AND L.data < :fim\n"
+                          "  ORDER BY L.data DESC, L.id_log_auditoria DESC)\n")
         .arg(QString::number(n), filho ? QStringLiteral("chave_pai") : QStringLiteral("chave"));
 }
 
