@@ -10,6 +10,7 @@
 #include "kernel/services.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -89,20 +90,47 @@ QString auditKeyText(const QVariant &value) {
     return value.toString().trimmed();
 }
 
-HistoryStatement historyStatement(db::Connection &connection, const QString &table,
-                                  const std::function<QVariant(const QString &)> &value) {
+namespace {
+
+struct Fonte {
+    QString tabela;  // schema.table, lower case
+    bool filho;      // a child grid's rows (filed under chave_pai)
+    QString colunas; // the columns whose values the rows are filed under
+};
+
+// The sources of a table's records, read once per table for the module's life: the audit's
+// declaration changes only with an upgrade.
+QList<Fonte> fontes(db::Connection &connection, const QString &table) {
+    static QHash<QString, QList<Fonte>> lidas;
+    const QString nomeTabela = table.toLower();
+    auto it = lidas.constFind(nomeTabela);
+    if (it != lidas.constEnd())
+        return *it;
     const db::Result tabelas = connection.exec(kDeclaracao, {{QStringLiteral("tabela"), table}});
-    HistoryStatement h;
-    QStringList ramos;
+    QList<Fonte> lista;
     for (int r = 0; r < tabelas.rows(); ++r) {
         const QString nome = tabelas.value(r, 0).toString();
-        const bool filho = nome.compare(table, Qt::CaseInsensitive) != 0;
-        const QString colunas = tabelas.value(r, filho ? 2 : 1).toString();
+        const bool filho = nome != nomeTabela;
+        lista << Fonte{nome, filho, tabelas.value(r, filho ? 2 : 1).toString()};
+    }
+    lidas.insert(nomeTabela, lista);
+    return lista;
+}
+
+} // namespace
+
+HistoryStatement historyStatement(db::Connection &connection, const QString &table,
+                                  const std::function<QVariant(const QString &)> &value) {
+    const QList<Fonte> lista = fontes(connection, table);
+    HistoryStatement h;
+    QStringList ramos;
+    for (int r = 0; r < lista.size(); ++r) {
+        const Fonte &f = lista[r];
         const QString n = QString::number(r);
-        h.params.set(QStringLiteral("dono_") + n, nome.section(u'.', 0, 0).toUpper());
-        h.params.set(QStringLiteral("tabela_") + n, nome.section(u'.', 1).toUpper());
-        h.params.set(QStringLiteral("chave_") + n, chave(colunas, value));
-        ramos << ramo(r, filho);
+        h.params.set(QStringLiteral("dono_") + n, f.tabela.section(u'.', 0, 0).toUpper());
+        h.params.set(QStringLiteral("tabela_") + n, f.tabela.section(u'.', 1).toUpper());
+        h.params.set(QStringLiteral("chave_") + n, chave(f.colunas, value));
+        ramos << ramo(r, f.filho);
     }
     if (ramos.isEmpty()) { // a table without audit: no history
         h.params.set(QStringLiteral("dono_0"), QVariant());
