@@ -97,17 +97,31 @@ int main(int argc, char **argv) {
             std::exit(1);
         }
     };
-    janela(); // warm-up, both sides
+    // The statement and its page alone, without the window.
+    auto pagina = [&] {
+        const framework::HistoryStatement h =
+            framework::historyStatement(kernel::moduleConnection(), QStringLiteral("kavro_mat.familia"), valor);
+        framework::Dataset q;
+        q.setSql(h.sql);
+        q.params() = h.params;
+        q.setKeyFields({QStringLiteral("ID_LOG_AUDITORIA"), QStringLiteral("ORDEM")});
+        q.setParam(QStringLiteral("inicio"), hoje.addYears(-50));
+        q.setParam(QStringLiteral("fim"), hoje.addDays(1));
+        q.open();
+    };
+    janela(); // warm-up, every side
+    pagina();
     bench::rawExec(raw, rawSql.constData());
-    std::vector<double> module, rawTimes;
+    std::vector<double> module, page, rawTimes;
     for (int i = 0; i < kRuns; ++i) {
         module.push_back(bench::elapsedMs(janela));
+        page.push_back(bench::elapsedMs(pagina));
         rawTimes.push_back(bench::elapsedMs([&] { bench::rawExec(raw, rawSql.constData()); }));
     }
-    const double m = bench::median(module), r = bench::median(rawTimes);
-    std::printf("history window's first page (100 rows, 50 years): %.2f ms vs raw statement %.2f ms (%.2fx), "
-                "medians of %d in turns (load %s)\n",
-                m, r, m / r, kRuns, qPrintable(bench::loadAverage()));
+    const double m = bench::median(module), p = bench::median(page), r = bench::median(rawTimes);
+    std::printf("history window's first page (100 rows, 50 years): %.2f ms; its dataset alone %.2f ms; raw statement "
+                "%.2f ms (window %.2fx, dataset %.2fx), medians of %d in turns (load %s)\n",
+                m, p, r, m / r, p / r, kRuns, qPrintable(bench::loadAverage()));
 
     bench::Recorder recorder(kernel::moduleConnection());
     janela();
