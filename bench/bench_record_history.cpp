@@ -43,28 +43,29 @@ int main(int argc, char **argv) {
     // the last ten days; the history's indexes built once after the load.
     QElapsedTimer load;
     load.start();
-    run(admin, QStringLiteral(
-                   "DROP INDEX tavrolin$aud.log_auditoria_registro_ix; DROP INDEX tavrolin$aud.log_auditoria_pai_ix;"
-                   "INSERT INTO tavrolin$aud.log_auditoria (data, usuario, dono, tabela, chave, chave_pai, operacao,"
-                   " valores1)"
-                   " SELECT localtimestamp(0) - make_interval(secs => g * 31), 'ana',"
-                   "        (ARRAY['KAVRO_MAT','KAVRO_MAT','KAVRO_VEN','KAVRO_MAT'])[g % 4 + 1],"
-                   "        (ARRAY['FAMILIA','GRUPO','ITEM_GRUPO_ICMS','FAMILIA_TAMANHO'])[g % 4 + 1],"
-                   "        (g % 100000 + 100000)::text, CASE WHEN g % 4 = 3 THEN (g % 1000 + 100000)::text END, 'U',"
-                   "        'NOME:antes ' || g || '»depois ' || g || '#ATIVO:1»0'"
-                   "   FROM generate_series(1, %1) g;"
-                   "INSERT INTO tavrolin$aud.log_auditoria (data, usuario, dono, tabela, chave, operacao, valores1)"
-                   " SELECT localtimestamp(0) - make_interval(secs => g * 80), 'ana', 'KAVRO_MAT', 'FAMILIA', '%2', 'U',"
-                   "        'NOME:antes ' || g || '»depois ' || g || '#LEAD_TIME:' || g || '»' || (g + 1)"
-                   "   FROM generate_series(1, %3) g;"
-                   "CREATE INDEX log_auditoria_registro_ix ON tavrolin$aud.log_auditoria"
-                   " (dono, tabela, chave, data DESC, id_log_auditoria DESC);"
-                   "CREATE INDEX log_auditoria_pai_ix ON tavrolin$aud.log_auditoria"
-                   " (dono, tabela, chave_pai, data DESC, id_log_auditoria DESC) WHERE chave_pai IS NOT NULL;"
-                   "ANALYZE tavrolin$aud.log_auditoria")
-                   .arg(kTotal - kRecord)
-                   .arg(familia)
-                   .arg(kRecord));
+    run(admin,
+        QStringLiteral(
+            "DROP INDEX tavrolin$aud.log_auditoria_registro_ix; DROP INDEX tavrolin$aud.log_auditoria_pai_ix;"
+            "INSERT INTO tavrolin$aud.log_auditoria (data, usuario, dono, tabela, chave, chave_pai, operacao,"
+            " valores1)"
+            " SELECT localtimestamp(0) - make_interval(secs => g * 31), 'ana',"
+            "        (ARRAY['KAVRO_MAT','KAVRO_MAT','KAVRO_VEN','KAVRO_MAT'])[g % 4 + 1],"
+            "        (ARRAY['FAMILIA','GRUPO','ITEM_GRUPO_ICMS','FAMILIA_TAMANHO'])[g % 4 + 1],"
+            "        (g % 100000 + 100000)::text, CASE WHEN g % 4 = 3 THEN (g % 1000 + 100000)::text END, 'U',"
+            "        'NOME:antes ' || g || '»depois ' || g || '#ATIVO:1»0'"
+            "   FROM generate_series(1, %1) g;"
+            "INSERT INTO tavrolin$aud.log_auditoria (data, usuario, dono, tabela, chave, operacao, valores1)"
+            " SELECT localtimestamp(0) - make_interval(secs => g * 80), 'ana', 'KAVRO_MAT', 'FAMILIA', '%2', 'U',"
+            "        'NOME:antes ' || g || '»depois ' || g || '#LEAD_TIME:' || g || '»' || (g + 1)"
+            "   FROM generate_series(1, %3) g;"
+            "CREATE INDEX log_auditoria_registro_ix ON tavrolin$aud.log_auditoria"
+            " (dono, tabela, chave, data DESC, id_log_auditoria DESC);"
+            "CREATE INDEX log_auditoria_pai_ix ON tavrolin$aud.log_auditoria"
+            " (dono, tabela, chave_pai, data DESC, id_log_auditoria DESC) WHERE chave_pai IS NOT NULL;"
+            "ANALYZE tavrolin$aud.log_auditoria")
+            .arg(kTotal - kRecord)
+            .arg(familia)
+            .arg(kRecord));
     std::printf("%d audit rows, %d of family %s; loaded in %.0f s (load %s)\n", kTotal, kRecord, qPrintable(familia),
                 load.elapsed() / 1000.0, qPrintable(bench::loadAverage()));
 
@@ -86,7 +87,7 @@ int main(int argc, char **argv) {
             .toUtf8();
     auto valor = [&familia](const QString &field) {
         return field.compare(QLatin1String("codigo_familia"), Qt::CaseInsensitive) == 0 ? QVariant(familia.toInt())
-                                                                                         : QVariant();
+                                                                                        : QVariant();
     };
     auto janela = [&] {
         framework::TF_Historico_Registro w(nullptr, QStringLiteral("kavro_mat.familia"), valor);

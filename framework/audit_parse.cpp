@@ -32,7 +32,9 @@ QString newOf(const QString &entry) {
         .arg(entry);
 }
 
-QString nonEmpty(const QString &entry) { return QStringLiteral("btrim(%1.entrada) <> ''").arg(entry); }
+QString nonEmpty(const QString &entry) {
+    return QStringLiteral("btrim(%1.entrada) <> ''").arg(entry);
+}
 
 QString notStamp(const QString &field) {
     return QStringLiteral("upper(%1) NOT IN ('USUARIO_ALTERACAO', 'DATA_ALTERACAO')").arg(field);

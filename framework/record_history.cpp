@@ -25,12 +25,12 @@ namespace {
 const char *const kAuditedTable = "kavroAuditedTable";
 
 // The audited tables of a record: its own first, then its children's, those the login may read.
-const QString kDeclaracao = QStringLiteral(
-    "SELECT lower(t.tabela) AS tabela, t.coluna_chave, t.colunas_pai\n"
-    "  FROM tavrolin$aud.tabela_auditada t\n"
-    " WHERE (lower(t.tabela) = lower(:tabela) OR lower(t.tabela_pai) = lower(:tabela))\n"
-    "   AND has_table_privilege(t.tabela, 'SELECT')\n"
-    " ORDER BY lower(t.tabela) <> lower(:tabela), 1");
+const QString kDeclaracao =
+    QStringLiteral("SELECT lower(t.tabela) AS tabela, t.coluna_chave, t.colunas_pai\n"
+                   "  FROM tavrolin$aud.tabela_auditada t\n"
+                   " WHERE (lower(t.tabela) = lower(:tabela) OR lower(t.tabela_pai) = lower(:tabela))\n"
+                   "   AND has_table_privilege(t.tabela, 'SELECT')\n"
+                   " ORDER BY lower(t.tabela) <> lower(:tabela), 1");
 
 // The key a record's row is filed under: the values of `columns` (comma-separated) joined by "/";
 // Null when one of them has no value.
@@ -73,9 +73,13 @@ QString historico(const QStringList &ramos) {
 
 } // namespace
 
-void setAuditedTable(Dataset *d, const QString &table) { d->setProperty(kAuditedTable, table); }
+void setAuditedTable(Dataset *d, const QString &table) {
+    d->setProperty(kAuditedTable, table);
+}
 
-QString auditedTable(const Dataset *d) { return d ? d->property(kAuditedTable).toString() : QString(); }
+QString auditedTable(const Dataset *d) {
+    return d ? d->property(kAuditedTable).toString() : QString();
+}
 
 QString auditKeyText(const QVariant &value) {
     if (!value.isValid() || value.isNull())

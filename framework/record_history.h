@@ -51,8 +51,7 @@ HistoryStatement historyStatement(db::Connection &connection, const QString &tab
 class TF_Historico_Registro : public QDialog {
     Q_OBJECT
 public:
-    TF_Historico_Registro(QWidget *parent, const QString &table,
-                          const std::function<QVariant(const QString &)> &value);
+    TF_Historico_Registro(QWidget *parent, const QString &table, const std::function<QVariant(const QString &)> &value);
 
     Dataset *Q_Historico;
     QLineEdit *edtDataInicial, *edtDataFinal;

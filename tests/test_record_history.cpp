@@ -167,9 +167,10 @@ private Q_SLOTS:
         QVERIFY(!rows.isEmpty());
         QCOMPARE(rows.first(), Linha({QStringLiteral("FAMILIA"), QStringLiteral("NOME"), QStringLiteral("A＃B: C>>D"),
                                       QStringLiteral("FERRAMENTAS")}));
-        QVERIFY(rows.contains(Linha({QStringLiteral("FAMILIA"), QStringLiteral("NOME"), QString(),
-                                     QStringLiteral("A＃B: C>>D")})));
-        QVERIFY(rows.indexOf(Linha({QStringLiteral("FAMILIA"), QStringLiteral("CODIGO_FAMILIA"), QString(), code})) > 0);
+        QVERIFY(rows.contains(
+            Linha({QStringLiteral("FAMILIA"), QStringLiteral("NOME"), QString(), QStringLiteral("A＃B: C>>D")})));
+        QVERIFY(rows.indexOf(Linha({QStringLiteral("FAMILIA"), QStringLiteral("CODIGO_FAMILIA"), QString(), code})) >
+                0);
         for (const Linha &l : rows) {
             QCOMPARE(l[0], QStringLiteral("FAMILIA"));
             QVERIFY2(l[1] != QLatin1String("USUARIO_ALTERACAO") && l[1] != QLatin1String("DATA_ALTERACAO"),
@@ -190,11 +191,11 @@ private Q_SLOTS:
                 .split(u',');
         QVERIFY(grupos.size() > 1);
         const QString grupo = grupos[0], outro = grupos[1];
-        const QString fornecedor = value(QStringLiteral(
-            "SELECT min(codigo_fornecedor) FROM kavro_mat.fornecedor F WHERE NOT EXISTS (SELECT 1 FROM "
-            "kavro_mat.grupo_fornecedor G WHERE G.codigo_fornecedor = F.codigo_fornecedor AND G.codigo_familia = ") +
-                                             familia + QStringLiteral(" AND G.codigo_grupo = ") + grupo +
-                                             QStringLiteral(")"));
+        const QString fornecedor = value(
+            QStringLiteral("SELECT min(codigo_fornecedor) FROM kavro_mat.fornecedor F WHERE NOT EXISTS (SELECT 1 FROM "
+                           "kavro_mat.grupo_fornecedor G WHERE G.codigo_fornecedor = F.codigo_fornecedor AND "
+                           "G.codigo_familia = ") +
+            familia + QStringLiteral(" AND G.codigo_grupo = ") + grupo + QStringLiteral(")"));
         QVERIFY(!fornecedor.isEmpty());
         db->admin(QStringLiteral("INSERT INTO kavro_mat.grupo_fornecedor VALUES (%1, %2, %3)")
                       .arg(familia, grupo, fornecedor));
@@ -224,9 +225,10 @@ private Q_SLOTS:
             button(&list, "B_Altera")->click();
         }
         QCOMPARE(messages(), QStringList());
-        QCOMPARE(value(QStringLiteral("SELECT nome FROM kavro_mat.grupo WHERE codigo_familia = %1 AND codigo_grupo = %2")
-                           .arg(familia, grupo)),
-                 QStringLiteral("GRUPO: REVISTO"));
+        QCOMPARE(
+            value(QStringLiteral("SELECT nome FROM kavro_mat.grupo WHERE codigo_familia = %1 AND codigo_grupo = %2")
+                      .arg(familia, grupo)),
+            QStringLiteral("GRUPO: REVISTO"));
         QList<Linha> rows;
         {
             groups::TF_Grupo list;
@@ -236,15 +238,16 @@ private Q_SLOTS:
             QVERIFY(locate(list));
             button(&list, "B_Altera")->click();
         }
-        QVERIFY2(rows.contains(Linha({QStringLiteral("GRUPO"), QStringLiteral("NOME"), nomeAntes,
-                                      QStringLiteral("GRUPO: REVISTO")})),
+        QVERIFY2(rows.contains(Linha(
+                     {QStringLiteral("GRUPO"), QStringLiteral("NOME"), nomeAntes, QStringLiteral("GRUPO: REVISTO")})),
                  qPrintable(texto(rows)));
         QVERIFY(rows.contains(
             Linha({QStringLiteral("GRUPO_FORNECEDOR"), QStringLiteral("CODIGO_FORNECEDOR"), QString(), fornecedor})));
         QVERIFY(!rows.contains(
             Linha({QStringLiteral("GRUPO"), QStringLiteral("NOME"), QString(), QStringLiteral("OUTRO GRUPO")})));
         for (const Linha &l : rows)
-            QVERIFY2(l[2] != QLatin1String("OUTRO GRUPO") && l[3] != QLatin1String("OUTRO GRUPO"), qPrintable(l.join('|')));
+            QVERIFY2(l[2] != QLatin1String("OUTRO GRUPO") && l[3] != QLatin1String("OUTRO GRUPO"),
+                     qPrintable(l.join('|')));
     }
 
     // An ICMS rule changed through its window: the rule's history shows the change and its tax
@@ -252,7 +255,8 @@ private Q_SLOTS:
     void icmsRuleAndItsGroup() {
         const QString item = QStringLiteral("2");
         const QString antes = value(
-            QStringLiteral("SELECT coalesce(observacao, '') FROM kavro_ven.item_grupo_icms WHERE sequencial_item_grupo_icms = ") +
+            QStringLiteral(
+                "SELECT coalesce(observacao, '') FROM kavro_ven.item_grupo_icms WHERE sequencial_item_grupo_icms = ") +
             item);
         db->admin(QStringLiteral(
             "INSERT INTO kavro_ven.item_grupo_icms_imposto (id_item_grupo_icms_imposto, sequencial_item_grupo_icms,"
@@ -277,18 +281,18 @@ private Q_SLOTS:
         QCOMPARE(messages(), QStringList());
         QList<Linha> regra;
         withRule([&](QDialog *w) { regra = historicoDe(w); });
-        QVERIFY(regra.contains(Linha({QStringLiteral("ITEM_GRUPO_ICMS"), QStringLiteral("OBSERVACAO"), antes,
-                                      QStringLiteral("revista ＃ 2")})));
-        QVERIFY(regra.contains(
-            Linha({QStringLiteral("ITEM_GRUPO_ICMS_IMPOSTO"), QStringLiteral("ALIQUOTA"), QString(), QStringLiteral("3.5000")})));
+        QVERIFY(regra.contains(Linha(
+            {QStringLiteral("ITEM_GRUPO_ICMS"), QStringLiteral("OBSERVACAO"), antes, QStringLiteral("revista ＃ 2")})));
+        QVERIFY(regra.contains(Linha({QStringLiteral("ITEM_GRUPO_ICMS_IMPOSTO"), QStringLiteral("ALIQUOTA"), QString(),
+                                      QStringLiteral("3.5000")})));
 
         QList<Linha> grupo;
         withRecord<tax::TF_Grupo_Icms, tax::TF_Grupo_Icms_Detalhe>(
             QStringLiteral("F_Grupo_Icms_Detalhe"), QStringLiteral("CODIGO_GRUPO_ICMS"), 10,
             std::function<void(tax::TF_Grupo_Icms_Detalhe *)>(
                 [&](tax::TF_Grupo_Icms_Detalhe *g) { grupo = historicoDe(g); }));
-        QVERIFY(grupo.contains(Linha({QStringLiteral("ITEM_GRUPO_ICMS"), QStringLiteral("OBSERVACAO"), antes,
-                                      QStringLiteral("revista ＃ 2")})));
+        QVERIFY(grupo.contains(Linha(
+            {QStringLiteral("ITEM_GRUPO_ICMS"), QStringLiteral("OBSERVACAO"), antes, QStringLiteral("revista ＃ 2")})));
         // The rule's own rows are not the group's.
         for (const Linha &l : grupo)
             QVERIFY2(l[0] != QLatin1String("ITEM_GRUPO_ICMS_IMPOSTO"), qPrintable(l.join('|')));
