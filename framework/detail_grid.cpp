@@ -1,4 +1,5 @@
 #include "framework/detail_grid.h"
+#include "framework/record_history.h"
 
 #include "db/error.h"
 #include "db/transaction.h"
@@ -117,6 +118,11 @@ TF_DetailBase::TF_DetailBase(QWidget *parent, Dataset *source, bool secondGenera
                          QKeySequence(Qt::CTRL | Qt::Key_S), B_Grava);
     Sair1 = addMenuItem(this, PopupMenu1, QStringLiteral("Sair1"), translated("B_Sair", lang),
                         QKeySequence(Qt::Key_Escape), B_Sair);
+    // The record's change history, in every detail window.
+    QAction *historico = addMenuItem(this, PopupMenu1, QStringLiteral("Historico1"), QStringLiteral("Histórico"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_H), nullptr);
+    connect(historico, &QAction::triggered, this,
+            kernel::guard([this] { abreHistorico(this, DataSource ? DataSource : MainTable); }));
 
     auto *bodyWidget = new QWidget(this);
     Body = new QVBoxLayout(bodyWidget);

@@ -1,4 +1,5 @@
 #include "framework/table.h"
+#include "framework/record_history.h"
 
 #include "db/connection.h"
 #include "framework/dataset.h"
@@ -371,6 +372,7 @@ void Table::startRow(Dataset &d) const {
 void Table::bindStatements(Dataset &d) const {
     d.setUpdateSql(insertSql(), modifySql(), deleteSql());
     d.setKeyFields(key_); // lists order and seek their pages by the key
+    setAuditedTable(&d, name_);
     // Generated statements return the written row's version; a verbatim insert is read after.
     const QString returning = QStringLiteral("\nRETURNING CAST(xmin AS text) AS ") + kVersionField;
     d.setRowVersion(versioned() ? kVersionField : QString(), versionSql(), insert_.isEmpty() ? returning : QString());

@@ -6,6 +6,7 @@
 #include "framework/dataset.h"
 #include "framework/form_builder.h"
 #include "framework/lookup_catalogue.h"
+#include "framework/record_history.h"
 #include "framework/table.h"
 #include "kernel/errors.h"
 #include "materials/material_detail_history.h"
@@ -405,6 +406,7 @@ void instalaDetalheMaterial() {
     TF_Material::setDetailFactory([](TF_Material &list) {
         list.Q_Material->setUpdateSql(materialInsertSql(), materialModifySql(), materialDeleteSql());
         list.Q_Material->setRowVersion(QStringLiteral("versao_registro"), materialTable().versionSql());
+        setAuditedTable(list.Q_Material, materialTable().name());
         auto *window = new TF_Material_Detalhe(&list, list.Q_Material);
         return TF_Material::DetailWindow{window, &window->Tipo_Operacao, &window->EnviaWebHooks};
     });

@@ -1,6 +1,7 @@
 // What the material window shows and never writes: stock per warehouse, the blocking history
 // and the change history gathered from the parameter log and the audit trail.
 #include "materials/material_detail_history.h"
+#include "framework/audit_parse.h"
 #include "framework/dataset.h"
 #include "framework/form_builder.h"
 #include "framework/format.h"
@@ -40,22 +41,13 @@ const QString kBloqueio = QStringLiteral(
 
 // One audit source: each "FIELD:previous»new" entry of VALORES1 becomes a row.
 QString auditoria(const QString &dono, const QString &tabela, const QString &rotulo) {
-    return QStringLiteral(
-               " SELECT A.data, CAST(A.usuario AS varchar(128)), CAST('%3' AS varchar(10)), CAST(A.chave AS "
-               "varchar(200)),\n"
-               "        CAST(btrim(split_part(E.entrada, ':', 1)) AS varchar(128)),\n"
-               "        CAST(CASE WHEN strpos(E.entrada, '»') > strpos(E.entrada, ':')\n"
-               "                  THEN btrim(substr(E.entrada, strpos(E.entrada, ':') + 1,\n"
-               "                                    strpos(E.entrada, '»') - strpos(E.entrada, ':') - 1))\n"
-               "                  ELSE btrim(substr(E.entrada, strpos(E.entrada, ':') + 1)) END AS varchar(4000)),\n"
-               "        CAST(CASE WHEN strpos(E.entrada, '»') > 0 THEN btrim(substr(E.entrada, strpos(E.entrada, '»') "
-               "+ 1))\n"
-               "             END AS varchar(4000))\n"
-               "   FROM tavrolin$aud.log_auditoria A\n"
-               "  CROSS JOIN LATERAL unnest(string_to_array(translate(A.valores1, chr(10) || chr(13), '  '), '#')) AS "
-               "E(entrada)\n"
-               "  WHERE A.dono = '%1' AND A.tabela = '%2' AND A.chave = :codigo AND btrim(E.entrada) <> ''\n")
-        .arg(dono, tabela, rotulo);
+    return QStringLiteral(" SELECT A.data, CAST(A.usuario AS varchar(128)), CAST('%3' AS varchar(10)), CAST(A.chave AS "
+                          "varchar(200)),\n        ")
+               .arg(rotulo) +
+           audit::fieldOf() + QStringLiteral(",\n        ") + audit::previousOf() + QStringLiteral(",\n        ") +
+           audit::newOf() + QStringLiteral("\n   FROM tavrolin$aud.log_auditoria A\n  ") + audit::entriesJoin() +
+           QStringLiteral("\n  WHERE A.dono = '%1' AND A.tabela = '%2' AND A.chave = :codigo AND ").arg(dono, tabela) +
+           audit::nonEmpty() + QStringLiteral("\n");
 }
 
 QString historico() {
@@ -80,20 +72,8 @@ QString historico() {
            QStringLiteral(") H\n"
                           "WHERE CAST(H.data_alteracao AS date) BETWEEN :inicio AND :fim\n"
                           "  AND (:tabela = '<<TODAS>>' OR H.tabela = :tabela)\n"
-                          "  AND upper(H.campo) NOT IN ('USUARIO_ALTERACAO', 'DATA_ALTERACAO')\n"
-                          "ORDER BY H.data_alteracao DESC");
-}
-
-// A date of the history's range: std::nullopt when nothing was typed.
-std::optional<QDate> dataDigitada(const QLineEdit *edit, const QString &qual) {
-    QString typed = edit->text();
-    typed.remove(u'/');
-    if (typed.trimmed().isEmpty())
-        return std::nullopt;
-    const auto d = parseDate(edit->text().trimmed());
-    if (!d)
-        kernel::fail(QStringLiteral("A data %1 \"%2\" não é uma data válida.").arg(qual, edit->text()));
-    return d;
+                          "  AND ") +
+           audit::notStamp(QStringLiteral("H.campo")) + QStringLiteral("\nORDER BY H.data_alteracao DESC");
 }
 
 } // namespace
@@ -228,20 +208,11 @@ void HistoricoMaterial::abreBloqueios() {
 }
 
 void HistoricoMaterial::pesquisa() {
-    const auto inicio = dataDigitada(edtDataInicial, QStringLiteral("inicial"));
-    const auto fim = dataDigitada(edtDataFinal, QStringLiteral("final"));
-    if (!inicio || !fim) {
-        kernel::Messages::information(QStringLiteral("Informe uma data inicial e final."));
-        kernel::abortSilently();
-    }
-    if (*inicio > *fim) {
-        kernel::Messages::information(QStringLiteral("A data inicial não pode ser maior que a data final."));
-        kernel::abortSilently();
-    }
+    const audit::DateRange range = audit::typedRange(edtDataInicial, edtDataFinal);
     Q_Historico->close();
     Q_Historico->setParam(QStringLiteral("codigo"), w_.DataSource->field(QStringLiteral("CODIGO_MATERIAL")).asString());
-    Q_Historico->setParam(QStringLiteral("inicio"), *inicio);
-    Q_Historico->setParam(QStringLiteral("fim"), *fim);
+    Q_Historico->setParam(QStringLiteral("inicio"), range.inicio);
+    Q_Historico->setParam(QStringLiteral("fim"), range.fim);
     Q_Historico->setParam(QStringLiteral("tabela"), cbTabela->currentText());
     Q_Historico->open();
 }
