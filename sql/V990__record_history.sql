@@ -157,9 +157,21 @@ SELECT t, k, p, c FROM (VALUES
      'sequencial_item_grupo_icms'),
     ('kavro_ven.item_grupo_icms_produto_pauta', 'id_item_grupo_icms_prod_pauta', 'kavro_ven.item_grupo_icms',
      'sequencial_item_grupo_icms'),
+    ('kavro_ven.grupo_icms_beneficio_fiscal', 'id_grupo_icms_beneficio_fiscal', 'kavro_ven.item_grupo_icms',
+     'sequencial_item_grupo_icms'),
     -- fiscal classifications
     ('kavro_fis.classificacao_fiscal', 'id_classificacao_fiscal', NULL, NULL),
     ('kavro_fis.classificacao_fiscal_fcp', 'id_classificacao_fiscal_fcp', 'kavro_fis.classificacao_fiscal',
+     'id_classificacao_fiscal'),
+    ('kavro_fis.classificacao_fiscal_cfop', 'id_classificacao_fiscal_cfop', 'kavro_fis.classificacao_fiscal',
+     'id_classificacao_fiscal'),
+    ('kavro_fis.classificacao_fiscal_pc', 'id_classificacao_pc', 'kavro_fis.classificacao_fiscal',
+     'id_classificacao_fiscal'),
+    ('kavro_fis.classificacao_fiscal_pc_fisica', 'id_classificacao_pc_fisica', 'kavro_fis.classificacao_fiscal',
+     'id_classificacao_fiscal'),
+    ('kavro_fis.classificacao_fiscal_cliente', 'id_cf_cliente', 'kavro_fis.classificacao_fiscal',
+     'id_classificacao_fiscal'),
+    ('kavro_fis.classificacao_fis_sem_ipi', 'id_classificacao_fis_sem_ipi', 'kavro_fis.classificacao_fiscal',
      'id_classificacao_fiscal')
 ) AS v(t, k, p, c)
 WHERE pg_catalog.to_regclass(t) IS NOT NULL AND k IS NOT NULL
