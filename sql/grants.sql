@@ -74,6 +74,8 @@ BEGIN
             ('kavro_ven.item_grupo_icms_produto_pauta', 'INSERT, DELETE'),
             ('kavro_fis.classificacao_fiscal', 'INSERT, UPDATE, DELETE'),
             ('kavro_fis.classificacao_fiscal_fcp', 'INSERT, UPDATE, DELETE'),
+            -- the local copy of the fiscal service's NCM table (the NCM window's download)
+            ('kavro_fis.ncm_ws', 'INSERT, UPDATE'),
             -- a session's accounting inconsistencies (its own routines write and empty them)
             ('kavro_fis.inconsistencia_contabilizacao', 'INSERT, DELETE'),
             -- the technical sheet keeps the path of its document; the rest is the production module's
@@ -199,7 +201,7 @@ BEGIN
                 OR pg_catalog.has_any_column_privilege('kavro_user', c.oid, 'UPDATE'))
            AND c.oid NOT IN (SELECT pg_catalog.to_regclass(x) FROM pg_catalog.unnest(ARRAY[
                    'kavro.kavro_session', 'kavro_fis.inconsistencia_contabilizacao', 'kavro_mat.integracao_api',
-                   'kavro_mat.integracao_recurso', 'kavro_mat.integracao_log']) AS x
+                   'kavro_mat.integracao_recurso', 'kavro_mat.integracao_log', 'kavro_fis.ncm_ws']) AS x
                               WHERE pg_catalog.to_regclass(x) IS NOT NULL)
     LOOP
         IF v_pai IS NULL THEN
