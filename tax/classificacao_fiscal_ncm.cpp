@@ -11,6 +11,7 @@
 #include "framework/lookup_catalogue.h"
 #include "framework/tick_list.h"
 #include "framework/tick_progress.h"
+#include "framework/tool_bar.h"
 #include "kernel/context.h"
 #include "kernel/database.h"
 #include "kernel/errors.h"
@@ -73,7 +74,7 @@ TF_Classificacao_Fiscal_Atualiza_NCM::TF_Classificacao_Fiscal_Atualiza_NCM(QWidg
     setProgramTag(this, QStringLiteral("/*PRG # 1921*/"));
     servico = integration::FiscalServiceSettings::fromEnvironment();
     semRegistro_ = new Dataset(this);
-    B_OK->setVisible(false);
+    setToolButtonVisible(B_OK, false);
     B_OK->setEnabled(false);
     B_Cancela->setText(QStringLiteral("&Sair"));
     B_Aplicar = addToolButton(ToolBar1, QStringLiteral("B_Aplicar"), QStringLiteral("&Aplicar Correção"), {});
