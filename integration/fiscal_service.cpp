@@ -46,17 +46,39 @@ QString texto(const nlohmann::json &objeto, const char *membro) {
     throw FiscalReplyError(QStringLiteral("O campo \"%1\" não é um texto.").arg(QLatin1String(membro)));
 }
 
-// "yyyy-mm-dd hh:mm:ss"; "null", empty or absent: no date.
+// Two digits at `at` of an ASCII text, or -1.
+int digitos(const std::string &s, size_t at, size_t n) {
+    int v = 0;
+    for (size_t i = at; i < at + n; ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return -1;
+        v = v * 10 + (s[i] - '0');
+    }
+    return v;
+}
+
+// "yyyy-mm-dd hh:mm:ss" (year in characters 1-4, month 6-7, day 9-10, hour 12-13, minute 15-16,
+// second 18-19); "null", empty or absent: no date. Read by position: a download holds tens of
+// thousands of dates.
 QDateTime data(const nlohmann::json &objeto, const char *membro, const QString &ncm) {
-    const QString valor = texto(objeto, membro).trimmed();
-    if (valor.isEmpty() || valor.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+    const auto it = objeto.find(membro);
+    if (it == objeto.end() || it->is_null())
         return {};
-    const QDateTime d = QDateTime::fromString(valor, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!d.isValid())
-        throw FiscalReplyError(QStringLiteral("Data inválida no campo \"%1\" do NCM %2: \"%3\" (esperado "
-                                              "aaaa-mm-dd hh:mm:ss).")
-                                   .arg(QLatin1String(membro), ncm, valor));
-    return d;
+    if (!it->is_string())
+        throw FiscalReplyError(QStringLiteral("O campo \"%1\" não é um texto.").arg(QLatin1String(membro)));
+    const std::string &valor = it->get_ref<const std::string &>();
+    if (valor.empty() || valor == "null" || valor == "NULL")
+        return {};
+    if (valor.size() == 19 && valor[4] == '-' && valor[7] == '-' && valor[10] == ' ' && valor[13] == ':' &&
+        valor[16] == ':') {
+        const QDate d(digitos(valor, 0, 4), digitos(valor, 5, 2), digitos(valor, 8, 2));
+        const QTime t(digitos(valor, 11, 2), digitos(valor, 14, 2), digitos(valor, 17, 2));
+        if (d.isValid() && t.isValid())
+            return QDateTime(d, t, Qt::UTC); // the service's wall-clock time, no zone lookups
+    }
+    throw FiscalReplyError(QStringLiteral("Data inválida no campo \"%1\" do NCM %2: \"%3\" (esperado "
+                                          "aaaa-mm-dd hh:mm:ss).")
+                               .arg(QLatin1String(membro), ncm, QString::fromStdString(valor)));
 }
 
 QVariant aliquota(const nlohmann::json &objeto, const char *membro, const QString &ncm) {

@@ -43,7 +43,8 @@ private:
 };
 
 // One NCM as the service publishes it. An absent date ("null", empty or a JSON null) is a null
-// QDateTime; a rate is a number or null.
+// QDateTime; a date is the service's wall-clock time, held as UTC (no zone); a rate is a number or
+// null.
 struct NcmServico {
     QString ncm; // digits only
     QString ncmFormatado;

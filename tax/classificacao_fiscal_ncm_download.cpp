@@ -8,6 +8,7 @@
 #include "kernel/messages.h"
 
 #include <QHash>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 namespace tax {
@@ -17,8 +18,14 @@ using integration::NcmServico;
 namespace {
 
 nlohmann::json quando(const QDateTime &d) {
-    return d.isValid() ? nlohmann::json(d.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString())
-                       : nlohmann::json(nullptr);
+    if (!d.isValid())
+        return nullptr;
+    const QDate dia = d.date();
+    const QTime hora = d.time();
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%04d-%02d-%02dT%02d:%02d:%02d", dia.year(), dia.month(), dia.day(), hora.hour(),
+                  hora.minute(), hora.second());
+    return texto;
 }
 
 nlohmann::json numero(const QVariant &v) {
@@ -60,11 +67,11 @@ DownloadNcm gravaNcmServico(db::Connection &c, const std::vector<std::vector<Ncm
     DownloadNcm resultado;
     db::Transaction t(c);
     // The newest change stored and how many rows carry it.
-    const db::Result ultimo = c.exec(
-        QStringLiteral("SELECT w.data_ultima_atualizacao, count(*) FROM kavro_fis.ncm_ws w"
-                       " WHERE w.data_ultima_atualizacao = (SELECT max(data_ultima_atualizacao) FROM kavro_fis.ncm_ws)"
-                       " GROUP BY w.data_ultima_atualizacao"));
-    const QDateTime maisRecente = ultimo.rows() ? ultimo.value(0, 0).toDateTime() : QDateTime();
+    const db::Result ultimo = c.exec(QStringLiteral(
+        "SELECT to_char(w.data_ultima_atualizacao, 'YYYY-MM-DD\"T\"HH24:MI:SS'), count(*) FROM kavro_fis.ncm_ws w"
+        " WHERE w.data_ultima_atualizacao = (SELECT max(data_ultima_atualizacao) FROM kavro_fis.ncm_ws)"
+        " GROUP BY w.data_ultima_atualizacao"));
+    const std::string maisRecente = ultimo.rows() ? ultimo.value(0, 0).toString().toStdString() : std::string();
     const qint64 quantos = ultimo.rows() ? ultimo.value(0, 1).toLongLong() : 0;
 
     nlohmann::json linhas = nlohmann::json::array();
@@ -74,8 +81,8 @@ DownloadNcm gravaNcmServico(db::Connection &c, const std::vector<std::vector<Ncm
         for (const NcmServico &n : lote) {
             if (primeiro) {
                 primeiro = false;
-                if (n.dataUltimaAtualizacao.isValid() && n.dataUltimaAtualizacao == maisRecente &&
-                    qint64(lote.size()) == quantos) {
+                if (n.dataUltimaAtualizacao.isValid() && !maisRecente.empty() &&
+                    quando(n.dataUltimaAtualizacao) == maisRecente && qint64(lote.size()) == quantos) {
                     resultado.semNovidade = true;
                     break; // the rest of this batch is what is stored already
                 }
