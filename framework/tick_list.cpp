@@ -61,6 +61,14 @@ QVariant TickList::value(int row, const QString &column) const {
     return col < 0 ? QVariant() : rows_[size_t(row)].values.value(col);
 }
 
+void TickList::setValue(int row, const QString &column, const QVariant &value) {
+    const int col = names_.indexOf(column.toUpper());
+    if (col < 0 || row < 0 || row >= rows())
+        return;
+    rows_[size_t(row)].values[col] = value;
+    Q_EMIT dataChanged(index(row, 1), index(row, columnCount() - 1), {Qt::DisplayRole});
+}
+
 QList<int> TickList::tickedRows() const {
     QList<int> out;
     for (int i = 0; i < rows(); ++i)

@@ -40,6 +40,9 @@ public:
     void invert(const QList<int> &rows);
     // The value of a column of the statement (by name, any case) in a row.
     QVariant value(int row, const QString &column) const;
+    // Changes a value of a row in the list only (a suggestion the user chose); the column must be
+    // one of the statement's.
+    void setValue(int row, const QString &column, const QVariant &value);
     QList<int> tickedRows() const;
     const QList<Column> &columns() const { return columns_; }
 

@@ -15,6 +15,9 @@
 #include "registries/tipo_conservacao.h"
 #include "registries/unidade_medida.h"
 #include "tax/classificacao_fiscal.h"
+#include "tax/classificacao_fiscal_cest.h"
+#include "tax/classificacao_fiscal_geracao_fcp.h"
+#include "tax/classificacao_fiscal_ncm.h"
 #include "tax/grupo_icms.h"
 
 namespace shell {
@@ -38,6 +41,9 @@ void registraCadastros() {
     registra<::groups::TF_GrupoAdicionaPermissao>("permissao_grupo");
     registra<::tax::TF_Grupo_Icms>("grupo_icms");
     registra<::tax::TF_Classificacao_Fiscal>("classificacao_fiscal");
+    registra<::tax::TF_Classificacao_Fiscal_Atualiza_NCM>("classificacao_fiscal_ncm");
+    registra<::tax::TF_ClassificacaoFiscalDetalheGeracaoFCP>("classificacao_fiscal_geracao_fcp");
+    registra<::tax::TF_Classificacao_Fiscal_CEST>("classificacao_fiscal_cest");
 }
 
 } // namespace shell

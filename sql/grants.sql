@@ -81,6 +81,8 @@ BEGIN
             ('kavro_fis.classificacao_fiscal_cliente', 'INSERT, UPDATE, DELETE'),
             -- a classification's customers with IPI suspension are only linked and unlinked
             ('kavro_fis.classificacao_fis_sem_ipi', 'INSERT, DELETE'),
+            -- the local copy of the fiscal service's NCM table (the NCM window's download)
+            ('kavro_fis.ncm_ws', 'INSERT, UPDATE'),
             -- a session's accounting inconsistencies (its own routines write and empty them)
             ('kavro_fis.inconsistencia_contabilizacao', 'INSERT, DELETE'),
             -- the technical sheet keeps the path of its document; the rest is the production module's
@@ -212,7 +214,7 @@ BEGIN
                 OR pg_catalog.has_any_column_privilege('kavro_user', c.oid, 'UPDATE'))
            AND c.oid NOT IN (SELECT pg_catalog.to_regclass(x) FROM pg_catalog.unnest(ARRAY[
                    'kavro.kavro_session', 'kavro_fis.inconsistencia_contabilizacao', 'kavro_mat.integracao_api',
-                   'kavro_mat.integracao_recurso', 'kavro_mat.integracao_log']) AS x
+                   'kavro_mat.integracao_recurso', 'kavro_mat.integracao_log', 'kavro_fis.ncm_ws']) AS x
                               WHERE pg_catalog.to_regclass(x) IS NOT NULL)
     LOOP
         IF v_pai IS NULL THEN

@@ -481,7 +481,7 @@ INSERT INTO kavro.parametro_log (tabela, chave_tabela, campo, valor_anterior, va
             "   AND has_table_privilege('kavro_user', c.oid, 'INSERT, UPDATE, DELETE')"
             "   AND c.oid NOT IN ('kavro.kavro_session'::regclass, 'kavro_fis.inconsistencia_contabilizacao'::regclass,"
             "                     'kavro_mat.integracao_api'::regclass, 'kavro_mat.integracao_recurso'::regclass,"
-            "                     'kavro_mat.integracao_log'::regclass)"
+            "                     'kavro_mat.integracao_log'::regclass, 'kavro_fis.ncm_ws'::regclass)"
             "   AND NOT EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = c.oid AND t.tgname = "
             "'restricao_usuario')"));
         QVERIFY2(missing.isEmpty(), qPrintable(missing));
