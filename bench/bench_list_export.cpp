@@ -13,8 +13,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <cstdio>
