@@ -1,5 +1,5 @@
 #include "framework/dataset.h"
-#include "framework/page_statement.h"
+#include "framework/page_plan.h"
 
 #include "db/connection.h"
 #include "db/error.h"
@@ -177,40 +177,6 @@ struct Dataset::Retained {
     bool readOnlyReads = false;
 };
 
-namespace {
-
-struct Described {
-    QStringList names;
-    QVector<db::FieldType> types;
-};
-
-QHash<QString, Described> &descriptions() {
-    static QHash<QString, Described> cache;
-    return cache;
-}
-
-// The result columns of a statement, described by the server without running it; a statement is
-// described once (lists re-read, sort and filter the same few statements over and over).
-Described describeColumns(db::Connection &conn, const QString &sql, const db::Params &params) {
-    QHash<QString, Described> &cache = descriptions();
-    if (const auto it = cache.constFind(sql); it != cache.constEnd())
-        return *it;
-    const db::Result r = conn.describe(sql, params);
-    Described d;
-    for (int c = 0; c < r.columns(); ++c) {
-        d.names << r.columnName(c);
-        d.types << r.columnType(c);
-    }
-    if (cache.size() >= 512)
-        cache.clear();
-    cache.insert(sql, d);
-    return d;
-}
-
-const QString kSeek = QStringLiteral("kavro_seek_");
-
-} // namespace
-
 Dataset::Dataset(QObject *parent, db::Connection *connection) : QObject(parent), connection_(connection) {}
 
 Dataset::~Dataset() {
@@ -260,81 +226,16 @@ void Dataset::planPages(db::Connection &conn) {
     columns_.clear();
     if (pageSize_ <= 0)
         return;
-    const Described described = describeColumns(conn, sql_, params_);
-    columns_ = described.names;
-    paging::Ordering ordering = paging::readOrdering(sql_, columns_);
-    if (!ordering.unreadable.isEmpty()) {
-        qWarning().noquote() << "Dataset" << objectName() << ": the ordering item" << ordering.unreadable
-                             << "is not a column of the result; its rows are read at once instead of by pages.";
-        return;
-    }
-    auto unique = [this](int c) { return columns_.count(columns_[c]) == 1; };
-    auto columnOf = [this, &unique](const QString &name) {
-        int found = int(columns_.indexOf(name));
-        if (found < 0) {
-            for (int c = 0; c < columns_.size(); ++c)
-                if (columns_[c].compare(name, Qt::CaseInsensitive) == 0) {
-                    if (found >= 0)
-                        return -1;
-                    found = c;
-                }
-        }
-        return found >= 0 && unique(found) ? found : -1;
-    };
-    auto ordered = [&ordering](int c) {
-        for (const paging::OrderItem &o : ordering.items)
-            if (o.column == c)
-                return true;
-        return false;
-    };
-    QList<int> keys;
-    const QStringList keyNames = effectiveKeyFields();
-    for (const QString &name : keyNames) {
-        const int c = columnOf(name);
-        if (c < 0) {
-            qWarning().noquote() << "Dataset" << objectName() << ": the key field" << name
-                                 << "is not a column of the result; every column breaks ties instead.";
-            keys.clear();
-            break;
-        }
-        keys << c;
-    }
-    for (paging::OrderItem &o : ordering.items)
-        o.notNull = keys.contains(o.column);
-    if (!keys.isEmpty()) {
-        for (int c : keys)
-            if (!ordered(c))
-                ordering.items << paging::OrderItem{c, false, false, true};
-    } else {
-        for (int c = 0; c < columns_.size(); ++c)
-            if (described.types[c] != db::FieldType::Unknown && unique(c) && !ordered(c))
-                ordering.items << paging::OrderItem{c, false, false, false};
-    }
-    if (ordering.items.isEmpty())
-        return;
-    QStringList parts;
-    for (const paging::OrderItem &o : ordering.items) {
-        QString part = paging::columnReference(columns_[o.column]);
-        if (o.descending)
-            part += QStringLiteral(" DESC");
-        if (o.nullsFirst != o.descending)
-            part += o.nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
-        parts << part;
-    }
-    order_ = ordering.items;
-    orderBy_ = parts.join(QStringLiteral(", "));
-    keyset_ = true;
+    const paging::Plan plan = paging::plan(conn, sql_, params_, effectiveKeyFields(), objectName());
+    columns_ = plan.columns;
+    order_ = plan.order;
+    orderBy_ = plan.orderBy;
+    keyset_ = plan.keyset;
 }
 
 QString Dataset::pageStatement(bool seek, int limit) const {
-    // The page's ordering begins with the statement's own (planPages read it, then added the key):
-    // the statement's ORDER BY is left out, so that the server merges the statement into the page
-    // and computes its columns for the page's rows alone.
-    QString s =
-        QStringLiteral("SELECT * FROM (\n") + paging::withoutOuterOrdering(sql_) + QStringLiteral("\n) kavro_page");
-    if (seek)
-        s += QStringLiteral("\nWHERE ") + paging::seekCondition(order_, columns_, lastTuple_, kSeek);
-    return s + QStringLiteral("\nORDER BY ") + orderBy_ + QStringLiteral("\nLIMIT ") + QString::number(limit);
+    return paging::pageStatement(sql_, paging::Plan{columns_, order_, orderBy_, keyset_},
+                                 seek ? lastTuple_ : QVector<QVariant>(), limit);
 }
 
 QVector<QVariant> Dataset::tupleOf(const db::Result &r, int row) const {
@@ -468,7 +369,7 @@ void Dataset::open() {
         for (int c = 0; keyset_ && described && c < r.columns(); ++c)
             described = r.columnName(c) == columns_[c];
         if (!described) { // the tables changed since the statement was described
-            descriptions().remove(sql_);
+            paging::forgetDescription(sql_);
             planPages(conn);
             r = keyset_ ? conn.exec(pageStatement(false, pageSize_ + 1), params_) : conn.exec(sql_, params_);
         }
@@ -541,10 +442,7 @@ bool Dataset::fetchMore() {
     }
     // The next page starts at the last row read; the rows equal to it that were read already
     // (every one of them when the key breaks the tie) are skipped.
-    db::Params p = params_;
-    for (int i = 0; i < lastTuple_.size(); ++i)
-        if (!lastTuple_[i].isNull())
-            p.set(kSeek + QString::number(i), lastTuple_[i]);
+    const db::Params p = paging::seekParams(params_, lastTuple_);
     db::Result r;
     {
         std::optional<db::ReadOnlyStatements> readOnly;

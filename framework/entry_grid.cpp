@@ -7,6 +7,7 @@
 #include "framework/filter_bar.h"
 #include "framework/forms.h"
 #include "framework/keyboard.h"
+#include "framework/list_export.h"
 #include "framework/listing.h"
 #include "kernel/context.h"
 #include "kernel/errors.h"
@@ -161,6 +162,7 @@ TF_EntryGrid2::TF_EntryGrid2(QWidget *parent) : QDialog(parent) {
                           QKeySequence(Qt::CTRL | Qt::Key_F), B_Filtro);
     Imprime1 = addMenuItem(this, PopupMenu1, QStringLiteral("Imprime1"), QStringLiteral("&Imprime"),
                            QKeySequence(Qt::CTRL | Qt::Key_P), B_Print);
+    addExportItem(this, PopupMenu1, [this] { return listGrid(this, MainTable); });
     PopupMenu1->addSeparator();
     Permisses1 = addMenuItem(this, PopupMenu1, QStringLiteral("Permisses1"), QStringLiteral("Permissões"), {}, nullptr);
     PopupMenu1->addSeparator();

@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "framework/dataset.h"
 #include "framework/dataset_model.h"
+#include "framework/list_export.h"
 #include "kernel/errors.h"
 #include "kernel/modal.h"
 
@@ -134,6 +135,7 @@ LookupDialog::LookupDialog(QWidget *parent, const QString &name, const QString &
                    {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     Cancela1 = menuItem(PopupMenu1, this, QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
                         {QKeySequence(Qt::Key_Escape)});
+    addExportItem(this, PopupMenu1, [this] { return DBGrid1; });
 
     connect(B_OK, &QToolButton::clicked, this, &QDialog::accept);
     connect(B_Cancela, &QToolButton::clicked, this, &QDialog::reject);

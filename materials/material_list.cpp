@@ -12,6 +12,7 @@
 #include "kernel/messages.h"
 #include "kernel/modal.h"
 #include "kernel/services.h"
+#include "materials/integracao_log_window.h"
 #include "materials/material_list_search.h"
 #include "materials/material_list_sql.h"
 #include "materials/motivo_bloqueio.h"
@@ -294,6 +295,13 @@ void TF_Material::buildControls() {
                                QKeySequence(Qt::CTRL | Qt::Key_Tab), nullptr);
     // Not shown in the menu, yet its shortcut works: a hidden action would take the shortcut away.
     PopupMenu1->removeAction(AlterarFoco1);
+    PopupMenu1->addSeparator();
+    QAction *log = framework::addMenuItem(this, PopupMenu1, QStringLiteral("LogdeIntegrao1"),
+                                          QStringLiteral("Log de Integração"), {}, nullptr);
+    connect(log, &QAction::triggered, this, kernel::guard([this] {
+                TF_IntegracaoLog janela(this);
+                kernel::execModal(&janela);
+            }));
     connect(AlterarFoco1, &QAction::triggered, this, [this] { focusNextChild(); });
 
     connect(b_bloquear, &QToolButton::clicked, this, kernel::guard([this] { b_bloquearClick(); }));

@@ -847,7 +847,7 @@ COMMIT;
             if (a->isVisible() && !a->isSeparator())
                 shown << a->objectName();
         // Without the detail and copy windows their items are not offered.
-        QCOMPARE(shown, (QStringList{"Filtro1", "Imprime1", "Sair1", "Bloquear1"}));
+        QCOMPARE(shown, (QStringList{"Filtro1", "Imprime1", "Exportar1", "Sair1", "Bloquear1", "LogdeIntegrao1"}));
         QCOMPARE(list.Bloquear1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
         QCOMPARE(list.Copiar1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
         // Ctrl+B blocks the current item (here: the dialog is cancelled).
