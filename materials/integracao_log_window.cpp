@@ -185,6 +185,12 @@ TF_IntegracaoLog::TF_IntegracaoLog(QWidget *parent) : TF_EntryGrid2(parent) {
     connect(Q_IntegracaoLog, &framework::Dataset::reset, this, [this] { mostraAtual(); });
 }
 
+TF_IntegracaoLog::~TF_IntegracaoLog() {
+    // The base window closes the log's dataset after this part is gone: its signals must not reach
+    // the memo refresh any more.
+    QObject::disconnect(Q_IntegracaoLog, nullptr, this, nullptr);
+}
+
 void TF_IntegracaoLog::FormShow() {
     TF_EntryGrid2::FormShow();
     // The log is written only by the publications.

@@ -20,6 +20,7 @@ class TF_IntegracaoLog : public framework::TF_EntryGrid2 {
     Q_OBJECT
 public:
     explicit TF_IntegracaoLog(QWidget *parent = nullptr);
+    ~TF_IntegracaoLog() override;
 
     framework::Dataset *Q_IntegracaoLog;
     QTableView *DBGrid1;
